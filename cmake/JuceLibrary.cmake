@@ -1,0 +1,47 @@
+# The JUCE modules are compiled once, into one static library that every library, test,
+# benchmark and the plug-in link; JUCE's module targets would otherwise compile the module
+# sources into each consumer again.
+find_package(JUCE CONFIG REQUIRED)
+find_package(PkgConfig REQUIRED)
+# Debian's JUCE leaves these libraries out of its modules and links the system's.
+pkg_check_modules(JUCE_SYSTEM_LIBS REQUIRED IMPORTED_TARGET
+  libpng libjpeg flac vorbis vorbisfile vorbisenc ogg zlib)
+
+add_library(durovex_juce STATIC)
+target_link_libraries(durovex_juce
+  PRIVATE
+    juce::juce_audio_utils
+    juce::juce_audio_processors
+    juce::juce_audio_devices
+    juce::juce_audio_formats
+    juce::juce_audio_basics
+    juce::juce_gui_extra
+    juce::juce_gui_basics
+    juce::juce_graphics
+    juce::juce_data_structures
+    juce::juce_events
+    juce::juce_core
+  PUBLIC
+    juce::juce_recommended_config_flags
+    PkgConfig::JUCE_SYSTEM_LIBS)
+target_compile_definitions(durovex_juce
+  PUBLIC
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=0
+    JUCE_ALSA=1
+    JUCE_JACK=1
+    JUCE_MODAL_LOOPS_PERMITTED=1
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_REPORT_APP_USAGE=0
+    JUCE_VST3_CAN_REPLACE_VST2=0
+    JUCE_STRICT_REFCOUNTEDPOINTER=1)
+# Consumers see the module headers and the definitions the modules were compiled with.
+target_include_directories(durovex_juce
+  INTERFACE $<TARGET_PROPERTY:durovex_juce,INCLUDE_DIRECTORIES>)
+target_compile_definitions(durovex_juce
+  INTERFACE $<TARGET_PROPERTY:durovex_juce,COMPILE_DEFINITIONS>)
+set_target_properties(durovex_juce PROPERTIES
+  POSITION_INDEPENDENT_CODE TRUE
+  VISIBILITY_INLINES_HIDDEN TRUE
+  C_VISIBILITY_PRESET hidden
+  CXX_VISIBILITY_PRESET hidden)

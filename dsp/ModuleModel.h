@@ -1,0 +1,61 @@
+#pragma once
+
+#include "BypassFadeState.h"
+#include "FxBase.h"
+
+#include <atomic>
+#include <memory>
+
+// Base of the five effect modules: the bypass crossfade between the input and the module's
+// own processing, switched by the module's on switch.
+class ModuleModel : public FxBase
+{
+public:
+    // Block operation of every module: runs the module's processing through the crossfade.
+    void processStereo(float* left, float* right, int numSamples) final;
+    void processMono(float* samples, int numSamples) final;
+
+    void setMaxBlockSize(int size) override;
+    // Activates the stored settings without a crossfade.
+    void prepare() override;
+    void refresh() override { updateAll(); }
+    // Recomputes everything from the stored settings; starts a crossfade if the switch moved.
+    virtual void updateAll() { applyOnSwitch(); }
+
+    BypassFadeState getFadeState() const { return static_cast<BypassFadeState>(fadeState_.load()); }
+    bool isOn() const { return onSwitch_.load(std::memory_order_relaxed); }
+
+protected:
+    // The module's own processing, in place; called only while the module is not bypassed.
+    virtual void processBlockStereo(float* left, float* right, int numSamples) = 0;
+    virtual void processBlockMono(float* samples, int numSamples) = 0;
+    // Runs in prepare before the fade state is set (the loader derives its switch here).
+    virtual void prepareSwitch() {}
+    // The module's own step in prepare, before updateAll.
+    virtual void prepareModule() {}
+
+    void setOnSwitch(bool on) { onSwitch_.store(on, std::memory_order_relaxed); }
+    // Starts a crossfade when the requested switch differs from the one last applied; the
+    // gains are kept, so a fade reversed midway continues from where it was.
+    void applyOnSwitch();
+    void allocateDryBuffers(int size);
+
+    float fadeStep() const { return fadeStep_; }
+
+private:
+    template <int Channels>
+    void processFading(float* left, float* right, int numSamples, int state);
+
+    // Written by the message thread (switch requests) and the audio thread (end of a fade); a
+    // fade ends by compare-and-swap so that a newer request always wins.
+    std::atomic<bool> onSwitch_ { false };
+    std::atomic<bool> lastOnSwitch_ { false };
+    std::atomic<int> fadeState_ { bypassed };
+
+    std::unique_ptr<float[]> dryLeft_;
+    std::unique_ptr<float[]> dryRight_;
+    int fadeLength_ = 2048;
+    float fadeStep_ = 1.0f / 2048.0f;
+    float wetGain_ = 0.0f;
+    float dryGain_ = 1.0f;
+};

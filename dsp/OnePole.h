@@ -1,0 +1,34 @@
+#pragma once
+
+#include "ModuleBase.h"
+
+// Exponential one-pole low-pass y = (1 - a) x + a y1; passes its input after update().
+class OnePole final : public ModuleBase
+{
+public:
+    void reset() override;
+    void update() override;
+    void processStereo(double* left, double* right) override
+    {
+        *left = filter(*left, lastOutputLeft_);
+        *right = filter(*right, lastOutputRight_);
+    }
+    void processMono(double* sample) override { *sample = filter(*sample, lastOutputLeft_); }
+    // Any positive cutoff works (0 < a < 1).
+    void setCutoff(float hz);
+    float getCutoff() const { return cutoff_; }
+
+private:
+    inline double filter(double x, double& y1) const
+    {
+        const double y = inputGain_ * x - feedbackCoefficient_ * y1;
+        y1 = y;
+        return y;
+    }
+
+    float cutoff_ = 0.0f;
+    double inputGain_ = 1.0;
+    double feedbackCoefficient_ = 0.0;
+    double lastOutputLeft_ = 0.0;
+    double lastOutputRight_ = 0.0;
+};

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "DesignExchange.h"
+#include "SZBase.h"
+
+// Bilinear filter of order N whose coefficients move linearly to each new design over one
+// ramp length, so that a control moved during playback does not click. Designs made on
+// another thread reach the audio thread whole, at the start of its next block.
+template <int N>
+class RampedSZBase : public SZBase
+{
+public:
+    static constexpr int order = N;
+    static constexpr int numCoefficients = 2 * N + 1;  // a1..aN, then b0..bN
+
+    RampedSZBase();
+
+    void setSampleRate(float rate) override;
+    void initialise() override;
+    void reset() override;
+    void update() override;
+    void processStereo(double* left, double* right) override;
+    void processMono(double* sample) override;
+    void setAnalogCoefficients(const double* denominator, const double* numerator) override;
+    // Called by the owner at the start of every block: starts the ramp to a new design.
+    void stepCoefficientRamp();
+
+    const double* getCurrentCoefficients() const { return current_; }
+    const double* getTargetCoefficients() const { return target_; }
+    double getDigitalA0() const { return digitalA0_; }
+    int getCoefficientRampLength() const { return rampLength_; }
+    bool isRamping() const { return rampPosition_ < rampLength_; }
+
+private:
+    struct Design
+    {
+        double coefficients[numCoefficients] = {};
+    };
+    struct History
+    {
+        double x[N] = {};
+        double y[N] = {};
+    };
+
+    inline void stepRampSample();
+    inline double filter(double x, History& h) const;
+
+    DesignExchange<Design> designs_;
+    double digitalA0_ = 1.0;
+    bool takeNextSetDirectly_ = true;
+
+    double target_[numCoefficients] = {};
+    double current_[numCoefficients] = {};
+    double rampStart_[numCoefficients] = {};
+    double rampIncrement_[numCoefficients] = {};
+    int rampPosition_ = 0;
+    int rampLength_ = 2048;
+    double rampStep_ = 1.0 / 2048.0;
+    History left_, right_;
+};
+
+extern template class RampedSZBase<4>;
+extern template class RampedSZBase<5>;

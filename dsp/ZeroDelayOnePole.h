@@ -1,0 +1,34 @@
+#pragma once
+
+#include "ModuleBase.h"
+
+// Zero-delay (trapezoidal) one-pole section shared by OnePoleLowpass and OnePoleHighpass.
+class ZeroDelayOnePole : public ModuleBase
+{
+public:
+    ZeroDelayOnePole();
+
+    void reset() override;
+    void update() override;
+    // Computes the coefficients for the current rate. Cutoffs are held below 0.49 x the rate:
+    // at half the rate tan() leaves the positive reals and the section blows up.
+    void setCutoff(float hz);
+    float getCutoff() const { return cutoff_; }
+
+protected:
+    // Returns the low-pass output v; the high-pass output is x - v.
+    inline double lowpass(double x, double& state) const
+    {
+        const double v = (x * tanCoefficient_ + state) * normaliser_;
+        state = (x - v) * tanCoefficient_ + v;
+        return v;
+    }
+
+    double stateLeft_ = 0.0;
+    double stateRight_ = 0.0;
+
+private:
+    float cutoff_ = 0.0f;
+    double tanCoefficient_ = 0.0;
+    double normaliser_ = 0.0;
+};
