@@ -60,6 +60,7 @@ void RampedSZBase<N>::setAnalogCoefficients(const double* denominator, const dou
     {
         for (int k = 0; k < numCoefficients; ++k)
             target_[k] = current_[k] = d.coefficients[k];
+        rampPosition_ = rampLength_;
         takeNextSetDirectly_ = false;
     }
     designs_.publish();

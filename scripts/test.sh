@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds and runs the whole test suite twice: a release build, then under AddressSanitizer and
+# UndefinedBehaviorSanitizer so that memory faults fail.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs="$(nproc)"
+scripts/build.sh
+ctest --test-dir build -j "$jobs" --output-on-failure
+scripts/build.sh --sanitize
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir build-asan -j "$jobs" --output-on-failure
