@@ -163,3 +163,43 @@ TEST_P(EffectModule, SwitchingOnCrossfadesAndSwitchingOffPassesTheInputUntouched
     processStereo(*module, fade, fadeRight);
     EXPECT_EQ(module->getFadeState(), active);
 }
+
+// While bypassed a module's envelopes, filters and delay lines stand still: switched on again,
+// it continues exactly as one that never saw the bypassed audio.
+TEST_P(EffectModule, BypassedAudioLeavesTheProcessingStateAsItWas)
+{
+    const NamedFactory f = GetParam();
+    auto module = f.make();
+    auto untouched = f.make();
+    for (auto* m : { module.get(), untouched.get() })
+    {
+        activate(*m, 48000.0f, { { 0, 1.0f } });
+        auto warmLeft = whiteNoise(2048, 3.0f, 43u);
+        auto warmRight = whiteNoise(2048, 3.0f, 47u);
+        processStereo(*m, warmLeft, warmRight);
+        m->setParameter(0, 0.0f);
+        m->updateParameter(0);
+        auto fadeLeft = whiteNoise(4096, 3.0f, 53u);
+        auto fadeRight = whiteNoise(4096, 3.0f, 59u);
+        processStereo(*m, fadeLeft, fadeRight);
+        ASSERT_EQ(m->getFadeState(), bypassed);
+    }
+
+    auto bypassedLeft = constant(48000, 0.0f);
+    auto bypassedRight = constant(48000, 0.0f);
+    processStereo(*module, bypassedLeft, bypassedRight);
+
+    auto left = whiteNoise(8192, 3.0f, 67u);
+    auto right = whiteNoise(8192, 3.0f, 71u);
+    auto otherLeft = left;
+    auto otherRight = right;
+    for (auto* m : { module.get(), untouched.get() })
+    {
+        m->setParameter(0, 1.0f);
+        m->updateParameter(0);
+    }
+    processStereo(*module, left, right);
+    processStereo(*untouched, otherLeft, otherRight);
+    EXPECT_EQ(left, otherLeft);
+    EXPECT_EQ(right, otherRight);
+}
