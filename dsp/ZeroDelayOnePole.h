@@ -20,7 +20,8 @@ protected:
     inline double lowpass(double x, double& state) const
     {
         const double v = (x * tanCoefficient_ + state) * normaliser_;
-        state = (x - v) * tanCoefficient_ + v;
+        const double next = (x - v) * tanCoefficient_ + v;
+        state = (next - 1e-20) + 1e-20;  // flushes states below about 1e-36 to zero
         return v;
     }
 

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "ModuleModel.h"
+
+#include <array>
+
+// Last module of the chain: a look-ahead peak limiter that holds peaks above full scale near it,
+// with one gain for both channels computed from the louder one, then lowers the output by a
+// fixed 0.1 dB. The output is the input delayed by the window length minus one.
+class NewAmpLimiter final : public ModuleModel
+{
+public:
+    NewAmpLimiter();
+
+    // Sets the window (by rate band) and the coefficients; the rings keep their contents.
+    void setSampleRate(float rate) override;
+    void reset() override;
+
+    // One parameter, the on switch "onBypass"; no values are stored.
+    void setParameter(int index, float value) override;
+    void updateParameter(int index) override;
+    float getParameterDefault(int index) override;
+    const char* getParameterName(int index) override;
+
+    void limitStereo(float* left, float* right, int numSamples);
+    void limitMono(float* samples, int numSamples);
+
+    int getLookAhead() const { return lookAhead_; }
+    double getAttackCoefficient() const { return attackCoefficient_; }
+    double getReleaseCoefficient() const { return releaseCoefficient_; }
+    double getLookAheadFactor() const { return lookAheadFactor_; }
+    double getOutputGain() const { return outputGain_; }
+
+protected:
+    void processBlockStereo(float* left, float* right, int numSamples) override;
+    void processBlockMono(float* samples, int numSamples) override;
+
+private:
+    static constexpr int ringSize = 128;
+    static constexpr int ringMask = ringSize - 1;
+
+    template <bool Stereo>
+    void limit(float* left, float* right, int numSamples);
+    // Maximum of the peak ring over the window ending at index, kept in constant time while
+    // the held maximum stays inside the window.
+    double windowPeak(int index);
+    void computeCoefficients();
+
+    std::array<double, ringSize> delayLeft_ {};
+    std::array<double, ringSize> delayRight_ {};
+    std::array<double, ringSize> smoothRing_ {};
+    std::array<double, ringSize> peakRing_ {};
+    int ringIndex_ = 0;
+    int peakAge_ = 255;
+    int lookAhead_ = 22;
+    double outputGain_ = 1.0;
+    double attackCoefficient_ = 0.0;
+    double releaseCoefficient_ = 0.0;
+    double envelopeAverage_ = 0.0;
+    double lookAheadFactor_ = 0.0;
+};
