@@ -23,8 +23,9 @@ void ZeroDelayOnePole::update()
 
 void ZeroDelayOnePole::setCutoff(float hz)
 {
+    // A negative or NaN cutoff would make the section unstable as well: it becomes 0.
     const float limit = 0.49f * sampleRate_;
-    cutoff_ = hz < limit ? hz : limit;
+    cutoff_ = hz > 0.0f ? (hz < limit ? hz : limit) : 0.0f;
     tanCoefficient_ = std::tan(static_cast<double>(cutoff_) * M_PI / static_cast<double>(sampleRate_));
     normaliser_ = 1.0 / (tanCoefficient_ + 1.0);
 }

@@ -10,8 +10,8 @@ public:
 
     void reset() override;
     void update() override;
-    // Computes the coefficients for the current rate. Cutoffs are held below 0.49 x the rate:
-    // at half the rate tan() leaves the positive reals and the section blows up.
+    // Computes the coefficients for the current rate. Cutoffs are held within 0..0.49 x the
+    // rate: at half the rate tan() leaves the positive reals and the section blows up.
     void setCutoff(float hz);
     float getCutoff() const { return cutoff_; }
 

@@ -76,12 +76,13 @@ TEST(OnePoleLowpass, BeforeFirstCutoffLowpassIsSilentAndHighpassPasses)
 TEST(OnePoleLowpass, CutoffAtOrAboveHalfTheRateStaysStable)
 {
     // Presets can ask for 20 kHz at 22.05 kHz: the section must not blow up.
-    for (float cutoff : { 11025.0f, 20000.0f, 1e9f })
+    for (float cutoff : { 11025.0f, 20000.0f, 1e9f, -500.0f, std::nanf("") })
     {
         OnePoleLowpass lp;
         lp.setSampleRate(22050.0f);
         lp.setCutoff(cutoff);
         EXPECT_LE(lp.getCutoff(), 0.49f * 22050.0f);
+        EXPECT_GE(lp.getCutoff(), 0.0f);
         double peak = 0.0;
         unsigned seed = 1;
         for (int i = 0; i < 220500; ++i)
