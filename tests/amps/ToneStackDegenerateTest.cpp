@@ -225,3 +225,40 @@ TEST(ToneStack, OutputDiesAwayAfterTheInputStopsWhenTheNetworkOrderDrops)
             EXPECT_LT(peak, 1e-9) << modelName(model) << " at " << rate;
         }
 }
+
+TEST(ToneStack, RampBetweenExtremeSettingsPassesOnlyStableFilters)
+{
+    // The ramp interpolates the digital coefficients linearly; every filter on the way from
+    // one extreme setting to another must be stable too.
+    std::vector<Controls> settings;
+    for (int bits = 0; bits < 32; ++bits)
+        settings.push_back({ static_cast<float>(bits & 1), static_cast<float>((bits >> 1) & 1),
+                             static_cast<float>((bits >> 2) & 1),
+                             (bits & 8) ? 1.0f : 0.3f, (bits & 16) != 0 });
+    for (Model model : allModels)
+        for (float rate : { 44100.0f, 384000.0f })
+        {
+            std::vector<std::vector<double>> designs;
+            int order = 0;
+            for (const Controls& c : settings)
+            {
+                auto stack = makeToneStack(model);
+                stack->setSampleRate(rate);
+                stack->setControls(c);
+                stack->refresh();
+                designs.push_back(stack->currentCoefficients());
+                order = stack->order();
+            }
+            for (size_t from = 0; from < designs.size(); ++from)
+                for (size_t to = 0; to < designs.size(); ++to)
+                    for (int step = 1; step < 8; ++step)
+                    {
+                        const double f = step / 8.0;
+                        std::vector<double> c(designs[from].size());
+                        for (size_t k = 0; k < c.size(); ++k)
+                            c[k] = designs[from][k] + f * (designs[to][k] - designs[from][k]);
+                        ASSERT_TRUE(polesWithin(c, order, 1.0))
+                            << modelName(model) << " at " << rate << ": " << from << " to " << to;
+                    }
+        }
+}
