@@ -96,26 +96,41 @@ TEST(CabinetTable, ResponsesRingOutOverTheWholeBlockWithoutAFadeToZero)
     }
 }
 
-TEST(CabinetTable, SetsAndPositionsAllDiffer)
+TEST(CabinetTable, SetsAndPositionsAllSoundDifferent)
 {
-    auto relativeDifference = [](const float* a, const float* b) {
-        double difference = 0.0;
-        double energy = 0.0;
-        for (int i = 0; i < storedIrLength; ++i)
-        {
-            difference += (static_cast<double>(a[i]) - b[i]) * (static_cast<double>(a[i]) - b[i]);
-            energy += static_cast<double>(a[i]) * a[i];
-        }
-        return std::sqrt(difference / energy);
+    // Third-octave levels from 80 Hz to 8 kHz, relative to the block's total: a tonal fingerprint.
+    auto fingerprint = [](const float* block) {
+        const BlockSpectrum spectrum(block);
+        std::vector<double> levels;
+        for (double hz = 80.0; hz < 8000.0; hz *= std::pow(2.0, 1.0 / 3.0))
+            levels.push_back(spectrum.levelDb(hz, hz * std::pow(2.0, 1.0 / 3.0)));
+        return levels;
     };
+    auto meanDifferenceDb = [](const std::vector<double>& a, const std::vector<double>& b) {
+        double sum = 0.0;
+        for (size_t i = 0; i < a.size(); ++i)
+            sum += std::abs(a[i] - b[i]);
+        return sum / static_cast<double>(a.size());
+    };
+
+    std::vector<std::vector<double>> sets;
+    for (int s = 0; s < storedIrSetCount; ++s)
+        sets.push_back(fingerprint(tableBlock(s, 0)));
     for (int s = 0; s < storedIrSetCount; ++s)
         for (int t = s + 1; t < storedIrSetCount; ++t)
-            EXPECT_GT(relativeDifference(tableBlock(s, 0), tableBlock(t, 0)), 0.1) << "sets " << s << ", " << t;
+            EXPECT_GT(meanDifferenceDb(sets[static_cast<size_t>(s)], sets[static_cast<size_t>(t)]), 0.75)
+                << "sets " << s << ", " << t;
+
     for (int s = 0; s < storedIrSetCount; ++s)
+    {
+        std::vector<std::vector<double>> blocks;
+        for (int b = 0; b < storedIrBlocksPerSet; ++b)
+            blocks.push_back(fingerprint(tableBlock(s, b)));
         for (int a = 0; a < storedIrBlocksPerSet; ++a)
             for (int b = a + 1; b < storedIrBlocksPerSet; ++b)
-                EXPECT_GT(relativeDifference(tableBlock(s, a), tableBlock(s, b)), 0.05)
+                EXPECT_GT(meanDifferenceDb(blocks[static_cast<size_t>(a)], blocks[static_cast<size_t>(b)]), 0.5)
                     << "set " << s << " blocks " << a << ", " << b;
+    }
 }
 
 TEST(CabinetTable, TrebleAbove12kHzIsAtLeast35dBDown)

@@ -34,26 +34,26 @@ const CabinetDescription cabinets[cabinetCount] = {
 };
 
 const MicrophoneDescription microphones[microphoneCount] = {
-    // Cardioid dynamic: the classic presence peak, trimmed lows.
-    {"Dynamic 57", 12.0, 70.0, {{5200.0, 5.0, 1.6}, {1800.0, -1.0, 1.0}}, 10000.0, 0.0, 13000.0, 0.3,
+    // Cardioid dynamic: forward mids, a strong presence peak, bass rolled off early.
+    {"Dynamic 57", 12.0, 100.0, {{5500.0, 6.0, 1.4}, {1200.0, 1.5, 0.9}}, 10000.0, 0.0, 13000.0, 0.3,
      -4.0},
-    // Large-diaphragm dynamic: fuller lows, broad presence lift.
-    {"Dynamic 421", 13.0, 45.0, {{4200.0, 4.0, 1.2}, {200.0, 1.5, 1.0}}, 10000.0, 0.0, 15000.0, 0.3,
+    // Large-diaphragm dynamic: full lows and low mids, broad presence lift.
+    {"Dynamic 421", 13.0, 40.0, {{4500.0, 4.0, 0.9}, {200.0, 2.0, 0.8}}, 10000.0, 0.0, 15000.0, 0.3,
      -3.0},
-    // Supercardioid dynamic: tighter bass, a lifted top over a slightly hollow upper mid.
-    {"Dynamic 441", 12.0, 90.0, {{5000.0, 4.0, 1.2}, {1800.0, -1.5, 1.0}}, 10000.0, 0.0, 16000.0, 0.2,
+    // Supercardioid dynamic: tight bass, hollow mids under a broad upper-mid lift.
+    {"Dynamic 441", 11.0, 80.0, {{3200.0, 3.5, 0.8}, {800.0, -2.5, 1.0}}, 10000.0, 0.0, 16000.0, 0.2,
      -3.5},
-    // Large-diaphragm condenser: flat and open.
-    {"Condenser 103", 12.0, 25.0, {{8000.0, 2.0, 0.8}, {150.0, 0.5, 1.0}}, 2500.0, 1.5, 20000.0, 0.3,
+    // Large-diaphragm condenser: even and open, forward mids.
+    {"Condenser 103", 12.0, 25.0, {{8500.0, 2.5, 0.8}, {700.0, 1.5, 0.7}}, 2500.0, 1.5, 20000.0, 0.3,
      -2.5},
-    // Brighter condenser with an air lift.
-    {"Condenser 414", 11.0, 30.0, {{4000.0, 2.5, 1.0}, {9500.0, 3.5, 1.0}}, 3000.0, 2.0, 22000.0, 0.3,
+    // Small-capsule condenser: bright and airy, lean low mids.
+    {"Condenser 414", 10.0, 30.0, {{10000.0, 4.0, 0.9}, {250.0, -2.0, 0.8}}, 3000.0, 3.0, 22000.0, 0.3,
      -2.5},
     // Figure-of-eight ribbon: dark, warm, strong proximity effect.
-    {"Ribbon 121", 16.0, 25.0, {{250.0, 1.5, 0.9}, {1200.0, -1.0, 1.0}}, 3500.0, -4.0, 9000.0, 1.0,
+    {"Ribbon 121", 15.0, 25.0, {{250.0, 2.0, 0.8}, {1200.0, -1.5, 1.0}}, 3500.0, -5.0, 9000.0, 1.0,
      -3.0},
-    // Darker ribbon with a low-mid weight.
-    {"Ribbon 353", 15.0, 30.0, {{600.0, 1.5, 1.2}, {2500.0, -1.5, 1.5}}, 2800.0, -6.0, 7500.0, 1.0,
+    // Darker ribbon with low-mid weight.
+    {"Ribbon 353", 14.0, 35.0, {{500.0, 2.5, 1.0}, {2500.0, -2.5, 1.5}}, 2500.0, -7.0, 7000.0, 1.0,
      -3.5},
 };
 } // namespace

@@ -8,7 +8,7 @@
 namespace
 {
 // Long enough that the cepstrum does not alias and the tail fits without wrapping round.
-constexpr int fftSize = 32768;
+constexpr int fftSize = 16384;
 // Floor of the designed magnitude (-140 dB): the logarithm needs a value above zero at DC.
 constexpr double magnitudeFloor = 1e-7;
 constexpr double pi = 3.14159265358979323846;
@@ -25,7 +25,8 @@ CabinetTableGenerator::CabinetTableGenerator()
       magnitude_(fftSize / 2 + 1),
       direct_(fftSize),
       total_(fftSize),
-      noise_(fftSize)
+      noise_(fftSize),
+      work_(fftSize)
 {
 }
 
@@ -53,8 +54,22 @@ void CabinetTableGenerator::generateBlock(const CabinetResponseDesigner& designe
     const int half = fftSize / 2;
     const double binHz = static_cast<double>(sampleRate) / fftSize;
     const PowerResponse response = designer.directResponse(position);
+    double loudest = 0.0;
     for (int k = 0; k <= half; ++k)
-        magnitude_[static_cast<size_t>(k)] = std::max(std::sqrt(response.powerAt(k * binHz)), magnitudeFloor);
+    {
+        magnitude_[static_cast<size_t>(k)] = response.powerAt(k * binHz);
+        loudest = std::max(loudest, magnitude_[static_cast<size_t>(k)]);
+    }
+    for (int k = 0; k <= half; ++k)
+    {
+        // The speaker and microphone roll-offs put zeros at DC, whose cepstra decay so slowly that
+        // they alias and smear the bass phase. A bass floor 80 dB down, far under anything
+        // audible and gone above a few kHz, keeps the log spectrum smooth.
+        const double x = k * binHz / 2000.0;
+        const double bassFloor = 1e-8 * loudest / (1.0 + x * x * x * x);
+        magnitude_[static_cast<size_t>(k)] =
+            std::max(std::sqrt(magnitude_[static_cast<size_t>(k)] + bassFloor), magnitudeFloor);
+    }
     minimumPhase_.spectrumFor(magnitude_, direct_);
 
     // Reflections are delayed, absorbed copies of the direct sound.
@@ -88,23 +103,38 @@ void CabinetTableGenerator::generateBlock(const CabinetResponseDesigner& designe
         total_[static_cast<size_t>(k)] = std::conj(total_[static_cast<size_t>(fftSize - k)]);
     minimumPhase_.fft().inverse(total_.data());
 
+    const int shift = position.directPeakSample - directPeakIndex();
+    if (shift < 0)
+        throw std::runtime_error("direct sound peaks too late");
+
     int peakIndex = 0;
-    for (int i = 1; i < blockLength; ++i)
+    for (int i = 1; i < blockLength - shift; ++i)
         if (std::abs(total_[static_cast<size_t>(i)].real()) > std::abs(total_[static_cast<size_t>(peakIndex)].real()))
             peakIndex = i;
-    const int shift = position.peakSample - peakIndex;
-    if (shift < 0)
-        throw std::runtime_error("response peaks too late: sample " + std::to_string(peakIndex));
+    const int peakSample = peakIndex + shift;
+    if (peakSample < earliestPeak || peakSample > latestPeak)
+        throw std::runtime_error("block peaks at sample " + std::to_string(peakSample));
 
     const double peak = total_[static_cast<size_t>(peakIndex)].real();
     const double scale = peakMagnitude / std::abs(peak);
     for (int i = 0; i < blockLength; ++i)
         out[i] = i < shift ? 0.0f : static_cast<float>(total_[static_cast<size_t>(i - shift)].real() * scale);
     // Exact by construction, whatever the rounding of the scaled peak.
-    out[position.peakSample] = peak < 0.0 ? -peakMagnitude : peakMagnitude;
+    out[peakSample] = peak < 0.0 ? -peakMagnitude : peakMagnitude;
     for (int i = 0; i < blockLength; ++i)
-        if (std::abs(out[i]) > peakMagnitude || (i < position.peakSample && std::abs(out[i]) == peakMagnitude))
+        if (std::abs(out[i]) > peakMagnitude || (i < peakSample && std::abs(out[i]) == peakMagnitude))
             throw std::runtime_error("second peak at sample " + std::to_string(i));
+}
+
+int CabinetTableGenerator::directPeakIndex()
+{
+    work_ = direct_;
+    minimumPhase_.fft().inverse(work_.data());
+    int peakIndex = 0;
+    for (int i = 1; i < blockLength; ++i)
+        if (std::abs(work_[static_cast<size_t>(i)].real()) > std::abs(work_[static_cast<size_t>(peakIndex)].real()))
+            peakIndex = i;
+    return peakIndex;
 }
 
 void CabinetTableGenerator::addTail(const CabinetResponseDesigner& designer, const MicrophonePosition& position)
