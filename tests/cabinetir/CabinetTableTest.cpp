@@ -158,6 +158,30 @@ TEST(CabinetTable, CloseMicrophonesHaveMoreLowEndThanDistantOnes)
             }
 }
 
+TEST(CabinetTable, DistantMicrophonesHearTheRoom)
+{
+    // Share of the energy arriving later than 1 ms after sample 40: reflections and room tail.
+    // A second difference (+12 dB per octave) first, so that the bass resonance ringing of close
+    // microphones does not count as room.
+    auto lateDb = [](const float* block) {
+        double late = 0.0;
+        double total = 0.0;
+        for (int i = 2; i < storedIrLength; ++i)
+        {
+            const double d = static_cast<double>(block[i]) - 2.0 * block[i - 1] + block[i - 2];
+            total += d * d;
+            late += i >= 40 + 96 ? d * d : 0.0;
+        }
+        return 10.0 * std::log10(late / total);
+    };
+    for (int s = 0; s < storedIrSetCount; ++s)
+        for (int angled = 0; angled < 2; ++angled)
+            for (int axis = 0; axis < 3; ++axis)
+                EXPECT_GT(lateDb(tableBlock(s, blockIndex(axis, true, angled))),
+                          lateDb(tableBlock(s, blockIndex(axis, false, angled))) + 6.0)
+                    << "set " << s << " axis " << axis << " angled " << angled;
+}
+
 TEST(CabinetTable, TrebleFallsTowardsTheConeEdgeAndWhenAngled)
 {
     for (int s = 0; s < storedIrSetCount; ++s)
