@@ -51,14 +51,32 @@ void CabinetTableGenerator::generateSet(int set, float* out)
 void CabinetTableGenerator::generateBlock(const CabinetResponseDesigner& designer,
                                           const MicrophonePosition& position, float* out)
 {
+    designMagnitude(designer.directResponse(position));
+    minimumPhase_.spectrumFor(magnitude_, direct_);
+    addReflections(designer, position);
+    addTail(designer, position);
+
+    // Real response: DC and Nyquist real, the upper half mirrored.
+    const int half = fftSize / 2;
+    total_[0] = total_[0].real();
+    total_[static_cast<size_t>(half)] = total_[static_cast<size_t>(half)].real();
+    for (int k = half + 1; k < fftSize; ++k)
+        total_[static_cast<size_t>(k)] = std::conj(total_[static_cast<size_t>(fftSize - k)]);
+    minimumPhase_.fft().inverse(total_.data());
+
+    placeAndNormalise(position, out);
+}
+
+void CabinetTableGenerator::designMagnitude(const PowerResponse& response)
+{
     const int half = fftSize / 2;
     const double binHz = static_cast<double>(sampleRate) / fftSize;
-    const PowerResponse response = designer.directResponse(position);
+    std::vector<double> power(static_cast<size_t>(half + 1));
     double loudest = 0.0;
     for (int k = 0; k <= half; ++k)
     {
-        magnitude_[static_cast<size_t>(k)] = response.powerAt(k * binHz);
-        loudest = std::max(loudest, magnitude_[static_cast<size_t>(k)]);
+        power[static_cast<size_t>(k)] = response.powerAt(k * binHz);
+        loudest = std::max(loudest, power[static_cast<size_t>(k)]);
     }
     for (int k = 0; k <= half; ++k)
     {
@@ -68,11 +86,13 @@ void CabinetTableGenerator::generateBlock(const CabinetResponseDesigner& designe
         const double x = k * binHz / 2000.0;
         const double bassFloor = 1e-8 * loudest / (1.0 + x * x * x * x);
         magnitude_[static_cast<size_t>(k)] =
-            std::max(std::sqrt(magnitude_[static_cast<size_t>(k)] + bassFloor), magnitudeFloor);
+            std::max(std::sqrt(power[static_cast<size_t>(k)] + bassFloor), magnitudeFloor);
     }
-    minimumPhase_.spectrumFor(magnitude_, direct_);
+}
 
-    // Reflections are delayed, absorbed copies of the direct sound.
+void CabinetTableGenerator::addReflections(const CabinetResponseDesigner& designer,
+                                           const MicrophonePosition& position)
+{
     // Reflections are delayed, absorbed copies of the direct sound. Their delay phasors are
     // stepped from bin to bin rather than taken from sin and cos at every bin.
     const auto reflections = designer.reflections(position);
@@ -83,34 +103,29 @@ void CabinetTableGenerator::generateBlock(const CabinetResponseDesigner& designe
         const double phase = -2.0 * pi * reflection.delaySamples / fftSize;
         steps.emplace_back(std::cos(phase), std::sin(phase));
     }
-    for (int k = 0; k <= half; ++k)
+    const double binHz = static_cast<double>(sampleRate) / fftSize;
+    for (int k = 0; k <= fftSize / 2; ++k)
     {
-        const double hz = k * binHz;
         std::complex<double> path = 1.0;
         for (size_t r = 0; r < reflections.size(); ++r)
         {
-            path += reflections[r].gain * lowPass1(hz, reflections[r].lowPassHz) * phasors[r];
+            path += reflections[r].gain * lowPass1(k * binHz, reflections[r].lowPassHz) * phasors[r];
             phasors[r] *= steps[r];
         }
         total_[static_cast<size_t>(k)] = direct_[static_cast<size_t>(k)] * path;
     }
-    addTail(designer, position);
+}
 
-    // Real response: DC and Nyquist real, the upper half mirrored.
-    total_[0] = total_[0].real();
-    total_[static_cast<size_t>(half)] = total_[static_cast<size_t>(half)].real();
-    for (int k = half + 1; k < fftSize; ++k)
-        total_[static_cast<size_t>(k)] = std::conj(total_[static_cast<size_t>(fftSize - k)]);
-    minimumPhase_.fft().inverse(total_.data());
-
-    const int shift = position.directPeakSample - directPeakIndex();
+void CabinetTableGenerator::placeAndNormalise(const MicrophonePosition& position, float* out)
+{
+    // The direct sound alone decides the alignment; reflections and further speakers follow it.
+    work_ = direct_;
+    minimumPhase_.fft().inverse(work_.data());
+    const int shift = position.directPeakSample - largestMagnitudeIndex(work_, blockLength);
     if (shift < 0)
         throw std::runtime_error("direct sound peaks too late");
 
-    int peakIndex = 0;
-    for (int i = 1; i < blockLength - shift; ++i)
-        if (std::abs(total_[static_cast<size_t>(i)].real()) > std::abs(total_[static_cast<size_t>(peakIndex)].real()))
-            peakIndex = i;
+    const int peakIndex = largestMagnitudeIndex(total_, blockLength - shift);
     const int peakSample = peakIndex + shift;
     if (peakSample < earliestPeak || peakSample > latestPeak)
         throw std::runtime_error("block peaks at sample " + std::to_string(peakSample));
@@ -126,15 +141,13 @@ void CabinetTableGenerator::generateBlock(const CabinetResponseDesigner& designe
             throw std::runtime_error("second peak at sample " + std::to_string(i));
 }
 
-int CabinetTableGenerator::directPeakIndex()
+int CabinetTableGenerator::largestMagnitudeIndex(const std::vector<std::complex<double>>& response, int count)
 {
-    work_ = direct_;
-    minimumPhase_.fft().inverse(work_.data());
-    int peakIndex = 0;
-    for (int i = 1; i < blockLength; ++i)
-        if (std::abs(work_[static_cast<size_t>(i)].real()) > std::abs(work_[static_cast<size_t>(peakIndex)].real()))
-            peakIndex = i;
-    return peakIndex;
+    int index = 0;
+    for (int i = 1; i < count; ++i)
+        if (std::abs(response[static_cast<size_t>(i)].real()) > std::abs(response[static_cast<size_t>(index)].real()))
+            index = i;
+    return index;
 }
 
 void CabinetTableGenerator::addTail(const CabinetResponseDesigner& designer, const MicrophonePosition& position)

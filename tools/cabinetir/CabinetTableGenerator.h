@@ -35,8 +35,12 @@ public:
 private:
     void generateBlock(const CabinetResponseDesigner& designer, const MicrophonePosition& position,
                        float* out);
-    int directPeakIndex();
+    void designMagnitude(const PowerResponse& response);
+    void addReflections(const CabinetResponseDesigner& designer, const MicrophonePosition& position);
     void addTail(const CabinetResponseDesigner& designer, const MicrophonePosition& position);
+    void placeAndNormalise(const MicrophonePosition& position, float* out);
+    // Index of the largest |real part| among the first count samples; the first one on ties.
+    static int largestMagnitudeIndex(const std::vector<std::complex<double>>& response, int count);
 
     MinimumPhase minimumPhase_;
     std::vector<double> magnitude_;
