@@ -53,10 +53,15 @@ private:
 int blockIndex(int axisStep, bool far, bool angled) { return axisStep + (far ? 3 : 0) + (angled ? 6 : 0); }
 } // namespace
 
-TEST(CabinetTable, EverySampleIsFinite)
+TEST(CabinetTable, EverySampleIsFiniteAndNeverSubnormal)
 {
+    // Subnormal taps would slow every multiply of a convolution that does not flush them.
     for (size_t i = 0; i < cabinetImpulseTableFloats; ++i)
-        ASSERT_TRUE(std::isfinite(cabinetImpulseTable[i])) << "float " << i;
+    {
+        const float x = cabinetImpulseTable[i];
+        ASSERT_TRUE(std::isfinite(x)) << "float " << i;
+        ASSERT_TRUE(x == 0.0f || std::isnormal(x)) << "float " << i;
+    }
 }
 
 TEST(CabinetTable, EveryBlockPeaksAtExactly0966Between35And53)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -133,7 +134,11 @@ void CabinetTableGenerator::placeAndNormalise(const MicrophonePosition& position
     const double peak = total_[static_cast<size_t>(peakIndex)].real();
     const double scale = peakMagnitude / std::abs(peak);
     for (int i = 0; i < blockLength; ++i)
-        out[i] = i < shift ? 0.0f : static_cast<float>(total_[static_cast<size_t>(i - shift)].real() * scale);
+    {
+        const float value = i < shift ? 0.0f : static_cast<float>(total_[static_cast<size_t>(i - shift)].real() * scale);
+        // No subnormal taps: they would slow a convolution that does not flush them.
+        out[i] = std::abs(value) < std::numeric_limits<float>::min() ? 0.0f : value;
+    }
     // Exact by construction, whatever the rounding of the scaled peak.
     out[peakSample] = peak < 0.0 ? -peakMagnitude : peakMagnitude;
     for (int i = 0; i < blockLength; ++i)
