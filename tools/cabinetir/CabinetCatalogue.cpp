@@ -47,7 +47,7 @@ const MicrophoneDescription microphones[microphoneCount] = {
     {"Condenser 103", 12.0, 25.0, {{8500.0, 2.5, 0.8}, {700.0, 1.5, 0.7}}, 2500.0, 1.5, 20000.0, 0.3,
      -2.5},
     // Small-capsule condenser: bright and airy, lean low mids.
-    {"Condenser 414", 10.0, 30.0, {{10000.0, 4.0, 0.9}, {250.0, -2.0, 0.8}}, 3000.0, 3.0, 22000.0, 0.3,
+    {"Condenser 414", 11.0, 30.0, {{7000.0, 4.0, 0.9}, {250.0, -2.0, 0.8}}, 3000.0, 3.0, 22000.0, 0.3,
      -2.5},
     // Figure-of-eight ribbon: dark, warm, strong proximity effect.
     {"Ribbon 121", 15.0, 25.0, {{250.0, 2.0, 0.8}, {1200.0, -1.5, 1.0}}, 3500.0, -5.0, 9000.0, 1.0,

@@ -24,7 +24,7 @@ struct CabinetDescription
     // Start of the steep treble cut, measured at the centre of the cone.
     double trebleCornerHz;
     // Below the baffle step the distant microphone loses the half-space gain the cone has near
-    // its own baffle (-6 dB); a close microphone never sees it.
+    // its own baffle; a close microphone never sees it.
     double baffleStepHz;
     // Further speakers of the cabinet as heard from a distant microphone: extra path length.
     int otherSpeakers;

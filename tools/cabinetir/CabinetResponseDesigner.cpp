@@ -83,10 +83,11 @@ void CabinetResponseDesigner::addSpeaker(PowerResponse& response, const Micropho
     response.addHighPass2(cabinet_.resonanceHz, cabinet_.resonanceQ);
     if (cabinet_.openBackHz > 0.0)
         // Close to the cone the back wave cancels less of the bass than out in the room.
-        response.addHighPass1(cabinet_.openBackHz * (position.far ? 1.0 : 0.6));
+        response.addHighPass1(cabinet_.openBackHz * (position.far ? 1.0 : 0.5));
 
     if (position.far)
-        response.addLowShelf(cabinet_.baffleStepHz, -6.0);
+        // Less than the free-field 6 dB: the room's boundaries give some of it back.
+        response.addLowShelf(cabinet_.baffleStepHz, -4.5);
 
     for (const Band& band : cabinet_.body)
         response.addPeak(band.hz, band.gainDb * (position.far ? 0.8 : 1.0), band.q);
