@@ -2,9 +2,8 @@
 
 namespace
 {
-// Numbers chosen by ear and by the usual measured shapes of guitar loudspeakers: a bass hump at
-// the resonance, low-mid body from the cabinet, a jagged 1.5-4.5 kHz break-up region and a cliff
-// above it.
+// Numbers follow the usual measured shapes of guitar loudspeakers: a bass hump at the resonance,
+// low-mid body from the cabinet, a jagged 1.5-4.5 kHz break-up region and a cliff above it.
 const CabinetDescription cabinets[cabinetCount] = {
     // Small open-back 1 x 12 combo: light bass, sweet upper mids.
     {"Concerto (1 x 12)", 105.0, 0.95, 150.0,
