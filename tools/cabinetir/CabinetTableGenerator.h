@@ -1,0 +1,42 @@
+#pragma once
+
+#include "CabinetResponseDesigner.h"
+#include "MinimumPhase.h"
+
+#include <complex>
+#include <cstdint>
+#include <vector>
+
+// Synthesises the stored cabinet responses: 35 sets (set = 7 x cabinet + microphone) of twelve
+// 8192-sample blocks at 96 kHz. Each block is the minimum-phase direct sound of its position
+// plus reflections and a room tail, placed so that its largest magnitude, exactly 0.966, lands
+// on the position's peak sample. The output depends only on this code and the fixed seed.
+class CabinetTableGenerator
+{
+public:
+    static constexpr int sampleRate = 96000;
+    static constexpr int blockLength = 8192;
+    static constexpr int blocksPerSet = 12;
+    static constexpr int setCount = 35;
+    static constexpr int setLength = blocksPerSet * blockLength;
+    static constexpr float peakMagnitude = 0.966f;
+    static constexpr std::uint64_t tableSeed = 0x4475726f76657843ull;
+
+    CabinetTableGenerator();
+
+    // Writes the twelve blocks of one set (setLength floats).
+    void generateSet(int set, float* out);
+    // Writes all sets in set order (setCount x setLength floats).
+    void generateTable(float* out);
+
+private:
+    void generateBlock(const CabinetResponseDesigner& designer, const MicrophonePosition& position,
+                       float* out);
+    void addTail(const CabinetResponseDesigner& designer, const MicrophonePosition& position);
+
+    MinimumPhase minimumPhase_;
+    std::vector<double> magnitude_;
+    std::vector<std::complex<double>> direct_;
+    std::vector<std::complex<double>> total_;
+    std::vector<std::complex<double>> noise_;
+};
