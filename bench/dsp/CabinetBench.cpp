@@ -40,9 +40,16 @@ void BM_CabinetWorstBlock(benchmark::State& state)
     NewAmpCabinet cab;
     activate(cab, rate);
     std::vector<float> left(64), right(64);
+    // Warm up first: the first blocks commit the response and touch every buffer once.
+    for (int b = 0; b < 512; ++b)
+        cab.processStereo(left.data(), right.data(), 64);
     unsigned noise = 1;
     double worst = 0.0, total = 0.0, worstWall = 0.0;
     long blocks = 0;
+    // Per position in the 2048-sample cycle: the hops land at fixed positions, so the median
+    // time of the heaviest position is the structural worst block, free of the outliers that
+    // other processes on the machine cause.
+    std::vector<std::vector<double>> byPosition(32);
     for (auto _ : state)
     {
         for (int b = 0; b < 32; ++b)  // 2048 samples: every hop of both convolvers
@@ -59,12 +66,23 @@ void BM_CabinetWorstBlock(benchmark::State& state)
             const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
             benchmark::DoNotOptimize(left.data());
             worst = std::max(worst, seconds);
+            byPosition[static_cast<size_t>(b)].push_back(seconds);
             worstWall = std::max(worstWall, wall);
             total += seconds;
             ++blocks;
         }
     }
+    double worstMedian = 0.0;
+    for (auto& times : byPosition)
+    {
+        if (times.empty())
+            continue;
+        std::nth_element(times.begin(), times.begin() + static_cast<long>(times.size() / 2), times.end());
+        worstMedian = std::max(worstMedian, times[times.size() / 2]);
+    }
     const double period = 64.0 / rate;
+    state.counters["heaviest_block_median_us"] = worstMedian * 1e6;
+    state.counters["heaviest_block_pct_of_period"] = 100.0 * worstMedian / period;
     state.counters["worst_us"] = worst * 1e6;
     state.counters["worst_wall_us"] = worstWall * 1e6;
     state.counters["mean_us"] = total / static_cast<double>(blocks) * 1e6;
