@@ -45,10 +45,19 @@ bool reloadStoredImpulseResponses(float* storedCopy, int cabinetType, int microp
     return true;
 }
 
+namespace
+{
+// Values from presets or hosts may lie outside 0..1 or be NaN; outside the recorded positions
+// the blend would extrapolate and could reach several times the stored level.
+float clampToUnit(float x) { return x >= 0.0f ? std::min(x, 1.0f) : 0.0f; }
+} // namespace
+
 void buildMicImpulseResponse(float* out, float axis, float distance, bool invert,
                              const float* block0, const float* block1, const float* block2,
                              const float* block3, const float* block4, const float* block5)
 {
+    axis = clampToUnit(axis);
+    distance = clampToUnit(distance);
     const float sign = invert ? -1.0f : 1.0f;
     if (axis < 0.5f)
     {

@@ -25,7 +25,8 @@ bool reloadStoredImpulseResponses(float* storedCopy, int cabinetType, int microp
 
 // One microphone response of 8192 floats from the six blocks of a set (blocks 0..5 for a straight
 // microphone, 6..11 for an angled one): bilinear over the recorded axis positions 0, 0.5 and 1
-// and the two distances, negated when `invert` is set. Axis and distance lie in 0..1.
+// and the two distances, negated when `invert` is set. Axis and distance lie in 0..1; values
+// outside (or NaN, taken as 0) are clamped to the nearest recorded position.
 void buildMicImpulseResponse(float* out, float axis, float distance, bool invert,
                              const float* block0, const float* block1, const float* block2,
                              const float* block3, const float* block4, const float* block5);

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace
@@ -197,6 +198,19 @@ TEST_F(MicBlend, IsContinuousAcrossTheMiddleAxisPosition)
     const auto middle = blend(0.5f, 0.3f);
     for (int i = 0; i < storedIrLength; ++i)
         ASSERT_NEAR(below[static_cast<size_t>(i)], middle[static_cast<size_t>(i)], 1e-5f);
+}
+
+TEST_F(MicBlend, OutOfRangePositionsStayOnTheRecordedCorners)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const struct
+    {
+        float axis, distance, cornerAxis, cornerDistance;
+    } cases[] = {{-0.5f, 0.0f, 0.0f, 0.0f}, {3.0f, 0.0f, 1.0f, 0.0f}, {0.5f, 7.0f, 0.5f, 1.0f},
+                 {1.5f, -2.0f, 1.0f, 0.0f}, {nan, 1.0f, 0.0f, 1.0f}, {0.5f, nan, 0.5f, 0.0f}};
+    for (const auto& c : cases)
+        EXPECT_EQ(blend(c.axis, c.distance), blend(c.cornerAxis, c.cornerDistance))
+            << "axis " << c.axis << " distance " << c.distance;
 }
 
 TEST(StoredMicBlend, CornersReturnTheStoredBlocksUnchanged)

@@ -23,6 +23,9 @@ struct CabinetDescription
     Band breakUp[4];
     // Start of the steep treble cut, measured at the centre of the cone.
     double trebleCornerHz;
+    // Below the baffle step the distant microphone loses the half-space gain the cone has near
+    // its own baffle; a close microphone never sees it.
+    double baffleStepHz;
     // Further speakers of the cabinet as heard from a distant microphone: extra path length.
     int otherSpeakers;
     double otherSpeakerDelayMs[3];
@@ -33,7 +36,8 @@ struct CabinetDescription
 struct MicrophoneDescription
 {
     const char* name;
-    // Bass lift of the close microphone (pressure gradient), flattening out near 100 Hz.
+    // Bass lift of the close microphone (pressure gradient), rising 6 dB per octave below a few
+    // hundred Hz and flattening out near 110 Hz.
     double proximityDb;
     // The capsule's own low roll-off.
     double lowCutHz;

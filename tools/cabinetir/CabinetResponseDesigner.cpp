@@ -79,11 +79,15 @@ PowerResponse CabinetResponseDesigner::directResponse(const MicrophonePosition& 
 void CabinetResponseDesigner::addSpeaker(PowerResponse& response, const MicrophonePosition& position) const
 {
     // Off-centre placement matters less from a distance, where the microphone sees the whole cone.
-    const double edge = position.axis * (position.far ? 0.5 : 1.0);
+    const double edge = position.axis * (position.far ? 0.7 : 1.0);
     response.addHighPass2(cabinet_.resonanceHz, cabinet_.resonanceQ);
     if (cabinet_.openBackHz > 0.0)
         // Close to the cone the back wave cancels less of the bass than out in the room.
-        response.addHighPass1(cabinet_.openBackHz * (position.far ? 1.0 : 0.6));
+        response.addHighPass1(cabinet_.openBackHz * (position.far ? 1.0 : 0.5));
+
+    if (position.far)
+        // Less than the free-field 6 dB: the room's boundaries give some of it back.
+        response.addLowShelf(cabinet_.baffleStepHz, -4.5);
 
     for (const Band& band : cabinet_.body)
         response.addPeak(band.hz, band.gainDb * (position.far ? 0.8 : 1.0), band.q);
@@ -112,7 +116,7 @@ void CabinetResponseDesigner::addMicrophone(PowerResponse& response, const Micro
 {
     response.addHighPass2(microphone_.lowCutHz, 0.7);
     if (!position.far)
-        response.addLowShelf(100.0, microphone_.proximityDb);
+        response.addLowShelf(110.0, microphone_.proximityDb);
 
     // An angled capsule hears the cone off its axis: less presence, less treble.
     const double presenceScale = position.angled ? 0.7 : 1.0;
@@ -143,7 +147,7 @@ CabinetResponseDesigner::reflections(const MicrophonePosition& position) const
             // The back wave, reflected off the wall behind the cabinet, arrives inverted.
             result.push_back({3.6 * (1.0 + 0.05 * jitter[3]) * samplesPerMs, -0.32 * (0.4 + 0.6 * rear), 900.0});
         for (int i = 0; i < cabinet_.otherSpeakers; ++i)
-            result.push_back({cabinet_.otherSpeakerDelayMs[i] * samplesPerMs, 0.75 - 0.12 * i, 2800.0 - 300.0 * i});
+            result.push_back({cabinet_.otherSpeakerDelayMs[i] * samplesPerMs, 0.5 - 0.12 * i, 2800.0 - 300.0 * i});
     }
     else
     {

@@ -7,9 +7,11 @@ struct MicrophonePosition
     double axis;
     bool far;
     bool angled;
-    // Sample at which the block's largest magnitude is placed: 40 near, later far (the longer
-    // path), up to 53.
-    int peakSample;
+    // Sample at which the peak of the direct sound is placed: 40 near; far blocks keep only a
+    // few samples of their extra path, so that blending near and far (distance) or neighbouring
+    // axis positions cannot comb-filter below 16 kHz. Further speakers of the cabinet may still
+    // add up to a later, larger peak in distant blocks.
+    int directPeakSample;
 
     static MicrophonePosition forBlock(int block);
 };
