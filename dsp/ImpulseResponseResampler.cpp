@@ -4,11 +4,17 @@
 #include <cmath>
 
 ImpulseResponseResampler::ImpulseResponseResampler(const double* samples, int length, int sourceRate, int targetRate)
-    : sourceLength_(std::max(length, 0)),
-      outputLength_(static_cast<int>(std::floor(static_cast<double>(sourceLength_) * targetRate / sourceRate))),
-      readStep_(static_cast<double>(sourceRate) / targetRate),
-      filterFirst_(sourceRate >= targetRate)
 {
+    // A rate of 0 or less would divide by zero: such a call converts between equal rates.
+    if (sourceRate <= 0)
+        sourceRate = targetRate > 0 ? targetRate : 1;
+    if (targetRate <= 0)
+        targetRate = sourceRate;
+
+    sourceLength_ = std::max(length, 0);
+    outputLength_ = static_cast<int>(std::floor(static_cast<double>(sourceLength_) * targetRate / sourceRate));
+    readStep_ = static_cast<double>(sourceRate) / targetRate;
+    filterFirst_ = sourceRate >= targetRate;
     sourceSamples_.reset(new double[static_cast<size_t>(sourceLength_)]);
     std::copy(samples, samples + sourceLength_, sourceSamples_.get());
     outputSamples_.reset(new double[static_cast<size_t>(outputLength_)]());

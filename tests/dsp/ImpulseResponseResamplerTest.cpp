@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace
@@ -103,4 +104,18 @@ TEST(ImpulseResponseResampler, LastOutputsInterpolateWithZerosPastTheEnd)
     for (int j = 0; j < 26; ++j)
         EXPECT_EQ(out[j], ref[j]) << j;
     EXPECT_NE(out[31], ref[31]);
+}
+
+TEST(ImpulseResponseResampler, RateOfZeroConvertsBetweenEqualRatesInsteadOfDividingByZero)
+{
+    const auto input = randomResponse(300, 4u);
+    for (const auto& rates : { std::pair<int, int> { 0, 48000 }, std::pair<int, int> { 48000, 0 } })
+    {
+        ImpulseResponseResampler resampler(input.data(), 300, rates.first, rates.second);
+        ASSERT_EQ(resampler.getOutputLength(), 300);
+        const double* out = resampler.process();
+        const auto expected = filtered(input, 48000.0f);
+        for (size_t j = 0; j < expected.size(); ++j)
+            ASSERT_EQ(out[j], expected[j]) << j;
+    }
 }
