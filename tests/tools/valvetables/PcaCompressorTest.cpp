@@ -60,3 +60,25 @@ TEST(RootSolver, FindsTheRootOfSteepAndFlatIncreasingFunctions)
     // A root outside the bracket returns the nearer end.
     EXPECT_EQ(valves::solveIncreasing([](double x) { return x + 100.0; }, 0.0, 1.0), 0.0);
 }
+
+#include "ValveTableGenerator.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+TEST(ValveTableFiles, AreLittleEndianFloat32)
+{
+    const std::string path = ::testing::TempDir() + "valve_table_endianness.bin";
+    ASSERT_TRUE(ValveTableGenerator::writeFloats(path, { 1.0f, -2.5f }));
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<unsigned char> expected = { 0x00, 0x00, 0x80, 0x3f, 0x00, 0x00, 0x20, 0xc0 };
+    EXPECT_EQ(bytes, expected);
+    std::remove(path.c_str());
+}
+
+TEST(ValveTableFiles, WritingToAMissingFolderFailsWithoutLeavingAFile)
+{
+    EXPECT_FALSE(ValveTableGenerator::writeFloats("/nonexistent-folder/valve.bin", { 1.0f }));
+}
