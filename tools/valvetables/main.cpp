@@ -12,7 +12,7 @@
 
 namespace
 {
-constexpr double kMaxOutputError = 0.05;    // V
+constexpr double kMaxOutputError = 0.05;     // V
 constexpr double kMaxStateErrorRatio = 0.01; // of the largest state step
 
 bool emitTwoInput(const std::string& folder, const valvetables::GridLayout& grid,
@@ -26,7 +26,8 @@ bool emitTwoInput(const std::string& folder, const valvetables::GridLayout& grid
         return false;
     }
     const std::vector<float> data = ValveTableGenerator::serialise(table);
-    if (data.size() != static_cast<size_t>(grid.tableSize()) || !ValveTableGenerator::writeFloats(folder + "/" + grid.name + ".bin", data))
+    if (data.size() != static_cast<size_t>(grid.tableSize()) ||
+        !ValveTableGenerator::writeFloats(folder + "/" + grid.name + ".bin", data))
     {
         std::fprintf(stderr, "%s: cannot write the table\n", grid.name);
         return false;
@@ -85,7 +86,8 @@ int main(int argc, char** argv)
     ok = ok && emitTwoInput(folder, kFtTube3, generator.commonCathodeTable(kFtTube3, kFtTube3Stage));
     ok = ok && emitTwoInput(folder, kFvTube1, generator.commonCathodeTable(kFvTube1, kFvTube1Stage));
     ok = ok && emitTwoInput(folder, kFvTube2, generator.commonCathodeTable(kFvTube2, kFvTube2Stage));
-    ok = ok && emitTwoInput(folder, kFvCathodeFollower, generator.coupledTable(kFvCathodeFollower, kFvCathodeFollowerStage));
+    ok = ok &&
+         emitTwoInput(folder, kFvCathodeFollower, generator.coupledTable(kFvCathodeFollower, kFvCathodeFollowerStage));
     ok = ok && phaseInverterKeepsTheLoopStable(kFtPhaseInverterStage);
     ok = ok && emitTwoInput(folder, kFtPhaseInverter, generator.coupledTable(kFtPhaseInverter, kFtPhaseInverterStage));
     ok = ok && emitTwoInput(folder, kFvPhaseInverter, generator.coupledTable(kFvPhaseInverter, kFvPhaseInverterStage));

@@ -56,7 +56,8 @@ TEST(PcaCompressor, IsDeterministic)
 TEST(RootSolver, FindsTheRootOfSteepAndFlatIncreasingFunctions)
 {
     EXPECT_NEAR(valves::solveIncreasing([](double x) { return x * x * x - 8.0; }, 0.0, 10.0), 2.0, 1e-10);
-    EXPECT_NEAR(valves::solveIncreasing([](double x) { return std::exp(50.0 * (x - 1.0)) - 1.0; }, -5.0, 3.0), 1.0, 1e-10);
+    EXPECT_NEAR(valves::solveIncreasing([](double x) { return std::exp(50.0 * (x - 1.0)) - 1.0; }, -5.0, 3.0), 1.0,
+                1e-10);
     // A root outside the bracket returns the nearer end.
     EXPECT_EQ(valves::solveIncreasing([](double x) { return x + 100.0; }, 0.0, 1.0), 0.0);
 }
