@@ -291,6 +291,14 @@ INSTANTIATE_TEST_SUITE_P(HostRatesAndExponents, RateIndex,
                                            RateCase{ 96000.0f, 3, 7 }, RateCase{ 32000.0f, 0, 4 },
                                            RateCase{ 22050.0f, 3, 4 }, RateCase{ 192000.0f, 3, 7 }));
 
+TEST(TwoInputReader, NonsenseRatesKeepThePreviousIndex)
+{
+    for (float rate : { 0.0f, -44100.0f, 3.0e9f, std::numeric_limits<float>::infinity(),
+                        std::numeric_limits<float>::quiet_NaN() })
+        EXPECT_EQ(Tube2TableReaderPCA::rateIndexFor(rate), -1) << rate;
+    EXPECT_EQ(Tube2TableReaderPCA::rateIndexFor(352800.0f), 6);
+}
+
 TEST(TwoInputReader, SecondRefreshAtAnUnchangedRateKeepsTheIndex)
 {
     Tube2TableReaderPCA reader;
