@@ -381,11 +381,12 @@ void DurovexCorvantisAudioProcessor::prepareToPlay(double sampleRate, int sample
     workBufferSize_ = std::max(samplesPerBlock, minimumWorkBufferSize);
     for (auto* buffer : { &dryInputLeft_, &dryInputRight_, &ampFadeLeft_, &ampFadeRight_ })
         buffer->reset(new float[static_cast<size_t>(workBufferSize_)]());
-    chunkSize_ = std::clamp(samplesPerBlock, 1, workBufferSize_);
+    // A host that announces no block size gets a common one; longer blocks are split anyway.
+    chunkSize_ = samplesPerBlock > 0 ? std::min(samplesPerBlock, workBufferSize_) : 512;
 
     inputMeterLevel_.store(0.0f);
     meterDecay_ = std::exp(-1000.0f / (200.0f * rate));
-    blockDuration_ = static_cast<float>(samplesPerBlock) / rate;
+    secondsPerSample_ = 1.0f / rate;
 
     for (FxBase* module : std::initializer_list<FxBase*> { &noiseGate_, &ampFT_, &ampFS_, &ampFV_, &cabinet_,
                                                            &irLoader_, &outputFilter_, &limiter_ })
@@ -645,7 +646,9 @@ void DurovexCorvantisAudioProcessor::processChunk(juce::AudioBuffer<float>& buff
             clipHold_ = 0.0f;
     }
 
-    // The indicator stays lit for a second after the last clipped sample.
+    // The indicator stays lit for a second after the last clipped sample, counted in the
+    // samples actually processed: hosts that send shorter blocks than they announced (or
+    // announce none) would otherwise hold it longer, or for ever.
     if (value(ParameterTable::limiterOn) > 0.0f)
     {
         clipLedOn_.store(0.0f);
@@ -653,7 +656,7 @@ void DurovexCorvantisAudioProcessor::processChunk(juce::AudioBuffer<float>& buff
     else if (clipHold_ < 1.0f)
     {
         clipLedOn_.store(1.0f);
-        clipHold_ += blockDuration_;
+        clipHold_ += static_cast<float>(n) * secondsPerSample_;
     }
     else
     {

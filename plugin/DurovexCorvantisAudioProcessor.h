@@ -197,7 +197,7 @@ private:
     float meterDecay_ = 0.0f;
     RelaxedAtomic<float> clipLedOn_ { 0.0f };
     float clipHold_ = 0.0f;
-    float blockDuration_ = 0.0f;
+    float secondsPerSample_ = 0.0f;
     std::atomic<bool> modulesReady_ { false };
 
     // Work buffers, allocated by prepareToPlay; chunkSize_ is the longest run the chain
