@@ -1,0 +1,234 @@
+#include "FftConvolver.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define DUROVEX_CONVOLVER_SSE 1
+#endif
+
+namespace
+{
+void zero(std::vector<float>& v) { std::fill(v.begin(), v.end(), 0.0f); }
+
+// Ring slot written for partition k: the block k blocks later reads it at offset k(k+1)/2.
+constexpr int writeOffset(int k) { return (k + 1) * (k + 2) / 2 - 1; }
+constexpr int readOffset(int k) { return k * (k + 1) / 2; }
+}
+
+void FftConvolver::Channel::allocate(int n)
+{
+    const auto arrays = [n](int count) {
+        return std::vector<std::vector<float>>(static_cast<size_t>(count), std::vector<float>(static_cast<size_t>(n), 0.0f));
+    };
+    stagedTime = arrays(numPartitions);
+    stagedSpectra = arrays(numPartitions);
+    activeSpectra = arrays(numPartitions);
+    productRing = arrays(ringSize);
+    output.assign(static_cast<size_t>(n), 0.0f);
+    block.assign(static_cast<size_t>(n), 0.0f);
+    blockSpectrum.assign(static_cast<size_t>(n), 0.0f);
+    sumSpectrum.assign(static_cast<size_t>(n), 0.0f);
+}
+
+void FftConvolver::Channel::clear()
+{
+    for (auto* group : { &stagedTime, &stagedSpectra, &activeSpectra, &productRing })
+        for (auto& v : *group)
+            zero(v);
+    zero(output);
+    zero(block);
+    zero(blockSpectrum);
+    zero(sumSpectrum);
+}
+
+void FftConvolver::setup(int n)
+{
+    assert(n >= 16 && (n & (n - 1)) == 0);
+    fftSize_ = n;
+    hopSize_ = n / 2;
+    partitionSize_ = n / 2;
+    lastIndex_ = n - 1;
+    lastHopIndex_ = n / 2 - 1;
+    left_.allocate(n);
+    right_.allocate(n);
+    fftLeft_ = std::make_unique<RealFft>(n);
+    fftRight_ = std::make_unique<RealFft>(n);
+    fftLoad_ = std::make_unique<RealFft>(n);
+    ringPosition_ = 0;
+    readPosition_ = 0;
+    inputCount_ = 0;
+    clearBuffers();
+}
+
+void FftConvolver::release()
+{
+    left_ = Channel();
+    right_ = Channel();
+    fftLeft_.reset();
+    fftRight_.reset();
+    fftLoad_.reset();
+    fftSize_ = 0;
+}
+
+void FftConvolver::clearBuffers()
+{
+    left_.clear();
+    right_.clear();
+}
+
+void FftConvolver::reset()
+{
+    ringPosition_ = 0;
+    readPosition_ = 0;
+    inputCount_ = 0;
+    clearBuffers();
+}
+
+void FftConvolver::loadPartitionsLeft(const float* ir, int offset) { loadPartitions(left_, ir, offset); }
+
+void FftConvolver::loadPartitionsRight(const float* ir, int offset) { loadPartitions(right_, ir, offset); }
+
+void FftConvolver::loadPartitions(Channel& channel, const float* ir, int offset)
+{
+    const size_t bytes = sizeof(float) * static_cast<size_t>(partitionSize_);
+    for (int k = 0; k < numPartitions; ++k)
+    {
+        float* time = channel.stagedTime[static_cast<size_t>(k)].data();
+        std::memcpy(time, ir + offset + k * partitionSize_, bytes);
+        fftLoad_->forward(time, channel.stagedSpectra[static_cast<size_t>(k)].data());
+    }
+}
+
+void FftConvolver::commitPartitions()
+{
+    const size_t bytes = sizeof(float) * static_cast<size_t>(fftSize_);
+    for (Channel* channel : { &left_, &right_ })
+        for (int k = 0; k < numPartitions; ++k)
+            std::memcpy(channel->activeSpectra[static_cast<size_t>(k)].data(),
+                        channel->stagedSpectra[static_cast<size_t>(k)].data(), bytes);
+}
+
+void FftConvolver::multiplySpectra(const float* x, const float* h, float* out) const
+{
+    const int m = partitionSize_;
+    // Bins 0 and n/2 are real and share the slots of the first group's real and imaginary parts.
+    const float p0 = x[0] * h[0];
+    const float pN = x[m] * h[m];
+#ifdef DUROVEX_CONVOLVER_SSE
+    for (int k = 0; k < m; k += 4)
+    {
+        const __m128 xr = _mm_loadu_ps(x + k), xi = _mm_loadu_ps(x + m + k);
+        const __m128 hr = _mm_loadu_ps(h + k), hi = _mm_loadu_ps(h + m + k);
+        _mm_storeu_ps(out + k, _mm_sub_ps(_mm_mul_ps(xr, hr), _mm_mul_ps(xi, hi)));
+        _mm_storeu_ps(out + m + k, _mm_add_ps(_mm_mul_ps(xr, hi), _mm_mul_ps(xi, hr)));
+    }
+#else
+    for (int k = 0; k < m; ++k)
+    {
+        const float xr = x[k], xi = x[m + k], hr = h[k], hi = h[m + k];
+        out[k] = xr * hr - xi * hi;
+        out[m + k] = xr * hi + xi * hr;
+    }
+#endif
+    out[0] = p0;
+    out[m] = pN;
+}
+
+void FftConvolver::processBlock(Channel& channel, RealFft& fft)
+{
+    const int n = fftSize_;
+    fft.forward(channel.block.data(), channel.blockSpectrum.data());
+
+    for (int k = 0; k < numPartitions; ++k)
+    {
+        const int slot = (ringPosition_ + writeOffset(k)) & ringMask;
+        multiplySpectra(channel.blockSpectrum.data(), channel.activeSpectra[static_cast<size_t>(k)].data(),
+                        channel.productRing[static_cast<size_t>(slot)].data());
+    }
+
+    const float* slots[numPartitions];
+    for (int k = 0; k < numPartitions; ++k)
+        slots[k] = channel.productRing[static_cast<size_t>((ringPosition_ + readOffset(k)) & ringMask)].data();
+    float* sum = channel.sumSpectrum.data();
+#ifdef DUROVEX_CONVOLVER_SSE
+    for (int i = 0; i < n; i += 4)
+    {
+        __m128 acc = _mm_setzero_ps();
+        for (int k = 0; k < numPartitions; ++k)
+            acc = _mm_add_ps(acc, _mm_loadu_ps(slots[k] + i));
+        _mm_storeu_ps(sum + i, acc);
+    }
+#else
+    for (int i = 0; i < n; ++i)
+    {
+        float acc = 0.0f;
+        for (int k = 0; k < numPartitions; ++k)
+            acc += slots[k][i];
+        sum[i] = acc;
+    }
+#endif
+
+    float* block = channel.block.data();
+    fft.inverse(sum, block);
+    fft.rescale(block);
+
+    // Clear the n/2 output samples that were read since the previous block, then overlap-add.
+    float* output = channel.output.data();
+    const int half = hopSize_;
+    if (readPosition_ < lastHopIndex_)
+    {
+        std::fill(output, output + readPosition_, 0.0f);
+        std::fill(output + readPosition_ + half, output + n, 0.0f);
+    }
+    else
+    {
+        std::fill(output + readPosition_ - half, output + readPosition_, 0.0f);
+    }
+    const int run = n - readPosition_;
+    for (int i = 0; i < run; ++i)
+        output[readPosition_ + i] += block[i];
+    for (int i = run; i < n; ++i)
+        output[i - run] += block[i];
+
+    std::fill(block, block + n, 0.0f);
+}
+
+void FftConvolver::processSampleStereo(float* left, float* right)
+{
+    if (readPosition_ > lastIndex_)
+        readPosition_ = 0;
+    if (inputCount_ > lastHopIndex_)
+    {
+        ringPosition_ &= ringMask;
+        processBlock(left_, *fftLeft_);
+        processBlock(right_, *fftRight_);
+        ++ringPosition_;
+        inputCount_ = 0;
+    }
+    left_.block[static_cast<size_t>(inputCount_)] = *left;
+    right_.block[static_cast<size_t>(inputCount_)] = *right;
+    ++inputCount_;
+    *left = left_.output[static_cast<size_t>(readPosition_)];
+    *right = right_.output[static_cast<size_t>(readPosition_)];
+    ++readPosition_;
+}
+
+void FftConvolver::processSampleMono(float* sample)
+{
+    if (readPosition_ > lastIndex_)
+        readPosition_ = 0;
+    if (inputCount_ > lastHopIndex_)
+    {
+        ringPosition_ &= ringMask;
+        processBlock(left_, *fftLeft_);
+        ++ringPosition_;
+        inputCount_ = 0;
+    }
+    left_.block[static_cast<size_t>(inputCount_)] = *sample;
+    ++inputCount_;
+    *sample = left_.output[static_cast<size_t>(readPosition_)];
+    ++readPosition_;
+}

@@ -1,0 +1,185 @@
+#include "ZeroLatencyConvolver.h"
+
+#include <algorithm>
+#include <cstring>
+#include <thread>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define DUROVEX_HEAD_SSE 1
+#endif
+
+namespace
+{
+int headTaps(bool lowRate) { return lowRate ? 64 : 128; }
+}
+
+ZeroLatencyConvolver::ZeroLatencyConvolver()
+    : smallLow_(std::make_unique<FftConvolver>()),
+      largeLow_(std::make_unique<FftConvolver>()),
+      smallHigh_(std::make_unique<FftConvolver>()),
+      largeHigh_(std::make_unique<FftConvolver>())
+{
+    smallLow_->setup(128);
+    largeLow_->setup(1024);
+    smallHigh_->setup(256);
+    largeHigh_->setup(2048);
+}
+
+ZeroLatencyConvolver::~ZeroLatencyConvolver()
+{
+    for (auto* c : { smallLow_.get(), largeLow_.get(), smallHigh_.get(), largeHigh_.get() })
+        c->release();
+}
+
+void ZeroLatencyConvolver::setLowRateMode(bool lowRate)
+{
+    if (lowRate != lowRateMode_)
+    {
+        lowRateMode_ = lowRate;
+        reset();
+    }
+}
+
+void ZeroLatencyConvolver::reset()
+{
+    std::fill(std::begin(historyLeft_), std::end(historyLeft_), 0.0f);
+    std::fill(std::begin(historyRight_), std::end(historyRight_), 0.0f);
+    historyIndex_ = 0;
+}
+
+void ZeroLatencyConvolver::clear()
+{
+    for (auto* c : { smallLow_.get(), largeLow_.get(), smallHigh_.get(), largeHigh_.get() })
+        c->reset();
+    std::fill(std::begin(headLeft_), std::end(headLeft_), 0.0f);
+    std::fill(std::begin(headRight_), std::end(headRight_), 0.0f);
+    state_.store(idle, std::memory_order_release);
+}
+
+void ZeroLatencyConvolver::stage(const float* irLeft, const float* irRight)
+{
+    // Take the staging area. Another stager or a running commit holds it only briefly; the
+    // audio thread never waits for us, we wait for it.
+    for (;;)
+    {
+        int s = state_.load(std::memory_order_acquire);
+        if (s != staging && s != committing && state_.compare_exchange_weak(s, staging, std::memory_order_acq_rel))
+            break;
+        std::this_thread::yield();
+    }
+
+    const bool lowRate = lowRateMode_;
+    const int taps = headTaps(lowRate);
+    for (int j = 0; j < taps; ++j)
+    {
+        stagedHeadLeft_[j] = irLeft[taps - 1 - j];
+        stagedHeadRight_[j] = irRight[taps - 1 - j];
+    }
+    stagedLowRate_ = lowRate;
+
+    FftConvolver& small = smallConvolver(lowRate);
+    FftConvolver& large = largeConvolver(lowRate);
+    small.loadPartitionsLeft(irLeft, taps);
+    small.loadPartitionsRight(irRight, taps);
+    const int largeOffset = large.getFftSize() / 2;
+    large.loadPartitionsLeft(irLeft, largeOffset);
+    large.loadPartitionsRight(irRight, largeOffset);
+
+    state_.store(ready, std::memory_order_release);
+}
+
+void ZeroLatencyConvolver::commitIfReady()
+{
+    int expected = ready;
+    if (!state_.compare_exchange_strong(expected, committing, std::memory_order_acq_rel))
+        return;
+
+    // A stage made for the other regime is stale: the owner restages after a rate change.
+    if (stagedLowRate_ == lowRateMode_)
+    {
+        std::memcpy(headLeft_, stagedHeadLeft_, sizeof(headLeft_));
+        std::memcpy(headRight_, stagedHeadRight_, sizeof(headRight_));
+        smallConvolver(lowRateMode_).commitPartitions();
+        largeConvolver(lowRateMode_).commitPartitions();
+    }
+    state_.store(idle, std::memory_order_release);
+}
+
+float ZeroLatencyConvolver::headSum(const float* reversedHead, const float* window, int taps) const
+{
+#ifdef DUROVEX_HEAD_SSE
+    __m128 acc0 = _mm_setzero_ps();
+    __m128 acc1 = _mm_setzero_ps();
+    for (int j = 0; j < taps; j += 8)
+    {
+        acc0 = _mm_add_ps(acc0, _mm_mul_ps(_mm_loadu_ps(reversedHead + j), _mm_loadu_ps(window + j)));
+        acc1 = _mm_add_ps(acc1, _mm_mul_ps(_mm_loadu_ps(reversedHead + j + 4), _mm_loadu_ps(window + j + 4)));
+    }
+    float lanes[4];
+    _mm_storeu_ps(lanes, _mm_add_ps(acc0, acc1));
+    return (lanes[0] + lanes[1]) + (lanes[2] + lanes[3]);
+#else
+    float acc[8] = {};
+    for (int j = 0; j < taps; j += 8)
+        for (int l = 0; l < 8; ++l)
+            acc[l] += reversedHead[j + l] * window[j + l];
+    return ((acc[0] + acc[4]) + (acc[1] + acc[5])) + ((acc[2] + acc[6]) + (acc[3] + acc[7]));
+#endif
+}
+
+void ZeroLatencyConvolver::processStereo(float* left, float* right, int numSamples)
+{
+    commitIfReady();
+
+    const bool lowRate = lowRateMode_;
+    const int taps = headTaps(lowRate);
+    const int mask = taps - 1;
+    FftConvolver& small = smallConvolver(lowRate);
+    FftConvolver& large = largeConvolver(lowRate);
+    int p = historyIndex_;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float inL = left[i], inR = right[i];
+        historyLeft_[p] = inL;
+        historyLeft_[p + taps] = inL;
+        historyRight_[p] = inR;
+        historyRight_[p + taps] = inR;
+
+        float smallL = inL, smallR = inR, largeL = inL, largeR = inR;
+        small.processSampleStereo(&smallL, &smallR);
+        large.processSampleStereo(&largeL, &largeR);
+        const float headL = headSum(headLeft_, historyLeft_ + p + 1, taps);
+        const float headR = headSum(headRight_, historyRight_ + p + 1, taps);
+        left[i] = (largeL + smallL + headL) * outputScale;
+        right[i] = (largeR + smallR + headR) * outputScale;
+        p = (p + 1) & mask;
+    }
+    historyIndex_ = p;
+}
+
+void ZeroLatencyConvolver::processMono(float* samples, int numSamples)
+{
+    commitIfReady();
+
+    const bool lowRate = lowRateMode_;
+    const int taps = headTaps(lowRate);
+    const int mask = taps - 1;
+    FftConvolver& small = smallConvolver(lowRate);
+    FftConvolver& large = largeConvolver(lowRate);
+    int p = historyIndex_;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float in = samples[i];
+        historyLeft_[p] = in;
+        historyLeft_[p + taps] = in;
+
+        float smallOut = in, largeOut = in;
+        small.processSampleMono(&smallOut);
+        large.processSampleMono(&largeOut);
+        const float head = headSum(headLeft_, historyLeft_ + p + 1, taps);
+        samples[i] = (largeOut + smallOut + head) * outputScale;
+        p = (p + 1) & mask;
+    }
+    historyIndex_ = p;
+}
