@@ -33,7 +33,11 @@ inline void put32(Bytes& b, uint32_t v)
     put16(b, v >> 16);
 }
 
-inline void putTag(Bytes& b, const char* tag) { b.insert(b.end(), tag, tag + 4); }
+inline void putTag(Bytes& b, const char* tag)
+{
+    for (int i = 0; i < 4; ++i)
+        b.push_back(static_cast<uint8_t>(tag[i]));
+}
 
 // The fields of a canonical header; each can be set to a damaged value.
 struct Format

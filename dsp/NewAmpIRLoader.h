@@ -1,0 +1,75 @@
+#pragma once
+
+#include "ModuleModel.h"
+#include "TextParameterModel.h"
+#include "WavFileReader.h"
+
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <memory>
+
+class ZeroLatencyConvolver;
+
+// The user's impulse response: convolves the signal with a WAV file the user chose, after the
+// cabinets. Having a path switches it on; clearing the path fades it out with the old response
+// still sounding. Files are read and staged on the message thread only: a request from any
+// other thread (host automation, state loading) is left for the message thread to pick up.
+class NewAmpIRLoader : public ModuleModel, public TextParameterModel, private juce::Timer
+{
+public:
+    NewAmpIRLoader();
+    ~NewAmpIRLoader() override;
+
+    void setSampleRate(float rate) override;
+    void initialise() override;
+    void reset() override;
+    void update() override;
+    void updateAll() override;
+
+    void setParameter(int index, float value) override;
+    void updateParameter(int index) override;
+    float getParameterDefault(int index) override;
+    const char* getParameterName(int index) override;
+
+    void setTextParameter(int index, juce::String text) override;
+    void applyTextParameter(int index) override;
+    juce::String getTextParameter(int index) override;
+    juce::String getTextParameterName(int index) override;
+    juce::String getTextParameterDefault(int index) override;
+    int getNumTextParameters() override { return 1; }
+
+    // Channels of the loaded response: 1, or 2 for a file with two or more channels.
+    int getNumIrChannels() const { return numIrChannels_.load(std::memory_order_relaxed); }
+
+    // Paths are stored as UTF-8 bytes with a terminating zero in this many bytes; a longer
+    // path is refused, never cut into the name of another file.
+    static constexpr int maxPathBytes = 260;
+
+protected:
+    void processBlockStereo(float* left, float* right, int numSamples) override;
+    void processBlockMono(float* samples, int numSamples) override;
+    void prepareSwitch() override;
+    void prepareModule() override;
+
+private:
+    // Loads now on the message thread; from any other thread leaves a request for it.
+    void requestLoad();
+    void loadImpulseResponse();
+    void applyPathSwitch();
+    void timerCallback() override;
+    void startPollingIfPossible();
+
+    std::atomic<bool> autoResampleOn_ { false };
+    char irPath_[maxPathBytes] {};
+    // The switch state the path switch last applied: it mirrors the crossfade's own record.
+    bool pathSwitchApplied_ = false;
+    std::unique_ptr<float[]> irLeft_;
+    std::unique_ptr<float[]> irRight_;
+    std::unique_ptr<ZeroLatencyConvolver> convolution_;
+    int maxIrLength_ = 4096;
+    bool lowRateMode_ = true;
+    WavFileReader wavReader_;
+    std::atomic<int> numIrChannels_ { 1 };
+    std::atomic<bool> loadRequested_ { false };
+};
