@@ -1,10 +1,13 @@
 #include "UserImpulseResponse.h"
 
+#include "ImpulseResponseResampler.h"
 #include "WavFileReader.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
+#include <vector>
 
 namespace
 {
@@ -14,6 +17,63 @@ double sampleAt(const double* samples, int channels, int frame, int channel)
     return samples[static_cast<size_t>(frame) * static_cast<size_t>(channels) + static_cast<size_t>(channel)];
 }
 }  // namespace
+
+int UserImpulseResponse::keptLength(int frames, int sourceRate, int targetRate, int maxLength)
+{
+    // In double: frames x rate overflows an int for long files.
+    const double full = std::floor(static_cast<double>(frames) * targetRate / sourceRate);
+    return static_cast<int>(std::min(full, static_cast<double>(maxLength)));
+}
+
+int UserImpulseResponse::sourceFramesNeeded(int kept, int frames, int sourceRate, int targetRate)
+{
+    if (kept <= 0)
+        return 0;
+    // Output j reads source frames floor(j x step) .. + 3, and the anti-alias filter is causal
+    // on either side of the interpolation, so the frames past this point cannot change the
+    // kept output; the margin also keeps the converter's own length at least kept.
+    const double step = static_cast<double>(sourceRate) / targetRate;
+    const double needed = std::ceil(kept * step) + 4.0;
+    return static_cast<int>(std::min(needed, static_cast<double>(frames)));
+}
+
+int UserImpulseResponse::resampleKept(const double* samples, int channels, int frames, int sourceRate, float hostRate,
+                                      int maxLength, int numChannels, float* left, float* right)
+{
+    // The converter divides by both rates; a host rate outside what a file may declare is
+    // not a rate to convert to.
+    if (!(hostRate >= static_cast<float>(WavFileReader::minSampleRate)
+          && hostRate <= static_cast<float>(WavFileReader::maxSampleRate)))
+        return 0;
+    const int targetRate = static_cast<int>(hostRate);
+    const int length = keptLength(frames, sourceRate, targetRate, maxLength);
+    const int cut = sourceFramesNeeded(length, frames, sourceRate, targetRate);
+    if (length <= 0)
+        return 0;
+
+    try
+    {
+        std::vector<double> channel(static_cast<size_t>(cut));
+        for (int c = 0; c < numChannels; ++c)
+        {
+            for (int i = 0; i < cut; ++i)
+                channel[static_cast<size_t>(i)] = sampleAt(samples, channels, i, c);
+            ImpulseResponseResampler resampler(channel.data(), cut, sourceRate, targetRate);
+            const double* converted = resampler.process();
+            const int available = std::min(length, resampler.getOutputLength());
+            float* out = c == 0 ? left : right;
+            for (int i = 0; i < available; ++i)
+                out[i] = static_cast<float>(converted[i]);
+        }
+    }
+    catch (const std::bad_alloc&)
+    {
+        std::memset(left, 0, sizeof(float) * static_cast<size_t>(maxLength));
+        std::memset(right, 0, sizeof(float) * static_cast<size_t>(maxLength));
+        return 0;
+    }
+    return length;
+}
 
 UserImpulseResponse::Result UserImpulseResponse::build(WavFileReader& reader, const char* path, bool resample,
                                                        float hostRate, int maxLength, float* left, float* right)
@@ -46,7 +106,8 @@ UserImpulseResponse::Result UserImpulseResponse::build(WavFileReader& reader, co
     }
     else
     {
-        (void) hostRate;
+        length = resampleKept(samples, channels, frames, reader.getSampleRate(), hostRate, maxLength,
+                              result.numChannels, left, right);
     }
     reader.freeSamples();
 

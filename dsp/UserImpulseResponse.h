@@ -26,4 +26,14 @@ public:
     // Skipped when the peak is the last tap, where its half-length would be zero.
     static void applyPeakWindow(float* left, float* right, int length);
     static int findPeak(const float* left, const float* right, int length);
+
+    // Taps kept after converting frames from sourceRate to targetRate: the converter's output
+    // length, at most maxLength.
+    static int keptLength(int frames, int sourceRate, int targetRate, int maxLength);
+    // Source frames that determine the first kept converted taps exactly.
+    static int sourceFramesNeeded(int kept, int frames, int sourceRate, int targetRate);
+
+private:
+    static int resampleKept(const double* samples, int channels, int frames, int sourceRate, float hostRate,
+                            int maxLength, int numChannels, float* left, float* right);
 };

@@ -1,4 +1,6 @@
+#include "ImpulseResponseResampler.h"
 #include "NewAmpIRLoader.h"
+#include "UserImpulseResponse.h"
 #include "WavFixture.h"
 
 #include <gtest/gtest.h>
@@ -158,6 +160,38 @@ TEST_F(NewAmpIRLoaderTest, MonoFileIsCutWindowedAndUsedOnBothChannels)
     }
     for (size_t t = 4096; t < left.size(); ++t)
         ASSERT_NEAR(left[t], 0.0f, 1e-6f) << t;
+}
+
+TEST_F(NewAmpIRLoaderTest, ResampleSwitchReloadsTheFileConvertedFrom48To96kHz)
+{
+    std::vector<float> samples = noise(10000, 8);
+    samples[300] = 1.0f;
+    NewAmpIRLoader module;
+    activate(module, 96000.0f, writeIr(samples));
+
+    // Played as it stands: the file's own samples, 8192 taps in the high regime.
+    auto out = impulseResponse(module, 8192 + 64);
+    EXPECT_NEAR(out[300], 0.2f, 1e-6f);
+    const double w8000 = 0.54 - 0.46 * std::cos(2.0 * 3.14159265358979323846 * (8000 + 8192 - 600 - 1) / (2 * (8192 - 300) - 2));
+    EXPECT_NEAR(out[8000], 0.2f * samples[8000] * static_cast<float>(w8000), 2e-6f);
+
+    // Converted: 20000 taps at 96 kHz, of which 8192 are kept, windowed around their peak.
+    module.setParameter(0, 1.0f);
+    module.updateParameter(0);
+    const std::vector<double> source(samples.begin(), samples.end());
+    ImpulseResponseResampler resampler(source.data(), 10000, 48000, 96000);
+    ASSERT_EQ(resampler.getOutputLength(), 20000);
+    const double* converted = resampler.process();
+    std::vector<float> expected(converted, converted + 8192);
+    UserImpulseResponse::applyPeakWindow(expected.data(), nullptr, 8192);
+
+    std::vector<float> silence(16384, 0.0f);
+    processMono(module, silence);  // the previous response's products leave the convolvers
+    out = impulseResponse(module, 8192 + 64);
+    for (int t = 0; t < 8192; ++t)
+        ASSERT_NEAR(out[static_cast<size_t>(t)], 0.2f * expected[static_cast<size_t>(t)], 2e-6f) << t;
+    for (size_t t = 8192; t < out.size(); ++t)
+        ASSERT_NEAR(out[t], 0.0f, 2e-6f) << t;
 }
 
 TEST_F(NewAmpIRLoaderTest, StereoFileKeepsItsTwoResponsesAndTheirCommonPeak)
