@@ -12,6 +12,22 @@
 namespace
 {
 int headTaps(bool lowRate) { return lowRate ? 64 : 128; }
+
+// Decaying input against a long response makes denormal products, which cost x86 cores a
+// hundredfold; flush them to zero for the duration of a block and restore the caller's mode.
+class ScopedFlushDenormals
+{
+public:
+#ifdef DUROVEX_HEAD_SSE
+    ScopedFlushDenormals() : saved_(_mm_getcsr()) { _mm_setcsr(saved_ | flushToZero | denormalsAreZero); }
+    ~ScopedFlushDenormals() { _mm_setcsr(saved_); }
+
+private:
+    static constexpr unsigned flushToZero = 0x8000;
+    static constexpr unsigned denormalsAreZero = 0x0040;
+    unsigned saved_;
+#endif
+};
 }
 
 ZeroLatencyConvolver::ZeroLatencyConvolver()
@@ -130,6 +146,7 @@ float ZeroLatencyConvolver::headSum(const float* reversedHead, const float* wind
 
 void ZeroLatencyConvolver::processStereo(float* left, float* right, int numSamples)
 {
+    const ScopedFlushDenormals flush;
     commitIfReady();
 
     const bool lowRate = lowRateMode_;
@@ -160,6 +177,7 @@ void ZeroLatencyConvolver::processStereo(float* left, float* right, int numSampl
 
 void ZeroLatencyConvolver::processMono(float* samples, int numSamples)
 {
+    const ScopedFlushDenormals flush;
     commitIfReady();
 
     const bool lowRate = lowRateMode_;

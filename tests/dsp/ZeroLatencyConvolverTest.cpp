@@ -230,3 +230,23 @@ TEST(ZeroLatencyConvolver, RestagingWhileAudioRunsEndsWithExactlyTheLastResponse
     EXPECT_EQ(outR, refR);
     EXPECT_NEAR(outL[5000], 0.2f * irFinal[5000], 1e-6f);
 }
+
+TEST(ZeroLatencyConvolver, DenormalSamplesComeOutAsZero)
+{
+    std::vector<float> ir(ZeroLatencyConvolver::maxTaps, 0.0f);
+    ir[0] = 1.0f;
+    ir[300] = 1.0f;
+    ZeroLatencyConvolver c;
+    c.stage(ir.data(), ir.data());
+    const float denormal = 1e-39f;
+    ASSERT_EQ(std::fpclassify(denormal), FP_SUBNORMAL);
+    std::vector<float> left(600, 0.0f), right(600, 0.0f);
+    left[0] = right[0] = denormal;
+    left[1] = right[1] = 5e-39f / 0.2f;
+    processInBlocks(c, left, right, 64);
+    for (float v : left)
+        ASSERT_NE(std::fpclassify(v), FP_SUBNORMAL);
+    // The caller's floating-point mode is left as it was.
+    volatile float tiny = 1e-38f;
+    EXPECT_EQ(std::fpclassify(tiny * 0.01f), FP_SUBNORMAL);
+}

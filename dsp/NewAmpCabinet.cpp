@@ -1,0 +1,352 @@
+#include "NewAmpCabinet.h"
+
+#include "AntiAliasIirFloat.h"
+#include "DspMath.h"
+#include "StoredCabinetImpulseResponses.h"
+
+#include <juce_events/juce_events.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <tuple>
+
+namespace
+{
+constexpr int numCabinetParameters = 22;
+const char* const names[numCabinetParameters] = {
+    "OnBypass",     "StereoOn",     "CabOnA",       "CabTypeA",    "MicTypeA",   "MicPhaseOnA",
+    "MicAngledOnA", "MicAxisA",     "MicDistanceA", "MicPanningA", "MicVolumeA", "CabOnB",
+    "CabTypeB",     "MicTypeB",     "MicPhaseOnB",  "MicAngledOnB", "MicAxisB",  "MicDistanceB",
+    "MicPanningB",  "MicVolumeB",   "MicMixAB",     "MicVolumeAB"
+};
+const float defaults[numCabinetParameters] = { 1.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                               0.0f, 0.5f, 0.5f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                               0.0f, 0.0f, 0.5f, 0.5f, 0.5f, 0.5f };
+
+// First index of microphone B's nine parameters; A's start at 2.
+constexpr int firstIndexA = 2;
+constexpr int firstIndexB = 11;
+
+// Presets and hosts may send anything; every value of this module is normalised.
+float clampNormalised(float v)
+{
+    if (!(v >= 0.0f))  // also catches NaN
+        return 0.0f;
+    return v > 1.0f ? 1.0f : v;
+}
+
+constexpr float storedRate = static_cast<float>(storedIrSampleRate);
+constexpr int rebuildPollMilliseconds = 10;
+}
+
+// One microphone channel. The settings are atomics because a host may set them from its own
+// thread while the message thread rebuilds; the stored-copy bookkeeping is message-thread only.
+struct NewAmpCabinet::Microphone
+{
+    std::atomic<bool> cabOn { true };
+    std::atomic<int> cabType { 0 };
+    std::atomic<int> micType { 0 };
+    std::atomic<bool> phaseOn { false };
+    std::atomic<bool> angledOn { false };
+    std::atomic<float> axis { 0.0f };
+    std::atomic<float> distance { 0.0f };
+    std::atomic<float> panning { 0.5f };
+    std::atomic<float> volume { 0.5f };
+
+    int loadedCabType = -1;
+    int loadedMicType = -1;
+    bool reload = true;
+
+    void set(int localIndex, float v)
+    {
+        const auto relaxed = std::memory_order_relaxed;
+        switch (localIndex)
+        {
+            case 0: cabOn.store(v > 0.0f, relaxed); break;
+            case 1: cabType.store(roundToNearestInt(4.0f * v), relaxed); break;
+            case 2: micType.store(roundToNearestInt(6.0f * v), relaxed); break;
+            case 3: phaseOn.store(v > 0.0f, relaxed); break;
+            case 4: angledOn.store(v > 0.0f, relaxed); break;
+            case 5: axis.store(v, relaxed); break;
+            case 6: distance.store(v, relaxed); break;
+            case 7: panning.store(v, relaxed); break;
+            case 8: volume.store(v, relaxed); break;
+            default: break;
+        }
+    }
+};
+
+class NewAmpCabinet::RebuildTimer : public juce::Timer
+{
+public:
+    explicit RebuildTimer(NewAmpCabinet& owner) : owner_(owner) {}
+    void timerCallback() override { owner_.handlePendingRebuild(); }
+
+private:
+    NewAmpCabinet& owner_;
+};
+
+NewAmpCabinet::NewAmpCabinet()
+    : storedIrA_(new float[static_cast<size_t>(storedIrBlocksPerSet) * irLength]()),
+      storedIrB_(new float[static_cast<size_t>(storedIrBlocksPerSet) * irLength]()),
+      micA_(std::make_unique<Microphone>()),
+      micB_(std::make_unique<Microphone>()),
+      micIrA_(new float[irLength]()),
+      micIrB_(new float[irLength]()),
+      irLeft_(new float[irLength]()),
+      irRight_(new float[irLength]()),
+      work_(new float[2 * irLength]())
+{
+    allocateParameters(numCabinetParameters);
+    setParametersToDefaults();
+    convolver_.setLowRateMode(ZeroLatencyConvolver::isLowRate(sampleRate_));
+    initialise();
+    startTimerIfPossible();
+}
+
+NewAmpCabinet::~NewAmpCabinet()
+{
+    timer_.reset();
+}
+
+void NewAmpCabinet::startTimerIfPossible()
+{
+    if (timer_ != nullptr || juce::MessageManager::getInstanceWithoutCreating() == nullptr || !mayRebuildOnThisThread())
+        return;
+    timer_ = std::make_unique<RebuildTimer>(*this);
+    timer_->startTimer(rebuildPollMilliseconds);
+}
+
+bool NewAmpCabinet::mayRebuildOnThisThread()
+{
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    return mm == nullptr || mm->isThisTheMessageThread();
+}
+
+void NewAmpCabinet::setSampleRate(float rate)
+{
+    ModuleModel::setSampleRate(rate);
+    convolver_.setLowRateMode(ZeroLatencyConvolver::isLowRate(rate));
+}
+
+void NewAmpCabinet::initialise()
+{
+    reset();
+    update();
+    convolver_.clear();
+}
+
+void NewAmpCabinet::reset() { convolver_.reset(); }
+
+void NewAmpCabinet::update()
+{
+    for (float* a : { irLeft_.get(), irRight_.get(), micIrA_.get(), micIrB_.get() })
+        std::fill(a, a + irLength, 0.0f);
+    micA_->reload = true;
+    micB_->reload = true;
+}
+
+void NewAmpCabinet::updateAll()
+{
+    applyOnSwitch();
+    buildCabinetImpulseResponses();
+}
+
+void NewAmpCabinet::prepareModule() { startTimerIfPossible(); }
+
+void NewAmpCabinet::setParameter(int index, float value)
+{
+    const float v = clampNormalised(value);
+    if (!storeParameter(index, v))
+        return;
+    const auto relaxed = std::memory_order_relaxed;
+    if (index == 0)
+        setOnSwitch(v > 0.0f);
+    else if (index == 1)
+        setStereoOn(v > 0.0f);
+    else if (index < firstIndexB)
+        micA_->set(index - firstIndexA, v);
+    else if (index < 20)
+        micB_->set(index - firstIndexB, v);
+    else if (index == 20)
+        micMixAB_.store(v, relaxed);
+    else
+        micVolumeAB_.store(v, relaxed);
+}
+
+void NewAmpCabinet::updateParameter(int index)
+{
+    if (index == 0)
+        applyOnSwitch();
+    else if (index > 0 && index < numCabinetParameters)
+        buildCabinetImpulseResponses();
+}
+
+float NewAmpCabinet::getParameterDefault(int index)
+{
+    return (index >= 0 && index < numCabinetParameters) ? defaults[index] : 0.0f;
+}
+
+const char* NewAmpCabinet::getParameterName(int index)
+{
+    return (index >= 0 && index < numCabinetParameters) ? names[index] : "";
+}
+
+void NewAmpCabinet::buildCabinetImpulseResponses()
+{
+    if (!mayRebuildOnThisThread())
+    {
+        // Coalesced: however many requests arrive, the timer runs one rebuild with the
+        // settings current at that time.
+        rebuildRequested_.store(true, std::memory_order_release);
+        return;
+    }
+    rebuildRequested_.store(false, std::memory_order_relaxed);
+    rebuildNow();
+}
+
+bool NewAmpCabinet::handlePendingRebuild()
+{
+    if (!rebuildRequested_.exchange(false, std::memory_order_acq_rel))
+        return false;
+    rebuildNow();
+    return true;
+}
+
+void NewAmpCabinet::rebuildNow()
+{
+    reloadStoredImpulseResponsesA();
+    reloadStoredImpulseResponsesB();
+
+    for (auto [mic, stored, out] : { std::make_tuple(micA_.get(), storedIrA_.get(), micIrA_.get()),
+                                     std::make_tuple(micB_.get(), storedIrB_.get(), micIrB_.get()) })
+    {
+        const auto relaxed = std::memory_order_relaxed;
+        const float* blocks = stored + (mic->angledOn.load(relaxed) ? 6 * irLength : 0);
+        buildMicImpulseResponse(out, mic->axis.load(relaxed), mic->distance.load(relaxed), mic->phaseOn.load(relaxed),
+                                blocks, blocks + irLength, blocks + 2 * irLength, blocks + 3 * irLength,
+                                blocks + 4 * irLength, blocks + 5 * irLength);
+    }
+
+    mixMicrophones();
+    convolver_.stage(irLeft_.get(), irRight_.get());
+}
+
+void NewAmpCabinet::reloadStoredImpulseResponsesA()
+{
+    reloadStoredImpulseResponses(storedIrA_.get(), micA_->cabType.load(std::memory_order_relaxed),
+                                 micA_->micType.load(std::memory_order_relaxed), micA_->loadedCabType,
+                                 micA_->loadedMicType, micA_->reload);
+}
+
+void NewAmpCabinet::reloadStoredImpulseResponsesB()
+{
+    reloadStoredImpulseResponses(storedIrB_.get(), micB_->cabType.load(std::memory_order_relaxed),
+                                 micB_->micType.load(std::memory_order_relaxed), micB_->loadedCabType,
+                                 micB_->loadedMicType, micB_->reload);
+}
+
+void NewAmpCabinet::mixMicrophones()
+{
+    const auto relaxed = std::memory_order_relaxed;
+    const float* a = micIrA_.get();
+    const float* b = micIrB_.get();
+    float* workLeft = work_.get();
+    float* workRight = work_.get() + irLength;
+
+    // With neither microphone on, both are mixed as if both were on.
+    bool onA = micA_->cabOn.load(relaxed);
+    bool onB = micB_->cabOn.load(relaxed);
+    if (!onA && !onB)
+        onA = onB = true;
+
+    const bool stereo = stereoOn_.load(relaxed);
+    if (stereo)
+    {
+        const float panA = micA_->panning.load(relaxed), volA = micA_->volume.load(relaxed);
+        const float panB = micB_->panning.load(relaxed), volB = micB_->volume.load(relaxed);
+        const float gainLeftA = onA ? (1.0f - panA) * volA : 0.0f;
+        const float gainRightA = onA ? panA * volA : 0.0f;
+        const float gainLeftB = onB ? (1.0f - panB) * volB : 0.0f;
+        const float gainRightB = onB ? panB * volB : 0.0f;
+        for (int i = 0; i < irLength; ++i)
+        {
+            workLeft[i] = gainLeftA * a[i] + gainLeftB * b[i];
+            workRight[i] = gainRightA * a[i] + gainRightB * b[i];
+        }
+        convertToHostRate(workLeft, irLeft_.get());
+        convertToHostRate(workRight, irRight_.get());
+        return;
+    }
+
+    const float volume = 2.0f * micVolumeAB_.load(relaxed);
+    if (onA && onB)
+    {
+        const float mix = micMixAB_.load(relaxed);
+        for (int i = 0; i < irLength; ++i)
+            workLeft[i] = volume * ((1.0f - mix) * a[i] + mix * b[i]);
+    }
+    else
+    {
+        const float* only = onA ? a : b;
+        for (int i = 0; i < irLength; ++i)
+            workLeft[i] = volume * only[i];
+    }
+    convertToHostRate(workLeft, irLeft_.get());
+    float* left = irLeft_.get();
+    for (int i = 0; i < irLength; ++i)
+        left[i] *= 0.5f;
+    std::memcpy(irRight_.get(), left, sizeof(float) * irLength);
+}
+
+// From the stored rate to the host rate: low-passed before the interpolation when the rate
+// goes down, after it when it goes up, and copied when the host runs near the stored rate.
+// The taps are scaled by the step so that their sum, and with it the gain at low frequencies,
+// stays about the same at every rate.
+void NewAmpCabinet::convertToHostRate(float* source, float* destination)
+{
+    const float fs = sampleRate_;
+    const bool down = fs < 92100.0f;
+    const bool up = fs > 136200.0f;
+    if (!(fs > 0.0f) || (!down && !up))
+    {
+        std::memcpy(destination, source, sizeof(float) * irLength);
+        return;
+    }
+
+    AntiAliasIirFloat filter;
+    filter.setFilterRate(fs);
+    filter.chooseCoefficients();
+    if (down)
+        for (int i = 0; i < irLength; ++i)
+            filter.processSample(source + i);
+
+    const double step = static_cast<double>(storedRate) / fs;
+    const float gain = static_cast<float>(step);
+    const auto at = [source](long index) { return index < irLength ? source[index] : 0.0f; };
+    for (int j = 0; j < irLength; ++j)
+    {
+        const double p = j * step;
+        const long i = static_cast<long>(std::floor(p));
+        const float f = static_cast<float>(p - static_cast<double>(i));
+        const float x0 = at(i), x1 = at(i + 1), x2 = at(i + 2), x3 = at(i + 3);
+        destination[j] = gain
+                         * (0.5f * f * (f - 2.0f) * (f - 3.0f) * x1 - (1.0f / 6.0f) * (f - 1.0f) * (f - 2.0f) * (f - 3.0f) * x0
+                            - 0.5f * f * (f - 1.0f) * (f - 3.0f) * x2 + (1.0f / 6.0f) * f * (f - 1.0f) * (f - 2.0f) * x3);
+    }
+
+    if (up)
+        for (int j = 0; j < irLength; ++j)
+            filter.processSample(destination + j);
+}
+
+void NewAmpCabinet::processBlockStereo(float* left, float* right, int numSamples)
+{
+    convolver_.processStereo(left, right, numSamples);
+}
+
+void NewAmpCabinet::processBlockMono(float* samples, int numSamples)
+{
+    convolver_.processMono(samples, numSamples);
+}

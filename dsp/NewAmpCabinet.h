@@ -1,0 +1,83 @@
+#pragma once
+
+#include "ModuleModel.h"
+#include "ZeroLatencyConvolver.h"
+
+#include <atomic>
+#include <memory>
+
+// The two speaker cabinets, A and B, each picked up by a movable microphone, mixed to a stereo
+// pair or to mono and convolved with the resulting response through a zero-latency
+// convolver.
+//
+// Threads. Responses are rebuilt on the message thread only: a rebuild requested from any
+// other thread (host automation may arrive on the audio thread) is coalesced into one
+// pending request that the module's timer runs on the message thread. The audio thread takes
+// a new response over at the start of a block, by the convolver's lock-free hand-over. Where
+// no message thread exists (tools, tests), the calling thread rebuilds directly.
+class NewAmpCabinet : public ModuleModel
+{
+public:
+    NewAmpCabinet();
+    ~NewAmpCabinet() override;
+
+    void setSampleRate(float rate) override;
+    void initialise() override;
+    void reset() override;
+    void update() override;
+    void updateAll() override;
+
+    void setParameter(int index, float value) override;
+    void updateParameter(int index) override;
+    float getParameterDefault(int index) override;
+    const char* getParameterName(int index) override;
+
+    // The mix mode takes effect at the next rebuild.
+    void setStereoOn(bool on) { stereoOn_.store(on, std::memory_order_relaxed); }
+
+    // Rebuilds both responses from the current settings and stages them for the audio thread,
+    // or, off the message thread, requests that rebuild.
+    void buildCabinetImpulseResponses();
+    // Message thread: runs a requested rebuild; returns whether there was one.
+    bool handlePendingRebuild();
+    bool isRebuildPending() const { return rebuildRequested_.load(std::memory_order_acquire); }
+
+    // The last built responses at the host rate (8192 taps, of which the low-rate regime
+    // uses 4096); message thread only.
+    const float* getImpulseResponseLeft() const { return irLeft_.get(); }
+    const float* getImpulseResponseRight() const { return irRight_.get(); }
+
+    static constexpr int irLength = 8192;
+
+protected:
+    void processBlockStereo(float* left, float* right, int numSamples) override;
+    void processBlockMono(float* samples, int numSamples) override;
+    void prepareModule() override;
+
+private:
+    struct Microphone;
+    class RebuildTimer;
+
+    void rebuildNow();
+    void reloadStoredImpulseResponsesA();
+    void reloadStoredImpulseResponsesB();
+    void mixMicrophones();
+    // Converts a 96 kHz work array (filtered in place when the rate goes down) to the host rate.
+    void convertToHostRate(float* source, float* destination);
+    static bool mayRebuildOnThisThread();
+    void startTimerIfPossible();
+
+    std::unique_ptr<float[]> storedIrA_, storedIrB_;
+    std::unique_ptr<Microphone> micA_, micB_;
+    std::atomic<bool> stereoOn_ { false };
+    std::atomic<float> micMixAB_ { 0.5f };
+    std::atomic<float> micVolumeAB_ { 0.5f };
+
+    std::unique_ptr<float[]> micIrA_, micIrB_;
+    std::unique_ptr<float[]> irLeft_, irRight_;
+    std::unique_ptr<float[]> work_;
+    ZeroLatencyConvolver convolver_;
+
+    std::atomic<bool> rebuildRequested_ { false };
+    std::unique_ptr<RebuildTimer> timer_;
+};
