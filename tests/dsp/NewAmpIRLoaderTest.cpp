@@ -7,6 +7,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <random>
@@ -365,4 +366,38 @@ TEST_F(NewAmpIRLoaderTest, LoadsRequestedFromAnotherThreadWaitForTheMessageThrea
     while (module.getNumIrChannels() != 1 && std::chrono::steady_clock::now() < deadline)
         juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
     EXPECT_EQ(module.getNumIrChannels(), 1) << "never loaded on the message thread";
+}
+
+TEST_F(NewAmpIRLoaderTest, PathChangesWhileAudioRunsEndWithTheLastResponse)
+{
+    const std::string first = writeIr(taps(2000, { { 7, 1.0f } }), 1);
+    const std::string second = writeIr(taps(701, { { 3, 0.5f }, { 700, 1.0f } }), 1);  // peak last: unwindowed
+    NewAmpIRLoader module;
+    activate(module, 48000.0f, first);
+
+    std::atomic<bool> running { true };
+    std::thread audio([&] {
+        std::vector<float> left = noise(blockSize, 10), right = noise(blockSize, 11);
+        while (running.load())
+        {
+            module.processStereo(left.data(), right.data(), blockSize);
+            for (int i = 0; i < blockSize; ++i)
+                left[static_cast<size_t>(i)] = right[static_cast<size_t>(i)] = 0.01f * static_cast<float>(i % 7);
+        }
+    });
+    for (int change = 0; change <= 200; ++change)
+    {
+        module.setTextParameter(0, juce::String::fromUTF8((change % 2 == 0 ? second : first).c_str()));
+        module.applyTextParameter(0);
+    }
+    running.store(false);
+    audio.join();
+
+    EXPECT_EQ(module.getFadeState(), active);
+    std::vector<float> silence(4096, 0.0f);
+    processMono(module, silence);
+    const auto out = impulseResponse(module, 1024);
+    EXPECT_NEAR(out[3], 0.2f * 0.5f, 1e-6f);
+    EXPECT_NEAR(out[700], 0.2f, 1e-6f);
+    EXPECT_NEAR(out[7], 0.0f, 1e-6f);
 }
