@@ -1,19 +1,84 @@
 #include "NewAmpIRLoader.h"
 
-// The loader keeps no parameter array: its one numeric parameter only sets the resample switch.
-NewAmpIRLoader::NewAmpIRLoader()
+#include "ZeroLatencyConvolver.h"
+#include "UserImpulseResponse.h"
+
+#include <cstring>
+#include <string>
+
+namespace
 {
+constexpr int longestResponse = 8192;
+// How often the message thread looks for a load requested from another thread.
+constexpr int pollIntervalMs = 20;
+
+bool onMessageThreadOrWithoutOne()
+{
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    return messageManager == nullptr || messageManager->isThisTheMessageThread();
+}
+}  // namespace
+
+NewAmpIRLoader::NewAmpIRLoader()
+    : irLeft_(new float[longestResponse]()),
+      irRight_(new float[longestResponse]()),
+      convolution_(std::make_unique<ZeroLatencyConvolver>())
+{
+    NewAmpIRLoader::setSampleRate(sampleRate_);
     setTextParameter(0, getTextParameterDefault(0));
+    startPollingIfPossible();
     initialise();
+}
+
+NewAmpIRLoader::~NewAmpIRLoader()
+{
+    stopTimer();
+}
+
+void NewAmpIRLoader::setSampleRate(float rate)
+{
+    ModuleModel::setSampleRate(rate);
+    lowRateMode_ = ZeroLatencyConvolver::isLowRate(rate);
+    convolution_->setLowRateMode(lowRateMode_);
+    maxIrLength_ = convolution_->getNumTaps();
+}
+
+void NewAmpIRLoader::initialise()
+{
+    reset();
+    update();
+}
+
+void NewAmpIRLoader::reset()
+{
+    convolution_->reset();
+}
+
+void NewAmpIRLoader::update()
+{
+    numIrChannels_.store(1, std::memory_order_relaxed);
+    std::memset(irLeft_.get(), 0, sizeof(float) * longestResponse);
+    std::memset(irRight_.get(), 0, sizeof(float) * longestResponse);
+    convolution_->clear();
+}
+
+void NewAmpIRLoader::updateAll()
+{
+    applyPathSwitch();
 }
 
 void NewAmpIRLoader::setParameter(int index, float value)
 {
     if (index == 0)
-        autoResampleOn_ = value > 0.0f;
+        autoResampleOn_.store(value > 0.0f, std::memory_order_relaxed);
 }
 
-void NewAmpIRLoader::updateParameter(int) {}
+void NewAmpIRLoader::updateParameter(int index)
+{
+    // Resampling or not changes the response, so the file is read again, on or off.
+    if (index == 0)
+        requestLoad();
+}
 
 float NewAmpIRLoader::getParameterDefault(int) { return 0.0f; }
 
@@ -23,17 +88,26 @@ void NewAmpIRLoader::setTextParameter(int index, juce::String text)
 {
     if (index != 0)
         return;
-    irPath_ = text;
-    setOnSwitch(irPath_.isNotEmpty());
+    // Paths come from presets and host state too. One that does not fit is refused whole:
+    // cut at a byte limit it could name another file, or split a UTF-8 sequence.
+    const std::string bytes = text.toStdString();
+    if (bytes.size() >= static_cast<size_t>(maxPathBytes))
+        irPath_[0] = '\0';
+    else
+        std::memcpy(irPath_, bytes.c_str(), bytes.size() + 1);
+    setOnSwitch(irPath_[0] != '\0');
 }
 
 void NewAmpIRLoader::applyTextParameter(int index)
 {
     if (index == 0)
-        applyOnSwitch();
+        applyPathSwitch();
 }
 
-juce::String NewAmpIRLoader::getTextParameter(int index) { return index == 0 ? irPath_ : juce::String(); }
+juce::String NewAmpIRLoader::getTextParameter(int index)
+{
+    return index == 0 ? juce::String::fromUTF8(irPath_) : juce::String();
+}
 
 juce::String NewAmpIRLoader::getTextParameterName(int index)
 {
@@ -42,6 +116,77 @@ juce::String NewAmpIRLoader::getTextParameterName(int index)
 
 juce::String NewAmpIRLoader::getTextParameterDefault(int) { return {}; }
 
-void NewAmpIRLoader::processBlockStereo(float*, float*, int) {}
+void NewAmpIRLoader::prepareSwitch()
+{
+    setOnSwitch(irPath_[0] != '\0');
+    pathSwitchApplied_ = isOn();
+}
 
-void NewAmpIRLoader::processBlockMono(float*, int) {}
+void NewAmpIRLoader::prepareModule()
+{
+    startPollingIfPossible();
+}
+
+void NewAmpIRLoader::applyPathSwitch()
+{
+    const bool on = isOn();
+    if (on != pathSwitchApplied_)
+    {
+        // Turning on loads first so the fade-in brings the new response; turning off keeps
+        // the old response sounding while it fades out.
+        if (on)
+            requestLoad();
+        applyOnSwitch();
+        pathSwitchApplied_ = on;
+    }
+    else if (on)
+    {
+        // A new path while on replaces the response without a crossfade.
+        requestLoad();
+    }
+}
+
+void NewAmpIRLoader::requestLoad()
+{
+    if (onMessageThreadOrWithoutOne())
+    {
+        loadRequested_.store(false, std::memory_order_relaxed);
+        loadImpulseResponse();
+    }
+    else
+    {
+        loadRequested_.store(true, std::memory_order_release);
+    }
+}
+
+void NewAmpIRLoader::timerCallback()
+{
+    if (loadRequested_.exchange(false, std::memory_order_acquire))
+        loadImpulseResponse();
+}
+
+void NewAmpIRLoader::startPollingIfPossible()
+{
+    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr && !isTimerRunning())
+        startTimer(pollIntervalMs);
+}
+
+void NewAmpIRLoader::loadImpulseResponse()
+{
+    // A refused file or an empty path stages silence; the channel count stays as it was.
+    const auto result = UserImpulseResponse::build(wavReader_, irPath_, autoResampleOn_.load(std::memory_order_relaxed),
+                                                   sampleRate_, maxIrLength_, irLeft_.get(), irRight_.get());
+    if (result.loaded)
+        numIrChannels_.store(result.numChannels, std::memory_order_relaxed);
+    convolution_->stage(irLeft_.get(), irRight_.get());
+}
+
+void NewAmpIRLoader::processBlockStereo(float* left, float* right, int numSamples)
+{
+    convolution_->processStereo(left, right, numSamples);
+}
+
+void NewAmpIRLoader::processBlockMono(float* samples, int numSamples)
+{
+    convolution_->processMono(samples, numSamples);
+}

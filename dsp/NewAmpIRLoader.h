@@ -2,13 +2,30 @@
 
 #include "ModuleModel.h"
 #include "TextParameterModel.h"
+#include "WavFileReader.h"
 
-// The user's impulse response, switched on by having a file path. For now it keeps its
-// parameters and passes the signal through; reading and convolving come with their own work.
-class NewAmpIRLoader : public ModuleModel, public TextParameterModel
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <memory>
+
+class ZeroLatencyConvolver;
+
+// The user's impulse response: convolves the signal with a WAV file the user chose, after the
+// cabinets. Having a path switches it on; clearing the path fades it out with the old response
+// still sounding. Files are read and staged on the message thread only: a request from any
+// other thread (host automation, state loading) is left for the message thread to pick up.
+class NewAmpIRLoader : public ModuleModel, public TextParameterModel, private juce::Timer
 {
 public:
     NewAmpIRLoader();
+    ~NewAmpIRLoader() override;
+
+    void setSampleRate(float rate) override;
+    void initialise() override;
+    void reset() override;
+    void update() override;
+    void updateAll() override;
 
     void setParameter(int index, float value) override;
     void updateParameter(int index) override;
@@ -22,16 +39,37 @@ public:
     juce::String getTextParameterDefault(int index) override;
     int getNumTextParameters() override { return 1; }
 
-    // Channels of the loaded response: 1, or 2 for a stereo file.
-    int getNumIrChannels() const { return numIrChannels_; }
+    // Channels of the loaded response: 1, or 2 for a file with two or more channels.
+    int getNumIrChannels() const { return numIrChannels_.load(std::memory_order_relaxed); }
+
+    // Paths are stored as UTF-8 bytes with a terminating zero in this many bytes; a longer
+    // path is refused, never cut into the name of another file.
+    static constexpr int maxPathBytes = 260;
 
 protected:
     void processBlockStereo(float* left, float* right, int numSamples) override;
     void processBlockMono(float* samples, int numSamples) override;
-    void prepareSwitch() override { setOnSwitch(irPath_.isNotEmpty()); }
+    void prepareSwitch() override;
+    void prepareModule() override;
 
 private:
-    bool autoResampleOn_ = false;
-    juce::String irPath_;
-    int numIrChannels_ = 1;
+    // Loads now on the message thread; from any other thread leaves a request for it.
+    void requestLoad();
+    void loadImpulseResponse();
+    void applyPathSwitch();
+    void timerCallback() override;
+    void startPollingIfPossible();
+
+    std::atomic<bool> autoResampleOn_ { false };
+    char irPath_[maxPathBytes] {};
+    // The switch state the path switch last applied: it mirrors the crossfade's own record.
+    bool pathSwitchApplied_ = false;
+    std::unique_ptr<float[]> irLeft_;
+    std::unique_ptr<float[]> irRight_;
+    std::unique_ptr<ZeroLatencyConvolver> convolution_;
+    int maxIrLength_ = 4096;
+    bool lowRateMode_ = true;
+    WavFileReader wavReader_;
+    std::atomic<int> numIrChannels_ { 1 };
+    std::atomic<bool> loadRequested_ { false };
 };

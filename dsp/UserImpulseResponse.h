@@ -1,0 +1,39 @@
+#pragma once
+
+class WavFileReader;
+
+// Turns a WAV file the user chose into the response the user impulse-response module
+// convolves with: its first two channels, optionally resampled to the host rate, cut to the
+// taps the convolution covers and shaped by a Hamming-shaped window centred on the peak.
+// Runs on the message thread.
+class UserImpulseResponse
+{
+public:
+    struct Result
+    {
+        bool loaded = false;  // false: the file was refused; the response is all zeros
+        int numChannels = 1;  // 1 or 2; meaningful only when loaded
+        int length = 0;       // usable taps S, 0..maxLength
+    };
+
+    // Reads path and writes maxLength taps into left and right (zeros after the usable
+    // length). A one-channel file gives the same response on both sides. With resample the
+    // file is converted from its own rate to hostRate (truncated to an integer).
+    static Result build(WavFileReader& reader, const char* path, bool resample, float hostRate,
+                        int maxLength, float* left, float* right);
+
+    // The window around the first greatest peak over both channels (right may be null).
+    // Skipped when the peak is the last tap, where its half-length would be zero.
+    static void applyPeakWindow(float* left, float* right, int length);
+    static int findPeak(const float* left, const float* right, int length);
+
+    // Taps kept after converting frames from sourceRate to targetRate: the converter's output
+    // length, at most maxLength.
+    static int keptLength(int frames, int sourceRate, int targetRate, int maxLength);
+    // Source frames that determine the first kept converted taps exactly.
+    static int sourceFramesNeeded(int kept, int frames, int sourceRate, int targetRate);
+
+private:
+    static int resampleKept(const double* samples, int channels, int frames, int sourceRate, float hostRate,
+                            int maxLength, int numChannels, float* left, float* right);
+};

@@ -1,0 +1,307 @@
+#include "WavFileReader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <new>
+
+#if defined(_WIN32)
+#include <filesystem>
+#include <sys/stat.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace
+{
+// A regular file opened for binary reading, closed on every way out of a read. Anything else
+// (a FIFO, a device, a folder) is refused before a byte is read: a FIFO would block the
+// message thread until some other program wrote to it.
+class InputFile
+{
+public:
+    explicit InputFile(const char* path) { open(path); }
+    ~InputFile()
+    {
+        if (file_ != nullptr)
+            std::fclose(file_);
+    }
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    bool isOpen() const { return file_ != nullptr; }
+    int64_t size() const { return size_; }
+
+    // Reads exactly count bytes at offset; false when the file holds fewer.
+    bool readAt(int64_t offset, void* destination, size_t count)
+    {
+        if (offset < 0 || offset > size_ || static_cast<int64_t>(count) > size_ - offset)
+            return false;
+        if (!seek(offset))
+            return false;
+        return std::fread(destination, 1, count, file_) == count;
+    }
+
+private:
+    void open(const char* path)
+    {
+        if (path == nullptr || *path == '\0')
+            return;
+#if defined(_WIN32)
+        std::error_code error;
+        const auto fsPath = std::filesystem::u8path(path);
+        if (!std::filesystem::is_regular_file(fsPath, error))
+            return;
+        file_ = _wfopen(fsPath.c_str(), L"rb");
+        if (file_ == nullptr)
+            return;
+        struct _stat64 info;
+        if (_fstat64(_fileno(file_), &info) != 0 || (info.st_mode & _S_IFREG) == 0)
+            return close();
+        size_ = info.st_size;
+#else
+        // Non-blocking so that opening a FIFO cannot hang; the type check follows on the
+        // descriptor itself, so the file checked is the file read.
+        const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        struct stat info;
+        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        {
+            ::close(fd);
+            return;
+        }
+        file_ = ::fdopen(fd, "rb");
+        if (file_ == nullptr)
+        {
+            ::close(fd);
+            return;
+        }
+        size_ = static_cast<int64_t>(info.st_size);
+#endif
+    }
+
+    void close()
+    {
+        std::fclose(file_);
+        file_ = nullptr;
+    }
+
+    bool seek(int64_t offset)
+    {
+#if defined(_WIN32)
+        return _fseeki64(file_, offset, SEEK_SET) == 0;
+#else
+        return fseeko(file_, static_cast<off_t>(offset), SEEK_SET) == 0;
+#endif
+    }
+
+    std::FILE* file_ = nullptr;
+    int64_t size_ = 0;
+};
+
+uint16_t readU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+
+uint32_t readU32(const uint8_t* p)
+{
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8)
+           | (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+int32_t readI32(const uint8_t* p)
+{
+    const uint32_t u = readU32(p);
+    int32_t v;
+    std::memcpy(&v, &u, sizeof v);
+    return v;
+}
+
+struct TagPositions
+{
+    int64_t fmt = -1;
+    int64_t data = -1;
+};
+
+// Looks for the "fmt " and "data" tags at every byte offset, blind to the chunk structure, so
+// a tag inside another chunk's contents counts too. Each tag keeps its first position.
+TagPositions scanForTags(InputFile& file)
+{
+    TagPositions found;
+    constexpr int64_t window = 65536;
+    uint8_t buffer[window];
+    int64_t base = 0;
+    while (base + 4 <= file.size())
+    {
+        const int64_t length = std::min(window, file.size() - base);
+        if (!file.readAt(base, buffer, static_cast<size_t>(length)))
+            break;
+        for (int64_t i = 0; i + 4 <= length; ++i)
+        {
+            const uint8_t* p = buffer + i;
+            if (found.fmt < 0 && std::memcmp(p, "fmt ", 4) == 0)
+                found.fmt = base + i;
+            else if (found.data < 0 && std::memcmp(p, "data", 4) == 0)
+                found.data = base + i;
+            if (found.fmt >= 0 && found.data >= 0)
+                return found;
+        }
+        if (base + length >= file.size())
+            break;
+        base += length - 3;  // the next window re-reads the last three bytes
+    }
+    return found;
+}
+
+// One sample of the given width in file order, scaled to about -1..1.
+double convertSample(const uint8_t* p, int bits, bool isFloat)
+{
+    if (bits == 16)
+    {
+        const int v = static_cast<int16_t>(readU16(p));
+        return v <= 0 ? v / 32768.0 : v / 32767.0;
+    }
+    if (bits == 24)
+    {
+        // Read unsigned and folded back above full scale, so negative samples come out
+        // 2 / 8388607 higher than a signed reading would give.
+        const uint32_t u = static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8)
+                           | (static_cast<uint32_t>(p[2]) << 16);
+        double x = u == 0 ? 0.0 : u / 8388607.0;
+        if (x > 1.0)
+            x -= 2.0;
+        return x;
+    }
+    if (isFloat)
+    {
+        const uint32_t u = readU32(p);
+        float f;
+        std::memcpy(&f, &u, sizeof f);
+        // A NaN or infinity in a response would make every output sample NaN.
+        return std::isfinite(f) ? static_cast<double>(f) : 0.0;
+    }
+    const int32_t v = readI32(p);
+    return v <= 0 ? v / 2147483648.0 : v / 2147483647.0;
+}
+}  // namespace
+
+WavFileReader::WavFileReader() = default;
+
+int WavFileReader::getNumChannels() const
+{
+    return loaded_ ? readU16(header_ + 22) : 1;
+}
+
+double WavFileReader::getSample(int index) const
+{
+    if (!loaded_ || index < 0 || index >= numSamples_)
+        return 0.0;
+    return samples_[static_cast<size_t>(index)];
+}
+
+void WavFileReader::freeSamples()
+{
+    samples_.reset();
+    numSamples_ = 0;
+    loaded_ = false;
+}
+
+bool WavFileReader::readFile(const char* path)
+{
+    return read(path, Mode::samples);
+}
+
+bool WavFileReader::readHeader(const char* path)
+{
+    return read(path, Mode::headerOnly);
+}
+
+bool WavFileReader::read(const char* path, Mode mode)
+{
+    freeSamples();
+
+    InputFile file(path);
+    if (!file.isOpen() || file.size() == 0)
+        return false;
+
+    uint8_t riff[12];
+    if (!file.readAt(0, riff, sizeof riff) || std::memcmp(riff, "RIFF", 4) != 0
+        || std::memcmp(riff + 8, "WAVE", 4) != 0)
+        return false;
+
+    const TagPositions tags = scanForTags(file);
+    if (tags.fmt < 0 || tags.data < 0)
+        return false;
+
+    // Exactly 24 bytes from the "fmt " tag, whatever the chunk declares, and 8 from "data".
+    std::memcpy(header_, riff, sizeof riff);
+    if (!file.readAt(tags.fmt, header_ + 12, 24) || !file.readAt(tags.data, header_ + 36, 8))
+        return false;
+
+    const int formatTag = readU16(header_ + 20);
+    const int channels = readU16(header_ + 22);
+    const uint32_t sampleRate = readU32(header_ + 24);
+    const int blockAlign = static_cast<int16_t>(readU16(header_ + 32));
+    const int bits = readU16(header_ + 34);
+    const int32_t dataSize = readI32(header_ + 40);
+
+    if (formatTag != 1 && formatTag != 3)
+        return false;
+    if (channels <= 0 || blockAlign <= 0 || dataSize < 0)
+        return false;
+    if (sampleRate < static_cast<uint32_t>(minSampleRate) || sampleRate > static_cast<uint32_t>(maxSampleRate))
+        return false;
+    if (bits != 16 && bits != 24 && bits != 32)
+        return false;
+
+    // The count the header gives, capped by the bytes the file really holds after the tag, so
+    // that a data size or block align that lies cannot ask for more than is there.
+    const int bytesPerSample = bits / 8;
+    const int64_t dataStart = tags.data + 8;
+    const int64_t dataBytes = std::min<int64_t>(dataSize, file.size() - dataStart);
+    int64_t count = dataBytes / blockAlign * channels;
+    count = std::min(count, dataBytes / bytesPerSample / channels * channels);
+    numSamples_ = static_cast<int>(count);
+    if (numSamples_ <= 0)
+    {
+        numSamples_ = 0;
+        return false;
+    }
+    if (mode == Mode::headerOnly)
+        return true;
+
+    sampleRate_ = static_cast<int>(sampleRate);
+    std::unique_ptr<double[]> samples(new (std::nothrow) double[static_cast<size_t>(numSamples_)]());
+    if (samples == nullptr)
+    {
+        numSamples_ = 0;
+        return false;
+    }
+
+    // Converted a piece at a time; a piece is a whole number of samples of every width.
+    const bool isFloat = formatTag == 3 && bits == 32;
+    constexpr int piece = 12 * 4096;
+    uint8_t buffer[piece];
+    const int64_t totalBytes = count * bytesPerSample;
+    int64_t done = 0;
+    size_t index = 0;
+    while (done < totalBytes)
+    {
+        const int64_t length = std::min<int64_t>(piece, totalBytes - done);
+        if (!file.readAt(dataStart + done, buffer, static_cast<size_t>(length)))
+        {
+            numSamples_ = 0;
+            return false;
+        }
+        for (int64_t i = 0; i < length; i += bytesPerSample)
+            samples[index++] = convertSample(buffer + i, bits, isFloat);
+        done += length;
+    }
+
+    samples_ = std::move(samples);
+    loaded_ = true;
+    return true;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+// Reads RIFF/WAVE impulse-response files (PCM 16, 24 and 32 bit, 32-bit float) into interleaved
+// doubles. Runs on the message thread. The file is outside input: whatever its header claims,
+// memory stays bounded by the bytes the file really holds and nothing is read past its end.
+class WavFileReader
+{
+public:
+    WavFileReader();
+
+    // Reads the whole file; true and loaded on success. Any previous samples are dropped first.
+    bool readFile(const char* path);
+    // The same checks without reading samples; never leaves the reader loaded.
+    bool readHeader(const char* path);
+
+    bool isLoaded() const { return loaded_; }
+    int getSampleRate() const { return loaded_ ? sampleRate_ : 0; }
+    int getNumChannels() const;
+    int getNumSamples() const { return loaded_ ? numSamples_ : 0; }
+    const double* getSamples() const { return loaded_ ? samples_.get() : nullptr; }
+    double getSample(int index) const;
+    // Drops the samples once their user has copied them; safe to call at any time, and twice.
+    void freeSamples();
+
+    // Sample-rate range accepted from a header; anything outside is a damaged file.
+    static constexpr int minSampleRate = 1000;
+    static constexpr int maxSampleRate = 768000;
+
+private:
+    enum class Mode { headerOnly, samples };
+    bool read(const char* path, Mode mode);
+
+    uint8_t header_[44] {};
+    bool loaded_ = false;
+    int numSamples_ = 0;
+    std::unique_ptr<double[]> samples_;
+    int sampleRate_ = 0;
+};

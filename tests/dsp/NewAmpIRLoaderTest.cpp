@@ -1,0 +1,403 @@
+#include "ImpulseResponseResampler.h"
+#include "NewAmpIRLoader.h"
+#include "UserImpulseResponse.h"
+#include "WavFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace wavfixture;
+
+namespace
+{
+constexpr int blockSize = 64;
+
+std::vector<float> noise(int length, unsigned seed)
+{
+    std::mt19937 generator(seed);
+    std::uniform_real_distribution<float> distribution(-0.5f, 0.5f);
+    std::vector<float> values(static_cast<size_t>(length));
+    for (auto& v : values)
+        v = distribution(generator);
+    return values;
+}
+
+// A response of the given length holding single taps.
+std::vector<float> taps(int length, std::initializer_list<std::pair<int, float>> values)
+{
+    std::vector<float> response(static_cast<size_t>(length), 0.0f);
+    for (const auto& [index, value] : values)
+        response[static_cast<size_t>(index)] = value;
+    return response;
+}
+
+class NewAmpIRLoaderTest : public ::testing::Test
+{
+protected:
+    std::string writeIr(const std::vector<float>& samples, uint32_t channels = 1, uint32_t rate = 48000)
+    {
+        return folder.write("ir" + std::to_string(count++) + ".wav", floatWav(samples, channels, rate));
+    }
+
+    // The processor's activation of a set-up.
+    static void activate(NewAmpIRLoader& module, float rate, const std::string& path, bool resample = false)
+    {
+        module.setMaxBlockSize(blockSize);
+        module.setSampleRate(rate);
+        module.initialise();
+        module.setParameter(0, resample ? 1.0f : 0.0f);
+        module.setTextParameter(0, juce::String::fromUTF8(path.c_str()));
+        module.prepare();
+    }
+
+    static void processStereo(NewAmpIRLoader& module, std::vector<float>& left, std::vector<float>& right)
+    {
+        for (size_t start = 0; start < left.size(); start += blockSize)
+        {
+            const int n = static_cast<int>(std::min<size_t>(blockSize, left.size() - start));
+            module.processStereo(left.data() + start, right.data() + start, n);
+        }
+    }
+
+    static std::vector<float> processMono(NewAmpIRLoader& module, std::vector<float> samples)
+    {
+        for (size_t start = 0; start < samples.size(); start += blockSize)
+            module.processMono(samples.data() + start, static_cast<int>(std::min<size_t>(blockSize, samples.size() - start)));
+        return samples;
+    }
+
+    static std::vector<float> impulseResponse(NewAmpIRLoader& module, int length)
+    {
+        std::vector<float> impulse(static_cast<size_t>(length), 0.0f);
+        impulse[0] = 1.0f;
+        return processMono(module, impulse);
+    }
+
+    TempFolder folder;
+    int count = 0;
+};
+}  // namespace
+
+TEST_F(NewAmpIRLoaderTest, ParameterAndTextParameterTables)
+{
+    NewAmpIRLoader module;
+    EXPECT_STREQ(module.getParameterName(0), "autoResampleOn");
+    EXPECT_STREQ(module.getParameterName(1), "");
+    EXPECT_EQ(module.getParameterDefault(0), 0.0f);
+    EXPECT_EQ(module.getNumParameters(), 0);
+    EXPECT_EQ(module.getNumTextParameters(), 1);
+    EXPECT_EQ(module.getTextParameterName(0), "irPathText");
+    EXPECT_EQ(module.getTextParameterName(1), "");
+    EXPECT_EQ(module.getTextParameterDefault(0), "");
+    EXPECT_EQ(module.getTextParameter(0), "");
+    module.setTextParameter(1, "elsewhere.wav");
+    EXPECT_EQ(module.getTextParameter(1), "");
+    EXPECT_FALSE(module.isOn());
+    EXPECT_EQ(module.getNumIrChannels(), 1);
+}
+
+TEST_F(NewAmpIRLoaderTest, SingleTapsAtThePartitionBoundariesGiveTheScaledDelayedInput)
+{
+    struct Case
+    {
+        float rate;
+        int length;
+        std::vector<int> positions;
+    };
+    const std::vector<Case> cases {
+        { 48000.0f, 4096, { 0, 1, 63, 64, 511, 512, 1000, 4095 } },
+        { 96000.0f, 8192, { 0, 127, 128, 1023, 1024, 5000, 8191 } },
+    };
+    for (const auto& c : cases)
+    {
+        for (int q : c.positions)
+        {
+            NewAmpIRLoader module;
+            activate(module, c.rate, writeIr(taps(c.length, { { q, 1.0f } })));
+            ASSERT_EQ(module.getFadeState(), active);
+
+            const int total = c.length + 300;
+            std::vector<float> left = noise(total, 1), right = noise(total, 2);
+            const std::vector<float> inLeft = left, inRight = right;
+            processStereo(module, left, right);
+            for (int t = 0; t < total; ++t)
+            {
+                const float expectedLeft = t >= q ? 0.2f * inLeft[static_cast<size_t>(t - q)] : 0.0f;
+                const float expectedRight = t >= q ? 0.2f * inRight[static_cast<size_t>(t - q)] : 0.0f;
+                ASSERT_NEAR(left[static_cast<size_t>(t)], expectedLeft, 2e-6f) << c.rate << " tap " << q << " t " << t;
+                ASSERT_NEAR(right[static_cast<size_t>(t)], expectedRight, 2e-6f) << c.rate << " tap " << q << " t " << t;
+            }
+        }
+    }
+}
+
+TEST_F(NewAmpIRLoaderTest, MonoFileIsCutWindowedAndUsedOnBothChannels)
+{
+    // 10000 samples at 48 kHz, played at 48 kHz without resampling: the first 4096 taps.
+    std::vector<float> samples = noise(10000, 3);
+    samples[200] = 1.0f;
+    NewAmpIRLoader module;
+    activate(module, 48000.0f, writeIr(samples));
+    EXPECT_EQ(module.getNumIrChannels(), 1);
+
+    std::vector<float> left(4200, 0.0f), right(4200, 0.0f);
+    left[0] = right[0] = 1.0f;
+    processStereo(module, left, right);
+    const int S = 4096, p = 200;
+    for (int l : { 0, 100, 200, 201, 3000, 4095 })
+    {
+        const double w = 0.54 - 0.46 * std::cos(2.0 * 3.14159265358979323846 * (l + S - 2 * p - 1) / (2 * (S - p) - 2));
+        EXPECT_NEAR(left[static_cast<size_t>(l)], 0.2f * samples[static_cast<size_t>(l)] * static_cast<float>(w), 2e-6f) << l;
+        EXPECT_EQ(left[static_cast<size_t>(l)], right[static_cast<size_t>(l)]) << l;
+    }
+    for (size_t t = 4096; t < left.size(); ++t)
+        ASSERT_NEAR(left[t], 0.0f, 1e-6f) << t;
+}
+
+TEST_F(NewAmpIRLoaderTest, ResampleSwitchReloadsTheFileConvertedFrom48To96kHz)
+{
+    std::vector<float> samples = noise(10000, 8);
+    samples[300] = 1.0f;
+    NewAmpIRLoader module;
+    activate(module, 96000.0f, writeIr(samples));
+
+    // Played as it stands: the file's own samples, 8192 taps in the high regime.
+    auto out = impulseResponse(module, 8192 + 64);
+    EXPECT_NEAR(out[300], 0.2f, 1e-6f);
+    const double w8000 = 0.54 - 0.46 * std::cos(2.0 * 3.14159265358979323846 * (8000 + 8192 - 600 - 1) / (2 * (8192 - 300) - 2));
+    EXPECT_NEAR(out[8000], 0.2f * samples[8000] * static_cast<float>(w8000), 2e-6f);
+
+    // Converted: 20000 taps at 96 kHz, of which 8192 are kept, windowed around their peak.
+    module.setParameter(0, 1.0f);
+    module.updateParameter(0);
+    const std::vector<double> source(samples.begin(), samples.end());
+    ImpulseResponseResampler resampler(source.data(), 10000, 48000, 96000);
+    ASSERT_EQ(resampler.getOutputLength(), 20000);
+    const double* converted = resampler.process();
+    std::vector<float> expected(converted, converted + 8192);
+    UserImpulseResponse::applyPeakWindow(expected.data(), nullptr, 8192);
+
+    std::vector<float> silence(16384, 0.0f);
+    processMono(module, silence);  // the previous response's products leave the convolvers
+    out = impulseResponse(module, 8192 + 64);
+    for (int t = 0; t < 8192; ++t)
+        ASSERT_NEAR(out[static_cast<size_t>(t)], 0.2f * expected[static_cast<size_t>(t)], 2e-6f) << t;
+    for (size_t t = 8192; t < out.size(); ++t)
+        ASSERT_NEAR(out[t], 0.0f, 2e-6f) << t;
+}
+
+TEST_F(NewAmpIRLoaderTest, StereoFileKeepsItsTwoResponsesAndTheirCommonPeak)
+{
+    // Left taps at 5 (the peak, over both channels) and 40; right at 7.
+    std::vector<float> samples(2 * 100, 0.0f);
+    samples[2 * 5] = 1.0f;
+    samples[2 * 40] = 0.5f;
+    samples[2 * 7 + 1] = -0.8f;
+    NewAmpIRLoader module;
+    activate(module, 44100.0f, writeIr(samples, 2));
+    EXPECT_EQ(module.getNumIrChannels(), 2);
+
+    std::vector<float> left(128, 0.0f), right(128, 0.0f);
+    left[0] = right[0] = 1.0f;
+    processStereo(module, left, right);
+    auto w = [](int l) {
+        return static_cast<float>(0.54 - 0.46 * std::cos(2.0 * 3.14159265358979323846 * (l + 100 - 10 - 1) / (2 * (100 - 5) - 2)));
+    };
+    EXPECT_FLOAT_EQ(left[5], 0.2f);
+    EXPECT_FLOAT_EQ(left[40], 0.2f * 0.5f * w(40));
+    EXPECT_FLOAT_EQ(right[7], 0.2f * -0.8f * w(7));
+    EXPECT_EQ(right[5], 0.0f);
+    EXPECT_EQ(left[7], 0.0f);
+}
+
+TEST_F(NewAmpIRLoaderTest, PeakOnTheLastSampleStagesTheResponseNotNaN)
+{
+    for (const auto& samples : { std::vector<float> { 0.5f }, std::vector<float> { 0.1f, 0.2f, 0.9f } })
+    {
+        NewAmpIRLoader module;
+        activate(module, 48000.0f, writeIr(samples));
+        const auto out = impulseResponse(module, 256);
+        for (size_t t = 0; t < out.size(); ++t)
+        {
+            ASSERT_TRUE(std::isfinite(out[t])) << t;
+            const float expected = t < samples.size() ? 0.2f * samples[t] : 0.0f;
+            ASSERT_NEAR(out[t], expected, 1e-7f) << t;
+        }
+    }
+}
+
+TEST_F(NewAmpIRLoaderTest, RefusedFileStagesSilenceWhileOn)
+{
+    Format f;
+    f.bits = 8;
+    const std::string path = folder.write("eight.wav", wav(f, Bytes(100, 0x40)));
+    NewAmpIRLoader module;
+    activate(module, 48000.0f, path);
+    EXPECT_EQ(module.getFadeState(), active);
+    const auto out = processMono(module, noise(1024, 4));
+    for (float v : out)
+        ASSERT_EQ(v, 0.0f);
+}
+
+TEST_F(NewAmpIRLoaderTest, ClearingThePathFadesOutWithTheOldResponseThenPassesBitExact)
+{
+    const std::string path = writeIr(taps(300, { { 10, 1.0f }, { 250, -0.5f } }));
+    NewAmpIRLoader module, reference;
+    activate(module, 48000.0f, path);
+    activate(reference, 48000.0f, path);
+
+    std::vector<float> warm = noise(256, 5);
+    processMono(reference, warm);
+    processMono(module, warm);
+
+    module.setTextParameter(0, "");
+    module.applyTextParameter(0);
+    EXPECT_EQ(module.getFadeState(), fadingOut);
+
+    const int fadeLength = 2048;
+    const std::vector<float> input = noise(fadeLength + 512, 6);
+    const std::vector<float> wet = processMono(reference, input);
+    const std::vector<float> out = processMono(module, input);
+
+    float dryGain = 0.0f, wetGain = 1.0f;
+    const float step = 1.0f / fadeLength;
+    for (size_t i = 0; i < input.size(); ++i)
+    {
+        const float expected = input[i] * dryGain + wet[i] * wetGain;
+        ASSERT_EQ(out[i], expected) << i;
+        if (dryGain < 1.0f)
+        {
+            dryGain += step;
+            wetGain -= step;
+        }
+        else
+        {
+            dryGain = 1.0f;
+            wetGain = 0.0f;
+        }
+    }
+    EXPECT_EQ(module.getFadeState(), bypassed);
+    const std::vector<float> after = noise(512, 7);
+    EXPECT_EQ(processMono(module, after), after);
+}
+
+TEST_F(NewAmpIRLoaderTest, NewPathWhileOnSwapsTheResponseWithoutAFade)
+{
+    NewAmpIRLoader module;
+    activate(module, 48000.0f, writeIr(taps(64, { { 10, 1.0f } })));
+    EXPECT_NEAR(impulseResponse(module, 64)[10], 0.2f, 1e-7f);
+
+    module.setTextParameter(0, juce::String::fromUTF8(writeIr(taps(64, { { 20, 1.0f } })).c_str()));
+    module.applyTextParameter(0);
+    EXPECT_EQ(module.getFadeState(), active);
+
+    std::vector<float> silence(256, 0.0f);
+    processMono(module, silence);  // lets the old response ring out of the history
+    const auto out = impulseResponse(module, 64);
+    EXPECT_EQ(out[10], 0.0f);
+    EXPECT_NEAR(out[20], 0.2f, 1e-7f);
+}
+
+TEST_F(NewAmpIRLoaderTest, PathsOf260BytesOrMoreAreRefusedAndKeepTheModuleOff)
+{
+    const std::string eAcute = "\xC3\xA9";
+    struct Case
+    {
+        const char* name;
+        std::string path;
+        bool accepted;
+    };
+    std::string twoByte129, twoByte130;
+    for (int i = 0; i < 129; ++i)
+        twoByte129 += eAcute;
+    twoByte130 = twoByte129 + eAcute;
+    const std::vector<Case> cases {
+        { "259 ASCII bytes", "/" + std::string(258, 'a'), true },
+        { "260 ASCII bytes", "/" + std::string(259, 'a'), false },
+        { "258 bytes in 129 characters", twoByte129, true },
+        { "260 bytes in 130 characters", twoByte130, false },
+    };
+    for (const auto& c : cases)
+    {
+        NewAmpIRLoader module;
+        activate(module, 48000.0f, c.path);
+        const juce::String stored = module.getTextParameter(0);
+        EXPECT_EQ(stored.toStdString(), c.accepted ? c.path : std::string()) << c.name;
+        EXPECT_EQ(module.isOn(), c.accepted) << c.name;
+        EXPECT_EQ(module.getFadeState(), c.accepted ? active : bypassed) << c.name;
+    }
+}
+
+TEST_F(NewAmpIRLoaderTest, ReadsAFileNamedInUtf8)
+{
+    const std::string path = folder.write("R\xC3\xA4um \xE2\x80\x94 links.wav", floatWav({ 1.0f, 0.0f, 0.0f, 0.5f }, 2, 48000));
+    NewAmpIRLoader module;
+    activate(module, 48000.0f, path);
+    EXPECT_EQ(module.getTextParameter(0), juce::String::fromUTF8(path.c_str()));
+    EXPECT_EQ(module.getNumIrChannels(), 2);
+}
+
+TEST_F(NewAmpIRLoaderTest, LoadsRequestedFromAnotherThreadWaitForTheMessageThread)
+{
+    juce::ScopedJuceInitialiser_GUI messageThread;
+    NewAmpIRLoader module;
+    activate(module, 48000.0f, writeIr(taps(64, { { 3, 1.0f } }), 2));
+    ASSERT_EQ(module.getNumIrChannels(), 2);
+
+    // A mono file named, then the resample switch automated from a host thread.
+    module.setTextParameter(0, juce::String::fromUTF8(writeIr(taps(64, { { 5, 1.0f } }), 1).c_str()));
+    std::thread host([&] {
+        module.setParameter(0, 1.0f);
+        module.updateParameter(0);
+    });
+    host.join();
+    EXPECT_EQ(module.getNumIrChannels(), 2) << "loaded on the host's thread";
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (module.getNumIrChannels() != 1 && std::chrono::steady_clock::now() < deadline)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
+    EXPECT_EQ(module.getNumIrChannels(), 1) << "never loaded on the message thread";
+}
+
+TEST_F(NewAmpIRLoaderTest, PathChangesWhileAudioRunsEndWithTheLastResponse)
+{
+    const std::string first = writeIr(taps(2000, { { 7, 1.0f } }), 1);
+    const std::string second = writeIr(taps(701, { { 3, 0.5f }, { 700, 1.0f } }), 1);  // peak last: unwindowed
+    NewAmpIRLoader module;
+    activate(module, 48000.0f, first);
+
+    std::atomic<bool> running { true };
+    std::thread audio([&] {
+        std::vector<float> left = noise(blockSize, 10), right = noise(blockSize, 11);
+        while (running.load())
+        {
+            module.processStereo(left.data(), right.data(), blockSize);
+            for (int i = 0; i < blockSize; ++i)
+                left[static_cast<size_t>(i)] = right[static_cast<size_t>(i)] = 0.01f * static_cast<float>(i % 7);
+        }
+    });
+    for (int change = 0; change <= 200; ++change)
+    {
+        module.setTextParameter(0, juce::String::fromUTF8((change % 2 == 0 ? second : first).c_str()));
+        module.applyTextParameter(0);
+    }
+    running.store(false);
+    audio.join();
+
+    EXPECT_EQ(module.getFadeState(), active);
+    std::vector<float> silence(4096, 0.0f);
+    processMono(module, silence);
+    const auto out = impulseResponse(module, 1024);
+    EXPECT_NEAR(out[3], 0.2f * 0.5f, 1e-6f);
+    EXPECT_NEAR(out[700], 0.2f, 1e-6f);
+    EXPECT_NEAR(out[7], 0.0f, 1e-6f);
+}
