@@ -68,6 +68,9 @@ double TubePP1SagBias::detect(double x, double& peak, double& smoothed) const
     if (d > peak)
         peak = d;
     smoothed = (peak - smoothed) * static_cast<double>(smoothingCoefficient_) + smoothed;
+    // Both decay geometrically in silence; keep them out of the denormal range.
+    peak = (peak + 1e-20) - 1e-20;
+    smoothed = (smoothed + 1e-20) - 1e-20;
     return smoothed;
 }
 

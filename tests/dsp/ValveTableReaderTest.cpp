@@ -121,6 +121,22 @@ INSTANTIATE_TEST_SUITE_P(
                       CurveCase{ -std::numeric_limits<double>::infinity(), 1.0 }, CurveCase{ 1e300, 4097.0 },
                       CurveCase{ -1e300, 1.0 }));
 
+// Between two entries the reader interpolates linearly: on a quadratic curve the midpoint
+// reads the mean of its neighbours, which lies above the curve itself.
+TEST(OneInputReader, InterpolatesAQuadraticCurveLinearlyBetweenEntries)
+{
+    std::vector<float> table(2049);
+    for (int i = 0; i < 2049; ++i)
+        table[static_cast<size_t>(i)] = static_cast<float>((i - 1024) * (i - 1024));
+    Tube1TableReader reader;
+    reader.setTable(table.data());
+    reader.setRange(-1024.0f, 1024.0f);
+    for (double x : { -1000.5, -0.5, 0.5, 511.5 })
+        EXPECT_NEAR(read(reader, x), x * x + 0.25, 1e-3) << x;
+    for (double x : { -1000.0, 0.0, 3.0, 1024.0 })
+        EXPECT_NEAR(read(reader, x), x * x, 1e-3) << x;
+}
+
 TEST(PushPullReader, SymmetricOddCurveWithoutBiasDoublesTheCurve)
 {
     const std::vector<float> table = oddCurve();
