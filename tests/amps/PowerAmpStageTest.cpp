@@ -285,19 +285,25 @@ TEST_P(QuietAfterLoud, NeverComputesWithSubnormalNumbers)
         rig->processChain(loud, none);
         // The sag detector's peak hold takes about 15 s to fall from its limit to the
         // subnormal range.
-        std::vector<float> silence(44100, 0.0f);
-        for (int second = 0; second < 17; ++second)
+        // The pre amplifier's residue keeps the power amplifier's input off exact zero, so the
+        // power amplifier also gets exact silence of its own.
+        for (bool wholeChain : { true, false })
         {
+            std::vector<float> silence(44100, 0.0f);
+            for (int second = 0; second < 17; ++second)
+            {
+                std::fill(silence.begin(), silence.end(), 0.0f);
+                wholeChain ? rig->processChain(silence, none) : rig->processPower(silence, none);
+            }
+            _mm_setcsr(_mm_getcsr() & ~0x3Fu); // clear the sticky exception flags
             std::fill(silence.begin(), silence.end(), 0.0f);
-            rig->processChain(silence, none);
+            wholeChain ? rig->processChain(silence, none) : rig->processPower(silence, none);
+            const unsigned flags = _mm_getcsr();
+            EXPECT_EQ(flags & 0x2u, 0u) << modelName(model) << (wholeChain ? " chain" : " power amplifier")
+                                        << ": a subnormal operand was used";
+            for (float v : silence)
+                ASSERT_NE(std::fpclassify(v), FP_SUBNORMAL);
         }
-        _mm_setcsr(_mm_getcsr() & ~0x3Fu); // clear the sticky exception flags
-        std::fill(silence.begin(), silence.end(), 0.0f);
-        rig->processChain(silence, none);
-        const unsigned flags = _mm_getcsr();
-        EXPECT_EQ(flags & 0x2u, 0u) << modelName(model) << ": a subnormal operand was used";
-        for (float v : silence)
-            ASSERT_EQ(std::fpclassify(v) == FP_SUBNORMAL, false);
     }
     _mm_setcsr(savedCsr);
 }
