@@ -286,11 +286,15 @@ TEST_P(QuietAfterLoud, NeverComputesWithSubnormalNumbers)
         // The sag detector's peak hold takes about 15 s to fall from its limit to the
         // subnormal range.
         // The pre amplifier's residue keeps the power amplifier's input off exact zero, so the
-        // power amplifier also gets exact silence of its own.
-        for (bool wholeChain : { true, false })
+        // power amplifier also gets exact silence of its own; then the volume goes to zero,
+        // where the tone stack itself outputs exact zeros.
+        for (int round = 0; round < 3; ++round)
         {
+            const bool wholeChain = round != 1;
+            if (round == 2)
+                rig->changeVolume(0.0f);
             std::vector<float> silence(44100, 0.0f);
-            for (int second = 0; second < 17; ++second)
+            for (int second = 0; second < (round == 2 ? 2 : 17); ++second)
             {
                 std::fill(silence.begin(), silence.end(), 0.0f);
                 wholeChain ? rig->processChain(silence, none) : rig->processPower(silence, none);
@@ -299,8 +303,7 @@ TEST_P(QuietAfterLoud, NeverComputesWithSubnormalNumbers)
             std::fill(silence.begin(), silence.end(), 0.0f);
             wholeChain ? rig->processChain(silence, none) : rig->processPower(silence, none);
             const unsigned flags = _mm_getcsr();
-            EXPECT_EQ(flags & 0x2u, 0u) << modelName(model) << (wholeChain ? " chain" : " power amplifier")
-                                        << ": a subnormal operand was used";
+            EXPECT_EQ(flags & 0x2u, 0u) << modelName(model) << " round " << round << ": a subnormal operand was used";
             for (float v : silence)
                 ASSERT_NE(std::fpclassify(v), FP_SUBNORMAL);
         }

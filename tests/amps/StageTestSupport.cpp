@@ -71,6 +71,11 @@ public:
         processInBlocks(power_, left, right);
     }
     int loadedExponent() const override { return pre_.getLoadedExponent(); }
+    void changeVolume(float volume) override
+    {
+        pre_.setVolume(volume);
+        pre_.refreshToneStack();
+    }
 
 private:
     Pre pre_;

@@ -34,6 +34,8 @@ public:
     virtual void processPre(std::vector<float>& left, std::vector<float>& right) = 0;
     virtual void processPower(std::vector<float>& left, std::vector<float>& right) = 0;
     virtual int loadedExponent() const = 0;
+    // A volume change as the model makes it while playing: ramped from the next block.
+    virtual void changeVolume(float volume) = 0;
 
     void processChain(std::vector<float>& left, std::vector<float>& right)
     {
