@@ -40,6 +40,9 @@ void Tube2TableReaderPCA::setGrid(float xLow, float xHigh, int nx, float yLow, f
 
 int Tube2TableReaderPCA::rateIndexFor(float oversampledRate)
 {
+    // Out-of-range (or NaN) rates must not reach the integer conversion.
+    if (!(oversampledRate > 0.0f && oversampledRate < 1.0e7f))
+        return -1;
     switch (static_cast<int>(oversampledRate / 1000.0f))
     {
         case 44: return 0;

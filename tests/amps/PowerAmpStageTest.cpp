@@ -276,9 +276,11 @@ TEST(LowDeviceRates, EveryChannelStaysFiniteAndSettles)
             settings.sag = 1.0f;
             settings.tone.volume = 1.0f;
             rig->prepare(settings);
-            const int n = static_cast<int>(rate) * 2;
+            // Tables made for 44.1 kHz run their valves' slow time constants 5.5 times longer
+            // at 8 kHz, so the silence lasts 3.5 s.
+            const int n = static_cast<int>(rate) * 4;
             std::vector<float> x = sine(rate * 0.3, 1.0, rate, n);
-            std::fill(x.begin() + n / 4, x.end(), 0.0f);
+            std::fill(x.begin() + n / 8, x.end(), 0.0f);
             std::vector<float> right;
             rig->processChain(x, right);
             for (float v : x)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 // A moved control reaches the audio thread as a ramp: nothing changes until the next block
