@@ -60,31 +60,39 @@ public:
     static const double* denominatorFor(int exponent);
 
 protected:
+    // Histories are stored twice in a row, so the last kOrder values are always contiguous
+    // from `position` (newest first) and a new sample is written, not shifted in.
     struct FilterState
     {
-        double x[kOrder] = {}; // x[0] is x[n-1]
-        double y[kOrder] = {}; // y[0] is y[n-1]
+        double x[2 * kOrder] = {};
+        double y[2 * kOrder] = {};
+        int position = 0;
     };
 
     double filter(double input, FilterState& s) const
     {
-        // The numerator is symmetric, so pairs of inputs share one multiplication.
-        double y = b_[0] * (input + s.x[13]) + b_[1] * (s.x[0] + s.x[12]) + b_[2] * (s.x[1] + s.x[11])
-                   + b_[3] * (s.x[2] + s.x[10]) + b_[4] * (s.x[3] + s.x[9]) + b_[5] * (s.x[4] + s.x[8])
-                   + b_[6] * (s.x[5] + s.x[7]) + b_[7] * s.x[6];
-        double feedback = 0.0;
-        for (int k = 0; k < kOrder; ++k)
-            feedback += a_[k + 1] * s.y[k];
-        y -= feedback;
-        y = (y + 1e-20) - 1e-20;
-        for (int k = kOrder - 1; k > 0; --k)
-        {
-            s.x[k] = s.x[k - 1];
-            s.y[k] = s.y[k - 1];
-        }
-        s.x[0] = input;
-        s.y[0] = y;
-        return y;
+        const double* x = s.x + s.position; // x[k] is x[n-1-k]
+        const double* y = s.y + s.position; // y[k] is y[n-1-k]
+        // The numerator is symmetric, so pairs of inputs share one multiplication. The sums
+        // run as trees, and the terms of the newest input and output come last: the
+        // recursion from one output to the next then costs a few operations, not thirty.
+        const double older = ((b_[1] * (x[0] + x[12]) + b_[2] * (x[1] + x[11]))
+                              + (b_[3] * (x[2] + x[10]) + b_[4] * (x[3] + x[9])))
+                             + ((b_[5] * (x[4] + x[8]) + b_[6] * (x[5] + x[7])) + b_[7] * x[6]);
+        const double feedback = ((a_[2] * y[1] + a_[3] * y[2]) + (a_[4] * y[3] + a_[5] * y[4]))
+                                + ((a_[6] * y[5] + a_[7] * y[6]) + (a_[8] * y[7] + a_[9] * y[8]))
+                                + (((a_[10] * y[9] + a_[11] * y[10]) + (a_[12] * y[11] + a_[13] * y[12]))
+                                   + a_[14] * y[13]);
+        double out = (older - feedback) + b_[0] * (input + x[13]);
+        out -= a_[1] * y[0];
+        out = (out + 1e-20) - 1e-20;
+        const int next = s.position == 0 ? kOrder - 1 : s.position - 1;
+        s.x[next] = input;
+        s.x[next + kOrder] = input;
+        s.y[next] = out;
+        s.y[next + kOrder] = out;
+        s.position = next;
+        return out;
     }
 
     int exponent_ = 0;
