@@ -33,28 +33,24 @@ StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title, juce:
     }
     setContentComponentSize (contentWidth_, contentHeight_);
 
+    // Not resizable: JUCE gives the window manager a minimum and maximum size equal to the
+    // current one. Resize limits of our own would be wrong here, since X11 reports the
+    // native frame only after the window is shown and JUCE's limits include that frame.
     setResizable (false, false);
     centreWithSize (getWidth(), getHeight());
     setVisible (true);
     addToDesktop (getDesktopWindowStyleFlags(), nullptr);
 
-    juce::BorderSize<int> frame;
-    if (auto* peer = getPeer())
-        if (auto frameSize = peer->getFrameSizeIfPresent())
-            frame = *frameSize;
-
     // The editor's size plus the menu bar above it.
     const auto windowWidth = getWidth();
     const auto windowHeight = getHeight();
-    const auto saved = getApplicationSettings().getUserSettings()->getValue (windowPositionKey);
-    const auto state = positionOnlyState (saved, windowWidth, windowHeight);
-    if (state.isNotEmpty())
-        restoreWindowStateFromString (state);
+    if (auto* settings = getApplicationSettings().getUserSettings())
+    {
+        const auto state = positionOnlyState (settings->getValue (windowPositionKey), windowWidth, windowHeight);
+        if (state.isNotEmpty())
+            restoreWindowStateFromString (state);
+    }
     setSize (windowWidth, windowHeight);
-
-    // JUCE's limits count the native frame, so that the client area stays fixed.
-    setResizeLimits (windowWidth + frame.getLeftAndRight(), windowHeight + frame.getTopAndBottom(),
-                     windowWidth + frame.getLeftAndRight(), windowHeight + frame.getTopAndBottom());
 
     setWantsKeyboardFocus (true);
     if (auto* content = getContentComponent())
