@@ -47,7 +47,7 @@ session)
   scan >"$work/scan.log" || { cat "$work/scan.log"; fail "scanner did not run"; }
   cp "$here/durovex_capture.lua" "$XDG_CONFIG_HOME/ardour7/scripts/"
   export LXVST_PATH=$work/vst DUROVEX_WORK_DIR=$work
-  export DUROVEX_PARAMETER_CHANGES=${DUROVEX_PARAMETER_CHANGES:-"outputVolume=0.2;ampLow=0.9"}
+  export DUROVEX_PARAMETER_CHANGES=${DUROVEX_PARAMETER_CHANGES:-"outputVolume=0.6;inputVolume=0.8"}
   out=$(timeout 300 "$lua_session" "$here/plugin_session.lua" 2>&1)
   status=$?
   echo "$out" | grep -v "^plugin "

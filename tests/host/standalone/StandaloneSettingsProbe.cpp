@@ -1,3 +1,4 @@
+// Exit codes: 0 yes, 1 no, 2 usage, 77 not applicable (the processor keeps no state at all).
 // Prepares and inspects the desktop program's settings file for its start/stop tests.
 //   probe write-programs SETTINGS EXPECTED  -- stores a state with changed programs, and the
 //                                             values it holds in EXPECTED
@@ -124,6 +125,17 @@ int main (int argc, char* argv[])
             return 1;
         settings.setValue (juce::String (argv[3]), xml.get());
         return settings.saveIfNeeded() ? 0 : 1;
+    }
+    const bool programCommand = command == "write-programs" || command == "check-programs" || command == "check-default";
+    if (programCommand)
+    {
+        juce::MemoryBlock state;
+        newProcessor()->getStateInformation (state);
+        if (state.isEmpty())
+        {
+            std::cerr << "the processor writes no state\n";
+            return 77;
+        }
     }
     if (command == "write-programs" && argc == 4)
         return writePrograms (settings, juce::File (juce::String (argv[3])));

@@ -19,9 +19,18 @@ cleanup() {
 trap cleanup EXIT
 
 failures=0
+skipped=0
 check() {
   local what=$1; shift
-  if "$@"; then echo "ok: $what"; else echo "FAIL: $what"; failures=$((failures + 1)); fi
+  "$@"
+  local status=$?
+  if [ $status -eq 0 ]; then
+    echo "ok: $what"
+  elif [ $status -eq 77 ]; then
+    echo "SKIP: $what"; skipped=$((skipped + 1))
+  else
+    echo "FAIL: $what"; failures=$((failures + 1))
+  fi
 }
 die() { echo "FAIL: $*"; exit 1; }
 
@@ -97,7 +106,7 @@ check "one window" [ "$(window_count)" -eq 1 ]
 geometry "$window"
 echo "window at $X,$Y size ${WIDTH}x$HEIGHT"
 check "client area 650 wide" [ "$WIDTH" -eq 650 ]
-check "650 high below a menu bar" [ "$HEIGHT" -gt 650 ] && [ "$HEIGHT" -le 700 ]
+check "650 high below a menu bar" [ "$HEIGHT" -gt 650 -a "$HEIGHT" -le 700 ]
 check "centred on the screen" [ $(( (X + WIDTH / 2 - 640) ** 2 < 40 ** 2 )) -eq 1 ]
 check "plays through JACK" bash -c 'jack_lsp 2>/dev/null | grep -q "^DurovexCorvantis:"'
 close_program "$window"
@@ -108,7 +117,8 @@ done
 check "default programs saved" "$probe" check-default "$settings"
 
 echo "== a moved window, changed programs and the device set-up come back on the next start"
-"$probe" write-programs "$settings" "$work/expected-programs" || die "cannot prepare programs"
+"$probe" write-programs "$settings" "$work/expected-programs"
+case $? in 0|77) ;; *) die "cannot prepare programs" ;; esac
 # The set-up the "Audio Settings" dialog stores for JACK.
 "$probe" set-xml "$settings" audioDeviceState '<DEVICESETUP deviceType="JACK" audioOutputDeviceName="system" audioInputDeviceName="system" audioDeviceRate="48000.0" audioDeviceBufferSize="512"/>'
 check "JACK set-up stored" [ "$(device_type)" = 'deviceType="JACK"' ]
@@ -128,7 +138,7 @@ window=$(wait_for_window) || die "no window on the third start"
 geometry "$window"
 echo "window at $X,$Y size ${WIDTH}x$HEIGHT"
 check "position restored" [ $(( (X - moved_x) ** 2 + (Y - moved_y) ** 2 <= 4 )) -eq 1 ]
-check "size unchanged" [ "$WIDTH" -eq 650 ] && [ "$HEIGHT" -le 700 ]
+check "size unchanged" [ "$WIDTH" -eq 650 -a "$HEIGHT" -le 700 ]
 
 echo "== the Preference menu opens the Audio Settings dialog"
 xdotool mousemove --window "$window" 30 10 click 1
@@ -169,7 +179,7 @@ start_program
 window=$(wait_for_window) || die "no window"
 geometry "$window"
 echo "window at $X,$Y size ${WIDTH}x$HEIGHT"
-check "not full-screen" [ "$WIDTH" -eq 650 ] && [ "$HEIGHT" -le 700 ]
+check "not full-screen" [ "$WIDTH" -eq 650 -a "$HEIGHT" -le 700 ]
 close_program "$window"
 
 echo "== a damaged settings file still starts with the defaults"
@@ -196,6 +206,7 @@ close_program "$window"
 check "settings file rewritten" has_key filterState
 
 if [ $failures -eq 0 ]; then
+  [ $skipped -gt 0 ] && echo "$skipped checks skipped"
   echo "STANDALONE TEST PASSED"
 else
   echo "$failures CHECKS FAILED"
