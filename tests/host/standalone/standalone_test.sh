@@ -9,6 +9,9 @@ probe=$2
 title="Tirnel Durovex Corvantis"
 
 work=$(mktemp -d)
+# Every process the test starts runs under its own time limit, so that none outlives a test
+# that is killed from outside; `timeout` passes a termination on to its command.
+limit=240
 pids=()
 cleanup() {
   for pid in "${pids[@]}"; do
@@ -39,24 +42,24 @@ settings=$HOME/Tirnel/DurovexCorvantis.settings
 mkdir -p "$HOME"
 
 # A display of our own: Xvfb picks a free number and reports it.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+timeout $limit Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || die "Xvfb did not start"
 export DISPLAY=:$(cat "$work/display")
 
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
+timeout $limit openbox --sm-disable >"$work/openbox.log" 2>&1 &
 pids+=($!)
 
 # A JACK server of our own name, so that parallel runs and a user's server stay apart.
 export JACK_DEFAULT_SERVER=durovex-test-$$ JACK_NO_AUDIO_RESERVATION=1
-jackd --no-realtime -d dummy -r 48000 -p 512 >"$work/jackd.log" 2>&1 &
+timeout $limit jackd --no-realtime -d dummy -r 48000 -p 512 >"$work/jackd.log" 2>&1 &
 pids+=($!)
 timeout 20 jack_wait -w >/dev/null 2>&1 || die "JACK server did not start: $(cat "$work/jackd.log")"
 
 program_pid=
 start_program() {
-  "$app" >>"$work/program.log" 2>&1 &
+  timeout -k 5 60 "$app" >>"$work/program.log" 2>&1 &
   program_pid=$!
   pids+=($program_pid)
 }
@@ -76,13 +79,16 @@ wait_for_window() {
 window_count() { xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | wc -l; }
 
 # Closing the window the way a user does: the window manager's close (Alt+F4 in openbox).
+# The key goes again if the window manager had not yet taken the window when it was sent.
 close_program() {
-  local window=$1
-  xdotool windowactivate --sync "$window" >/dev/null 2>&1
-  xdotool key --window "$window" --clearmodifiers alt+F4
-  for _ in $(seq 150); do
-    kill -0 "$program_pid" 2>/dev/null || break
-    sleep 0.2
+  local window=$1 attempt
+  for attempt in 1 2 3 4 5; do
+    xdotool windowactivate --sync "$window" >/dev/null 2>&1
+    xdotool key --window "$window" --clearmodifiers alt+F4 >/dev/null 2>&1
+    for _ in $(seq 25); do
+      kill -0 "$program_pid" 2>/dev/null || break 2
+      sleep 0.2
+    done
   done
   if kill -0 "$program_pid" 2>/dev/null; then
     echo "FAIL: the program did not quit when its window was closed"
