@@ -1,11 +1,14 @@
 #include "DurovexCorvantisAudioProcessor.h"
 
 #include "DspMath.h"
+#include "PresetPaths.h"
 #include "ProcessorParameter.h"
+#include "SafeXmlReader.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -35,7 +38,8 @@ DurovexCorvantisAudioProcessor::DurovexCorvantisAudioProcessor()
                          .withInput("Input", juce::AudioChannelSet::stereo(), true)
                          .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
       router_({ &noiseGate_, &ampFT_, &ampFS_, &ampFV_, &cabinet_, &irLoader_, &limiter_, &outputFilter_ },
-              irLoader_)
+              irLoader_),
+      presetFolder_(PresetPaths::presetFolder())
 {
     for (int i = 0; i < ParameterTable::size; ++i)
         addParameter(new ProcessorParameter(*this, i));
@@ -377,11 +381,12 @@ void DurovexCorvantisAudioProcessor::prepareToPlay(double sampleRate, int sample
     workBufferSize_ = std::max(samplesPerBlock, minimumWorkBufferSize);
     for (auto* buffer : { &dryInputLeft_, &dryInputRight_, &ampFadeLeft_, &ampFadeRight_ })
         buffer->reset(new float[static_cast<size_t>(workBufferSize_)]());
-    chunkSize_ = std::clamp(samplesPerBlock, 1, workBufferSize_);
+    // A host that announces no block size gets a common one; longer blocks are split anyway.
+    chunkSize_ = samplesPerBlock > 0 ? std::min(samplesPerBlock, workBufferSize_) : 512;
 
     inputMeterLevel_.store(0.0f);
     meterDecay_ = std::exp(-1000.0f / (200.0f * rate));
-    blockDuration_ = static_cast<float>(samplesPerBlock) / rate;
+    secondsPerSample_ = 1.0f / rate;
 
     for (FxBase* module : std::initializer_list<FxBase*> { &noiseGate_, &ampFT_, &ampFS_, &ampFV_, &cabinet_,
                                                            &irLoader_, &outputFilter_, &limiter_ })
@@ -641,7 +646,9 @@ void DurovexCorvantisAudioProcessor::processChunk(juce::AudioBuffer<float>& buff
             clipHold_ = 0.0f;
     }
 
-    // The indicator stays lit for a second after the last clipped sample.
+    // The indicator stays lit for a second after the last clipped sample, counted in the
+    // samples actually processed: hosts that send shorter blocks than they announced (or
+    // announce none) would otherwise hold it longer, or for ever.
     if (value(ParameterTable::limiterOn) > 0.0f)
     {
         clipLedOn_.store(0.0f);
@@ -649,7 +656,7 @@ void DurovexCorvantisAudioProcessor::processChunk(juce::AudioBuffer<float>& buff
     else if (clipHold_ < 1.0f)
     {
         clipLedOn_.store(1.0f);
-        clipHold_ += blockDuration_;
+        clipHold_ += static_cast<float>(n) * secondsPerSample_;
     }
     else
     {
@@ -702,8 +709,392 @@ void DurovexCorvantisAudioProcessor::timerCallback()
 }
 
 // ---------------------------------------------------------------------------------------------
-// State
+// Preset and state XML
 
-void DurovexCorvantisAudioProcessor::getStateInformation(juce::MemoryBlock&) {}
+namespace
+{
+const char* const rootTag = "tirnelPatch";
+const char* const propertiesTag = "Properties";
+const char* const staticPropertiesTag = "StaticParameterProperties";
+const char* const productId = "com.tirnel.DuroveCorvantis";
 
-void DurovexCorvantisAudioProcessor::setStateInformation(const void*, int) {}
+bool isNamed(const juce::XmlElement& element, const char* name) { return element.getTagName().equalsIgnoreCase(name); }
+
+// Element children only: text between elements would shift the positions the format uses.
+std::vector<const juce::XmlElement*> elementChildren(const juce::XmlElement& parent)
+{
+    std::vector<const juce::XmlElement*> children;
+    for (const auto* child : parent.getChildIterator())
+        if (!child->isTextElement())
+            children.push_back(child);
+    return children;
+}
+
+const juce::XmlElement* findProperties(const juce::XmlElement& root)
+{
+    for (const auto* child : elementChildren(root))
+        if (isNamed(*child, propertiesTag))
+            return child;
+    return nullptr;
+}
+
+// A channel index from outside: anything but 0 or 1 selects channel A.
+int channelFrom(const juce::String& text)
+{
+    const int channel = text.getIntValue();
+    return (channel == 0 || channel == 1) ? channel : 0;
+}
+}
+
+void DurovexCorvantisAudioProcessor::writeHead(juce::XmlElement& root, juce::XmlElement*& properties)
+{
+    root.setAttribute("version", "1.0");
+    root.createNewChildElement("DeviceName")->addTextElement(getName());
+    properties = root.createNewChildElement(propertiesTag);
+    properties->setAttribute("deviceProductID", productId);
+    properties->setAttribute("deviceVersion", "1.0.1");
+    properties->setAttribute("presetVersion", "1.0");
+}
+
+void DurovexCorvantisAudioProcessor::writeChannelValues(juce::XmlElement& parent, int program, int channel)
+{
+    const ChannelState& state = programs_[static_cast<size_t>(program)].channels[static_cast<size_t>(channel)];
+    for (int i = 0; i < ParameterTable::size; ++i)
+    {
+        const float v = state.values[static_cast<size_t>(i)].load();
+        auto* element = parent.createNewChildElement("Value");
+        element->setAttribute("property", getParameterName(i));
+        if (ParameterTable::get(i).steps == 0)
+        {
+            element->setAttribute("type", "boolean");
+            element->addTextElement(v > 0.0f ? "true" : "false");
+        }
+        else
+        {
+            element->setAttribute("type", "number");
+            element->addTextElement(ParameterTable::textForValue(i, v));
+        }
+    }
+    for (int i = 0; i < ChannelState::numTexts; ++i)
+    {
+        auto* element = parent.createNewChildElement("Text");
+        element->setAttribute("property", getTextParameterName(i));
+        element->setAttribute("type", "text");
+        element->addTextElement(state.texts[static_cast<size_t>(i)]);
+    }
+}
+
+void DurovexCorvantisAudioProcessor::writeStaticParameters(juce::XmlElement& root)
+{
+    auto* section = root.createNewChildElement(staticPropertiesTag);
+    for (const StaticParameter& p : staticParameters_)
+    {
+        auto* element = section->createNewChildElement("Value");
+        element->setAttribute("property", p.name);
+        element->setAttribute("type", "boolean");
+        element->addTextElement(p.locked ? "true" : "false");
+    }
+}
+
+std::unique_ptr<juce::XmlElement> DurovexCorvantisAudioProcessor::createStateXml(bool presetOnly)
+{
+    auto root = std::make_unique<juce::XmlElement>(rootTag);
+    juce::XmlElement* properties = nullptr;
+    writeHead(*root, properties);
+    const int current = currentProgram_.load();
+    if (presetOnly)
+    {
+        writeChannelValues(*properties, current, getActiveChannel());
+        return root;
+    }
+    properties->setAttribute("activePreset", current);
+    for (int p = 0; p < numPrograms; ++p)
+    {
+        auto* preset = properties->createNewChildElement("Preset");
+        preset->setAttribute("preset", p);
+        preset->setAttribute("activeChannel", programs_[static_cast<size_t>(p)].activeChannel.load());
+        for (int c = 0; c < 2; ++c)
+        {
+            auto* channel = preset->createNewChildElement("Channel");
+            channel->setAttribute("channel", c);
+            channel->setAttribute("presetPath", programs_[static_cast<size_t>(p)].presetPath[static_cast<size_t>(c)]);
+            writeChannelValues(*channel, p, c);
+        }
+    }
+    writeStaticParameters(*root);
+    return root;
+}
+
+std::unique_ptr<juce::XmlElement> DurovexCorvantisAudioProcessor::createProgramXml()
+{
+    auto root = std::make_unique<juce::XmlElement>(rootTag);
+    juce::XmlElement* properties = nullptr;
+    writeHead(*root, properties);
+    const int current = currentProgram_.load();
+    properties->setAttribute("activeChannel", getActiveChannel());
+    for (int c = 0; c < 2; ++c)
+    {
+        auto* channel = properties->createNewChildElement("Channel");
+        channel->setAttribute("channel", c);
+        channel->setAttribute("presetPath", programs_[static_cast<size_t>(current)].presetPath[static_cast<size_t>(c)]);
+        writeChannelValues(*channel, current, c);
+    }
+    writeStaticParameters(*root);
+    return root;
+}
+
+void DurovexCorvantisAudioProcessor::findElementTarget(const juce::XmlElement& element, int& index, int& textIndex)
+{
+    index = textIndex = -1;
+    const juce::String name = element.getAttributeValue(0);
+    for (int i = 0; i < ParameterTable::size && index < 0; ++i)
+        if (name == ParameterTable::get(i).identifier)
+            index = i;
+    for (int i = 0; i < getNumTextParameters() && index < 0 && textIndex < 0; ++i)
+        if (name == getTextParameterName(i))
+            textIndex = i;
+}
+
+bool DurovexCorvantisAudioProcessor::readElementValue(const juce::XmlElement& element, int index, float& result)
+{
+    const ParameterDefinition& p = ParameterTable::get(index);
+    const juce::String text = element.getAllSubText();
+    if (p.steps == 0)
+    {
+        result = text.trim() == "true" ? 1.0f : 0.0f;
+        return true;
+    }
+    const double number = text.getDoubleValue();
+    const double v = p.isChoice ? number / (static_cast<double>(p.steps) + 0.000001) : number / p.steps;
+    // A value that is not finite keeps the current one; others are held to the normalised range.
+    if (!std::isfinite(v))
+        return false;
+    result = static_cast<float>(std::clamp(v, 0.0, 1.0));
+    return true;
+}
+
+void DurovexCorvantisAudioProcessor::readChannelValues(const juce::XmlElement& channelElement, int program, int channel)
+{
+    ChannelState& state = programs_[static_cast<size_t>(program)].channels[static_cast<size_t>(channel)];
+    for (const auto* element : elementChildren(channelElement))
+    {
+        int index = -1, textIndex = -1;
+        findElementTarget(*element, index, textIndex);
+        float v = 0.0f;
+        if (index >= 0 && readElementValue(*element, index, v))
+            state.values[static_cast<size_t>(index)].store(v);
+        else if (textIndex == 0)
+            state.texts[0] = PresetPaths::sanitiseIrPath(element->getAllSubText());
+    }
+}
+
+void DurovexCorvantisAudioProcessor::applyPresetValues(const juce::XmlElement& properties)
+{
+    for (const auto* element : elementChildren(properties))
+    {
+        int index = -1, textIndex = -1;
+        findElementTarget(*element, index, textIndex);
+        float v = 0.0f;
+        if (index >= 0)
+        {
+            if (isStaticParameterLocked(getParameterName(index)) || !readElementValue(*element, index, v))
+                continue;
+            setParameter(index, v);
+            getParameters()[index]->sendValueChangedMessageToListeners(getParameter(index));
+        }
+        else if (textIndex == 0)
+        {
+            setTextParameter(0, PresetPaths::sanitiseIrPath(element->getAllSubText()));
+        }
+    }
+}
+
+void DurovexCorvantisAudioProcessor::readStaticParameters(const juce::XmlElement& section)
+{
+    for (const auto* element : elementChildren(section))
+        for (StaticParameter& p : staticParameters_)
+            if (p.name == element->getAttributeValue(0))
+                p.locked = element->getAllSubText().trim() == "true";
+}
+
+int DurovexCorvantisAudioProcessor::readStateXml(std::unique_ptr<juce::XmlElement> xml, bool isPresetFile)
+{
+    if (xml == nullptr)
+        return readFailed;
+
+    if (isPresetFile)
+    {
+        if (!isNamed(*xml, rootTag))
+            return readFailed;
+        const juce::XmlElement* properties = findProperties(*xml);
+        if (properties == nullptr)
+            return readFailed;
+        if (properties->getAttributeValue(0) != productId)
+            return presetOfAnotherProduct;
+        // A file of another shape (a full state chosen as a preset) names no parameter here.
+        bool holdsValues = false;
+        for (const auto* element : elementChildren(*properties))
+        {
+            int index = -1, textIndex = -1;
+            findElementTarget(*element, index, textIndex);
+            holdsValues = holdsValues || index >= 0 || textIndex >= 0;
+        }
+        if (!holdsValues)
+            return readFailed;
+
+        suspendProcessing(true);
+        modulesReady_.store(false);
+        applyPresetValues(*properties);
+        applyProgramToModules();
+        suspendProcessing(false);
+        return properties->getAttributeValue(2).getDoubleValue() > 1.0 ? presetFromNewerVersion : presetLoaded;
+    }
+
+    if (!isNamed(*xml, rootTag))
+        return stateRead;
+    int rememberedProgram = 0, rememberedChannel = 0;
+    for (const auto* section : elementChildren(*xml))
+    {
+        if (isNamed(*section, propertiesTag))
+        {
+            const int activePreset = section->getAttributeValue(3).getIntValue();
+            int i = 0;
+            for (const auto* programElement : elementChildren(*section))
+            {
+                if (i >= numPrograms)
+                    break;
+                ProgramState& program = programs_[static_cast<size_t>(i)];
+                const int active = channelFrom(programElement->getAttributeValue(1));
+                program.activeChannel.store(active);
+                int j = 0;
+                for (const auto* channelElement : elementChildren(*programElement))
+                {
+                    if (j >= 2)
+                        break;
+                    program.presetPath[static_cast<size_t>(j)] =
+                        PresetPaths::sanitisePresetPath(channelElement->getAttributeValue(1), presetFolder_);
+                    readChannelValues(*channelElement, i, j);
+                    if (i == activePreset && j == active)
+                    {
+                        rememberedProgram = i;
+                        rememberedChannel = j;
+                    }
+                    ++j;
+                }
+                ++i;
+            }
+        }
+        else if (isNamed(*section, staticPropertiesTag))
+        {
+            readStaticParameters(*section);
+        }
+    }
+    currentProgram_.store(rememberedProgram);
+    programs_[static_cast<size_t>(rememberedProgram)].activeChannel.store(rememberedChannel);
+    setCurrentProgram(rememberedProgram);
+    return stateRead;
+}
+
+bool DurovexCorvantisAudioProcessor::readProgramXml(std::unique_ptr<juce::XmlElement> xml)
+{
+    if (xml == nullptr || !isNamed(*xml, rootTag))
+        return false;
+    const int current = currentProgram_.load();
+    ProgramState& program = programs_[static_cast<size_t>(current)];
+    for (const auto* section : elementChildren(*xml))
+    {
+        if (isNamed(*section, propertiesTag))
+        {
+            program.activeChannel.store(channelFrom(section->getAttributeValue(3)));
+            int j = 0;
+            for (const auto* channelElement : elementChildren(*section))
+            {
+                if (j >= 2)
+                    break;
+                program.presetPath[static_cast<size_t>(j)] =
+                    PresetPaths::sanitisePresetPath(channelElement->getAttributeValue(1), presetFolder_);
+                readChannelValues(*channelElement, current, j);
+                ++j;
+            }
+        }
+        else if (isNamed(*section, staticPropertiesTag))
+        {
+            readStaticParameters(*section);
+        }
+    }
+    setCurrentProgram(current);
+    return true;
+}
+
+bool DurovexCorvantisAudioProcessor::isPresetModified(std::unique_ptr<juce::XmlElement> xml)
+{
+    if (xml == nullptr || !isNamed(*xml, rootTag))
+        return false;
+    for (const auto* section : elementChildren(*xml))
+    {
+        if (!isNamed(*section, propertiesTag))
+            continue;
+        for (const auto* element : elementChildren(*section))
+        {
+            int index = -1, textIndex = -1;
+            findElementTarget(*element, index, textIndex);
+            if (index >= 0)
+            {
+                if (isStaticParameterLocked(getParameterName(index)))
+                    continue;
+                const ParameterDefinition& p = ParameterTable::get(index);
+                const float current = getParameter(index);
+                const juce::String text = element->getAllSubText();
+                if (p.steps == 0)
+                {
+                    if ((current > 0.0f) != (text.trim() == "true"))
+                        return true;
+                }
+                else if (p.isChoice)
+                {
+                    // A choice sounds the same anywhere on its entry: compare entries, so that a
+                    // value set off the grid by a host does not show a just-saved preset as changed.
+                    const double entry = text.getDoubleValue();
+                    if (!(std::fabs(ParameterTable::choiceEntry(index, current) - entry) < 0.00001))
+                        return true;
+                }
+                else
+                {
+                    const double stored = text.getDoubleValue() / p.steps;
+                    if (!(std::fabs(current - stored) < 0.00001))
+                        return true;
+                }
+            }
+            else if (textIndex >= 0)
+            {
+                // The text ends the comparison, whatever follows it.
+                return element->getAllSubText() != getTextParameter(textIndex);
+            }
+        }
+    }
+    return false;
+}
+
+void DurovexCorvantisAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
+{
+    copyXmlToBinary(*createStateXml(false), destData);
+}
+
+void DurovexCorvantisAudioProcessor::getCurrentProgramStateInformation(juce::MemoryBlock& destData)
+{
+    copyXmlToBinary(*createProgramXml(), destData);
+}
+
+void DurovexCorvantisAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
+{
+    pendingStateXml_ = SafeXmlReader::parseStateBlob(data, sizeInBytes);
+    if (pendingStateXml_ != nullptr)
+        readStateXml(std::move(pendingStateXml_), false);
+}
+
+void DurovexCorvantisAudioProcessor::setCurrentProgramStateInformation(const void* data, int sizeInBytes)
+{
+    pendingStateXml_ = SafeXmlReader::parseStateBlob(data, sizeInBytes);
+    if (pendingStateXml_ != nullptr)
+        readProgramXml(std::move(pendingStateXml_));
+}

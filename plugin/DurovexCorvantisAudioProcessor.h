@@ -54,7 +54,9 @@ public:
     void changeProgramName(int, const juce::String&) override {}
 
     void getStateInformation(juce::MemoryBlock& destData) override;
+    void getCurrentProgramStateInformation(juce::MemoryBlock& destData) override;
     void setStateInformation(const void* data, int sizeInBytes) override;
+    void setCurrentProgramStateInformation(const void* data, int sizeInBytes) override;
 
     const juce::String getInputChannelName(int channelIndex) const override { return juce::String(channelIndex + 1); }
     const juce::String getOutputChannelName(int channelIndex) const override { return juce::String(channelIndex + 1); }
@@ -100,6 +102,27 @@ public:
     // Pushes every value of the current setting into the modules (after a bulk change).
     void applyProgramToModules();
 
+    // --- preset and state XML
+    enum ReadStatus
+    {
+        readFailed = 0,
+        presetLoaded = 1,
+        presetOfAnotherProduct = 2,
+        presetFromNewerVersion = 4,
+        stateRead = 5
+    };
+    // The preset file shape (the active channel) when presetOnly, else the full state.
+    std::unique_ptr<juce::XmlElement> createStateXml(bool presetOnly);
+    // The current program's two channels.
+    std::unique_ptr<juce::XmlElement> createProgramXml();
+    int readStateXml(std::unique_ptr<juce::XmlElement> xml, bool isPresetFile);
+    bool readProgramXml(std::unique_ptr<juce::XmlElement> xml);
+    // True when the preset differs from the current program's active channel.
+    bool isPresetModified(std::unique_ptr<juce::XmlElement> xml);
+    // The folder that stored preset paths are relative to, and that they must stay inside.
+    juce::File getPresetFolder() const { return presetFolder_; }
+    void setPresetFolder(const juce::File& folder) { presetFolder_ = folder; }
+
     // --- what the editor polls and sets
     bool isRefreshFlagRaised(RefreshFlag flag) const;
     void raiseRefreshFlag(RefreshFlag flag);
@@ -141,6 +164,16 @@ private:
     int choice(int index) const { return ParameterTable::choiceEntry(index, value(index)); }
     void updateMeterDecayOnly(int numSamples);
 
+    void writeHead(juce::XmlElement& root, juce::XmlElement*& properties);
+    void writeChannelValues(juce::XmlElement& parent, int program, int channel);
+    void writeStaticParameters(juce::XmlElement& root);
+    void readChannelValues(const juce::XmlElement& channelElement, int program, int channel);
+    void applyPresetValues(const juce::XmlElement& properties);
+    void readStaticParameters(const juce::XmlElement& section);
+    // The parameter (index >= 0) or text parameter (textIndex >= 0) an element names.
+    void findElementTarget(const juce::XmlElement& element, int& index, int& textIndex);
+    bool readElementValue(const juce::XmlElement& element, int index, float& result);
+
     std::unique_ptr<juce::XmlElement> pendingStateXml_;
     std::atomic<int> currentProgram_ { 0 };
     std::array<ProgramState, numPrograms> programs_;
@@ -164,7 +197,7 @@ private:
     float meterDecay_ = 0.0f;
     RelaxedAtomic<float> clipLedOn_ { 0.0f };
     float clipHold_ = 0.0f;
-    float blockDuration_ = 0.0f;
+    float secondsPerSample_ = 0.0f;
     std::atomic<bool> modulesReady_ { false };
 
     // Work buffers, allocated by prepareToPlay; chunkSize_ is the longest run the chain
@@ -188,6 +221,7 @@ private:
     std::atomic<bool> isPrepared_ { false };
     std::atomic<bool> cabinetPanelVisible_ { true };
     std::array<std::atomic<bool>, static_cast<size_t>(RefreshFlag::count)> refreshFlags_ {};
+    juce::File presetFolder_;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(DurovexCorvantisAudioProcessor)
 };

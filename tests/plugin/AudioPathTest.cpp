@@ -146,26 +146,37 @@ TEST(AudioPath, MeterHoldsThePeakAndReleasesWithItsTimeConstant)
     EXPECT_NEAR(p->getInputMeterLevel(), 0.7f * std::pow(decay, 441.0f), 1.0e-4f);
 }
 
-TEST(AudioPath, ClipIndicatorStaysLitForOneSecondOfBlocks)
+TEST(AudioPath, ClipIndicatorStaysLitForOneSecondAfterTheLastClippedSample)
 {
-    auto p = makePrepared(44100.0, 1024);
-    auto clip = constantBuffer(1024, 0.0f, 0.0f);
-    clip.setSample(0, 100, 1.01f / defaultChainGain);
-    process(*p, clip);
-    EXPECT_GT(std::fabs(clip.getSample(0, 100)), 1.0f);
-    int litBlocks = p->getClipLedOn() > 0.0f ? 1 : 0;
-    for (int k = 0; k < 60; ++k)
+    struct Case
     {
-        auto silence = constantBuffer(1024, 0.0f, 0.0f);
-        process(*p, silence);
-        if (p->getClipLedOn() > 0.0f)
-            ++litBlocks;
+        int preparedBlock;
+        int hostBlock;
+        int litBlocks; // ceil(44100 / hostBlock)
+    };
+    for (const Case& c : { Case { 1024, 1024, 44 }, Case { 1024, 256, 173 }, Case { 0, 512, 87 } })
+    {
+        SCOPED_TRACE(c.hostBlock);
+        auto p = makePrepared(44100.0, c.preparedBlock);
+        auto clip = constantBuffer(c.hostBlock, 0.0f, 0.0f);
+        clip.setSample(0, 10, 1.01f / defaultChainGain);
+        process(*p, clip);
+        EXPECT_GT(std::fabs(clip.getSample(0, 10)), 1.0f);
+        int lit = p->getClipLedOn() > 0.0f ? 1 : 0;
+        for (int k = 0; k < 400; ++k)
+        {
+            auto silence = constantBuffer(c.hostBlock, 0.0f, 0.0f);
+            process(*p, silence);
+            if (p->getClipLedOn() > 0.0f)
+                ++lit;
+        }
+        EXPECT_EQ(lit, c.litBlocks);
     }
-    EXPECT_EQ(litBlocks, 44);
 
+    auto p = makePrepared(44100.0, 1024);
     p->setParameter(43, 1.0f);
-    auto again = constantBuffer(1024, 1.0f, 1.0f);
-    process(*p, again);
+    auto loud = constantBuffer(1024, 1.0f / defaultChainGain + 1.0f, 1.0f);
+    process(*p, loud);
     EXPECT_EQ(p->getClipLedOn(), 0.0f);
 }
 
