@@ -64,13 +64,26 @@ int writePrograms (juce::PropertiesFile& settings, const juce::File& expected)
     }
     processor->setCurrentProgram (changedProgram);
 
+    // The state keeps switches and choices as such: one round trip settles the values into
+    // what the program can give back.
+    juce::MemoryBlock first;
+    processor->getStateInformation (first);
+    auto settled = newProcessor();
+    settled->setStateInformation (first.getData(), (int) first.getSize());
+
     juce::MemoryBlock state;
-    processor->getStateInformation (state);
+    settled->getStateInformation (state);
     settings.setValue ("filterState", StoredStateText::encode (state));
     if (! settings.saveIfNeeded())
         return 1;
 
-    expected.replaceWithText (describe (*processor), false, false, "\n");
+    const auto description = describe (*settled);
+    if (description == describe (*newProcessor()))
+    {
+        std::cerr << "the changed programs did not survive a state round trip\n";
+        return 1;
+    }
+    expected.replaceWithText (description, false, false, "\n");
     return 0;
 }
 
