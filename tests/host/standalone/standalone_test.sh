@@ -57,6 +57,11 @@ timeout $limit jackd --no-realtime -d dummy -r 48000 -p 512 >"$work/jackd.log" 2
 pids+=($!)
 timeout 20 jack_wait -w >/dev/null 2>&1 || die "JACK server did not start: $(cat "$work/jackd.log")"
 
+# Under the sanitizers: the audio and X11 libraries that JUCE loads at run time and unloads
+# again leave allocations that LeakSanitizer can only report without a source; the plug-in's
+# own instances are checked for leaks by the loader test.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
+
 program_pid=
 start_program() {
   timeout -k 5 60 "$app" >>"$work/program.log" 2>&1 &
@@ -96,6 +101,11 @@ close_program() {
     failures=$((failures + 1))
   fi
   wait "$program_pid"
+  local status=$?
+  if [ $status -ne 0 ]; then
+    echo "FAIL: the program exited with $status"
+    failures=$((failures + 1))
+  fi
 }
 
 geometry() { # sets X Y WIDTH HEIGHT of a window's client area
@@ -174,7 +184,7 @@ first_pid=$program_pid
 window=$(wait_for_window) || die "no window"
 timeout 30 "$app" >>"$work/program.log" 2>&1
 status=$?
-check "second instance ended by itself" [ $status -ne 124 ]
+check "second instance ended by itself without error" [ $status -eq 0 ]
 check "still one window" [ "$(window_count)" -eq 1 ]
 program_pid=$first_pid
 close_program "$window"
