@@ -1,6 +1,6 @@
 #!/bin/bash
 # Runs the tests of the plug-in file and the desktop program in real hosts, in a build folder
-# made by CMake (default: build). Fails when the host tools were missing at configure time,
+# made by CMake without the sanitizers (default: build). Fails when the host tools were missing at configure time,
 # rather than passing without them.
 #   tests/host/run_host_tests.sh [BUILD_DIR]
 set -eu
