@@ -14,6 +14,23 @@ inline std::unique_ptr<DurovexCorvantisAudioProcessor> makePrepared(double rate 
     return p;
 }
 
+// Amplifier and cabinets off, so that the chain is its gains alone (gate, impulse response,
+// output filter and limiter are off by default). Call before prepareToPlay.
+inline void makeTransparent(DurovexCorvantisAudioProcessor& p)
+{
+    p.setParameter(8, 0.0f);  // ampOn
+    p.setParameter(19, 0.0f); // cabOnA
+    p.setParameter(28, 0.0f); // cabOnB
+}
+
+inline std::unique_ptr<DurovexCorvantisAudioProcessor> makeTransparentPrepared(double rate = 44100.0, int blockSize = 512)
+{
+    auto p = std::make_unique<DurovexCorvantisAudioProcessor>();
+    makeTransparent(*p);
+    p->prepareToPlay(rate, blockSize);
+    return p;
+}
+
 inline void useMonoInput(DurovexCorvantisAudioProcessor& p)
 {
     auto layout = p.getBusesLayout();
