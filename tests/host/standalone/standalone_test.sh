@@ -174,7 +174,7 @@ if [ -n "$dialog" ]; then
     sleep 0.2
   done
   check "Escape closes the dialog" [ -z "$(xdotool search --onlyvisible --name "^Audio Settings\$" 2>/dev/null)" ]
-  check "device set-up saved when the dialog closes" [ "$(device_type)" = 'deviceType="JACK"' ]
+  check "settings still hold the device set-up after the dialog" [ "$(device_type)" = 'deviceType="JACK"' ]
 fi
 close_program "$window"
 
