@@ -30,6 +30,7 @@ target_compile_definitions(durovex_juce
     JUCE_USE_CURL=0
     JUCE_ALSA=1
     JUCE_JACK=1
+    JUCE_JACK_CLIENT_NAME="DurovexCorvantis"
     JUCE_MODAL_LOOPS_PERMITTED=1
     JUCE_DISPLAY_SPLASH_SCREEN=0
     JUCE_REPORT_APP_USAGE=0

@@ -1,0 +1,93 @@
+#include "DurovexCorvantisApplication.h"
+
+#include "StandaloneFilterWindow.h"
+
+DurovexCorvantisApplication::DurovexCorvantisApplication() = default;
+DurovexCorvantisApplication::~DurovexCorvantisApplication() = default;
+
+const juce::String DurovexCorvantisApplication::getApplicationName()
+{
+    return "DurovexCorvantis";
+}
+
+const juce::String DurovexCorvantisApplication::getApplicationVersion()
+{
+    return "1.0.1";
+}
+
+// JUCE keeps a second start from running (on Linux through a lock file in the temporary
+// folder) and hands its command line to this one.
+bool DurovexCorvantisApplication::moreThanOneInstanceAllowed()
+{
+    return false;
+}
+
+juce::PropertiesFile::Options DurovexCorvantisApplication::settingsOptions()
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = "DurovexCorvantis";
+    options.filenameSuffix = "settings";
+    options.folderName = "Tirnel";
+    options.osxLibrarySubFolder = "Preferences";
+    options.commonToAllUsers = false;
+    options.ignoreCaseOfKeyNames = false;
+    options.doNotSave = false;
+    options.millisecondsBeforeSaving = 3000;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    options.processLock = nullptr;
+    return options;
+}
+
+void DurovexCorvantisApplication::initialise (const juce::String&)
+{
+    appProperties_ = std::make_unique<juce::ApplicationProperties>();
+    appProperties_->setStorageParameters (settingsOptions());
+    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel_);
+
+    mainWindow_ = std::make_unique<StandaloneFilterWindow> ("Tirnel Durovex Corvantis",
+                                                            juce::Colour (0xff000000));
+
+    commandManager_.setFirstCommandTarget (mainWindow_.get());
+    commandManager_.registerAllCommandsForTarget (this);
+    commandManager_.registerAllCommandsForTarget (mainWindow_.get());
+    mainWindow_->menuItemsChanged();
+}
+
+void DurovexCorvantisApplication::shutdown()
+{
+    // The window saves the programs and the device set-up as it goes; closing the settings
+    // file then writes what is still pending, the window position.
+    mainWindow_ = nullptr;
+    appProperties_ = nullptr;
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}
+
+void DurovexCorvantisApplication::anotherInstanceStarted (const juce::String&)
+{
+}
+
+void DurovexCorvantisApplication::systemRequestedQuit()
+{
+    quit();
+}
+
+DurovexCorvantisApplication& getApplicationInstance()
+{
+    return *dynamic_cast<DurovexCorvantisApplication*> (juce::JUCEApplication::getInstance());
+}
+
+juce::ApplicationProperties& getApplicationSettings()
+{
+    return getApplicationInstance().getSettings();
+}
+
+juce::ApplicationCommandManager& getApplicationCommandManager()
+{
+    return getApplicationInstance().getCommandManager();
+}
+
+// JUCE's desktop entry point (main) creates the application through this.
+juce::JUCEApplicationBase* juce_CreateApplication()
+{
+    return new DurovexCorvantisApplication();
+}

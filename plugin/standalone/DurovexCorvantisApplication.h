@@ -1,0 +1,41 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <memory>
+
+class StandaloneFilterWindow;
+
+// The desktop program: one window around the processor's editor, its own audio device and a
+// settings file that keeps the device set-up, the programs and the window position.
+class DurovexCorvantisApplication : public juce::JUCEApplication
+{
+public:
+    DurovexCorvantisApplication();
+    ~DurovexCorvantisApplication() override;
+
+    const juce::String getApplicationName() override;
+    const juce::String getApplicationVersion() override;
+    bool moreThanOneInstanceAllowed() override;
+    void initialise (const juce::String& commandLine) override;
+    void shutdown() override;
+    void anotherInstanceStarted (const juce::String& commandLine) override;
+    void systemRequestedQuit() override;
+
+    juce::ApplicationCommandManager& getCommandManager() { return commandManager_; }
+    juce::ApplicationProperties& getSettings() { return *appProperties_; }
+
+    // The settings file's options; tests and the host use the same.
+    static juce::PropertiesFile::Options settingsOptions();
+
+private:
+    juce::ApplicationCommandManager commandManager_;
+    std::unique_ptr<juce::ApplicationProperties> appProperties_;
+    juce::LookAndFeel_V3 lookAndFeel_;
+    std::unique_ptr<StandaloneFilterWindow> mainWindow_;
+};
+
+DurovexCorvantisApplication& getApplicationInstance();
+juce::ApplicationProperties& getApplicationSettings();
+juce::ApplicationCommandManager& getApplicationCommandManager();

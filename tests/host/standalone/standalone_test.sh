@@ -1,0 +1,231 @@
+#!/bin/bash
+# Starts and stops the desktop program the way a user does, on a virtual display (Xvfb with
+# the openbox window manager) with a JACK server on its dummy driver, and checks its window,
+# its settings file and its single instance.
+#   standalone_test.sh PROGRAM PROBE
+set -u
+app=$1
+probe=$2
+title="Tirnel Durovex Corvantis"
+
+work=$(mktemp -d)
+# Every process the test starts runs under its own time limit, so that none outlives a test
+# that is killed from outside; `timeout` passes a termination on to its command.
+limit=240
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do
+    kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+failures=0
+skipped=0
+check() {
+  local what=$1; shift
+  "$@"
+  local status=$?
+  if [ $status -eq 0 ]; then
+    echo "ok: $what"
+  elif [ $status -eq 77 ]; then
+    echo "SKIP: $what"; skipped=$((skipped + 1))
+  else
+    echo "FAIL: $what"; failures=$((failures + 1))
+  fi
+}
+die() { echo "FAIL: $*"; exit 1; }
+
+export HOME=$work/home
+settings=$HOME/Tirnel/DurovexCorvantis.settings
+mkdir -p "$HOME"
+
+# A display of our own: Xvfb picks a free number and reports it.
+timeout $limit Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || die "Xvfb did not start"
+export DISPLAY=:$(cat "$work/display")
+
+timeout $limit openbox --sm-disable >"$work/openbox.log" 2>&1 &
+pids+=($!)
+
+# A JACK server of our own name, so that parallel runs and a user's server stay apart.
+export JACK_DEFAULT_SERVER=durovex-test-$$ JACK_NO_AUDIO_RESERVATION=1
+timeout $limit jackd --no-realtime -d dummy -r 48000 -p 512 >"$work/jackd.log" 2>&1 &
+pids+=($!)
+timeout 20 jack_wait -w >/dev/null 2>&1 || die "JACK server did not start: $(cat "$work/jackd.log")"
+
+# Under the sanitizers: the audio and X11 libraries that JUCE loads at run time and unloads
+# again leave allocations that LeakSanitizer can only report without a source; the plug-in's
+# own instances are checked for leaks by the loader test.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
+
+program_pid=
+start_program() {
+  timeout -k 5 60 "$app" >>"$work/program.log" 2>&1 &
+  program_pid=$!
+  pids+=($program_pid)
+}
+
+# Prints the id of the program's one visible window once it is mapped.
+wait_for_window() {
+  local ids
+  for _ in $(seq 150); do
+    ids=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null)
+    [ -n "$ids" ] && { echo "$ids"; return 0; }
+    kill -0 "$program_pid" 2>/dev/null || return 1
+    sleep 0.2
+  done
+  return 1
+}
+
+window_count() { xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | wc -l; }
+
+# Closing the window the way a user does: the window manager's close (Alt+F4 in openbox).
+# The key goes again if the window manager had not yet taken the window when it was sent.
+close_program() {
+  local window=$1 attempt
+  for attempt in 1 2 3 4 5; do
+    xdotool windowactivate --sync "$window" >/dev/null 2>&1
+    xdotool key --window "$window" --clearmodifiers alt+F4 >/dev/null 2>&1
+    for _ in $(seq 25); do
+      kill -0 "$program_pid" 2>/dev/null || break 2
+      sleep 0.2
+    done
+  done
+  if kill -0 "$program_pid" 2>/dev/null; then
+    echo "FAIL: the program did not quit when its window was closed"
+    kill "$program_pid"
+    failures=$((failures + 1))
+  fi
+  wait "$program_pid"
+  local status=$?
+  if [ $status -ne 0 ]; then
+    echo "FAIL: the program exited with $status"
+    failures=$((failures + 1))
+  fi
+}
+
+geometry() { # sets X Y WIDTH HEIGHT of a window's client area
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+}
+
+has_key() { "$probe" keys "$settings" | grep -qx "$1"; }
+device_type() { "$probe" value "$settings" audioDeviceState | grep -o 'deviceType="[^"]*"'; }
+
+echo "== first start with an empty home folder"
+start_program
+window=$(wait_for_window) || die "no window appeared: $(cat "$work/program.log")"
+check "one window" [ "$(window_count)" -eq 1 ]
+geometry "$window"
+echo "window at $X,$Y size ${WIDTH}x$HEIGHT"
+check "client area 650 wide" [ "$WIDTH" -eq 650 ]
+check "650 high below a menu bar" [ "$HEIGHT" -gt 650 -a "$HEIGHT" -le 700 ]
+check "centred on the screen" [ $(( (X + WIDTH / 2 - 640) ** 2 < 40 ** 2 )) -eq 1 ]
+check "plays through JACK" bash -c 'jack_lsp 2>/dev/null | grep -q "^DurovexCorvantis:"'
+close_program "$window"
+check "settings file written" [ -f "$settings" ]
+for key in filterState audioDeviceState mainWindowPos; do
+  check "settings hold $key" has_key "$key"
+done
+check "default programs saved" "$probe" check-default "$settings"
+
+echo "== a moved window, changed programs and the device set-up come back on the next start"
+"$probe" write-programs "$settings" "$work/expected-programs"
+case $? in 0|77) ;; *) die "cannot prepare programs" ;; esac
+# The set-up the "Audio Settings" dialog stores for JACK.
+"$probe" set-xml "$settings" audioDeviceState '<DEVICESETUP deviceType="JACK" audioOutputDeviceName="system" audioInputDeviceName="system" audioDeviceRate="48000.0" audioDeviceBufferSize="512"/>'
+check "JACK set-up stored" [ "$(device_type)" = 'deviceType="JACK"' ]
+start_program
+window=$(wait_for_window) || die "no window on the second start"
+check "plays through the stored JACK set-up" bash -c 'jack_lsp 2>/dev/null | grep -q "^DurovexCorvantis:"'
+xdotool windowmove --sync "$window" 100 120 >/dev/null 2>&1 || xdotool windowmove "$window" 100 120
+sleep 0.5
+geometry "$window"
+moved_x=$X moved_y=$Y
+echo "moved to $X,$Y"
+close_program "$window"
+check "programs and current program kept" "$probe" check-programs "$settings" "$work/expected-programs"
+check "device set-up kept" [ "$(device_type)" = 'deviceType="JACK"' ]
+start_program
+window=$(wait_for_window) || die "no window on the third start"
+geometry "$window"
+echo "window at $X,$Y size ${WIDTH}x$HEIGHT"
+check "position restored" [ $(( (X - moved_x) ** 2 + (Y - moved_y) ** 2 <= 4 )) -eq 1 ]
+check "size unchanged" [ "$WIDTH" -eq 650 -a "$HEIGHT" -le 700 ]
+
+echo "== the Preference menu opens the Audio Settings dialog"
+xdotool mousemove --window "$window" 30 10 click 1
+sleep 0.5
+xdotool mousemove --window "$window" 50 32 click 1
+dialog=
+for _ in $(seq 50); do
+  dialog=$(xdotool search --onlyvisible --name "^Audio Settings\$" 2>/dev/null | head -1)
+  [ -n "$dialog" ] && break
+  sleep 0.2
+done
+check "Audio Settings dialog shown" [ -n "$dialog" ]
+if [ -n "$dialog" ]; then
+  xdotool key Escape
+  for _ in $(seq 50); do
+    [ -z "$(xdotool search --onlyvisible --name "^Audio Settings\$" 2>/dev/null)" ] && break
+    sleep 0.2
+  done
+  check "Escape closes the dialog" [ -z "$(xdotool search --onlyvisible --name "^Audio Settings\$" 2>/dev/null)" ]
+  check "settings still hold the device set-up after the dialog" [ "$(device_type)" = 'deviceType="JACK"' ]
+fi
+close_program "$window"
+
+echo "== a second instance exits without a window"
+start_program
+first_pid=$program_pid
+window=$(wait_for_window) || die "no window"
+timeout 30 "$app" >>"$work/program.log" 2>&1
+status=$?
+check "second instance ended by itself without error" [ $status -eq 0 ]
+check "still one window" [ "$(window_count)" -eq 1 ]
+program_pid=$first_pid
+close_program "$window"
+
+echo "== a full-screen window state restores only the position"
+sed -i 's|name="mainWindowPos" val="[^"]*"|name="mainWindowPos" val="fs 0 0 1280 1024"|' "$settings"
+start_program
+window=$(wait_for_window) || die "no window"
+geometry "$window"
+echo "window at $X,$Y size ${WIDTH}x$HEIGHT"
+check "not full-screen" [ "$WIDTH" -eq 650 -a "$HEIGHT" -le 700 ]
+close_program "$window"
+
+echo "== a damaged settings file still starts with the defaults"
+cat >"$settings" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<PROPERTIES>
+  <VALUE name="filterState" val="-5.AAAA"/>
+  <VALUE name="audioDeviceState" val="&lt;DEVICESETUP deviceType=&quot;Nowhere&quot;"/>
+  <VALUE name="mainWindowPos" val="99999999 nonsense"/>
+</PROPERTIES>
+XML
+start_program
+window=$(wait_for_window) || die "no window with a damaged settings file: $(tail -5 "$work/program.log")"
+geometry "$window"
+check "window keeps its size" [ "$WIDTH" -eq 650 ]
+close_program "$window"
+check "default programs saved over the damaged state" "$probe" check-default "$settings"
+
+echo "== a settings file that is not XML at all"
+printf '\x00\xff garbage' >"$settings"
+start_program
+window=$(wait_for_window) || die "no window with an unreadable settings file"
+close_program "$window"
+check "settings file rewritten" has_key filterState
+
+if [ $failures -eq 0 ]; then
+  [ $skipped -gt 0 ] && echo "$skipped checks skipped"
+  echo "STANDALONE TEST PASSED"
+else
+  echo "$failures CHECKS FAILED"
+  echo "--- program output"; cat "$work/program.log"
+  exit 1
+fi
