@@ -28,6 +28,7 @@ void ModuleModel::applyOnSwitch()
 
 void ModuleModel::prepare()
 {
+    activating_ = true;
     prepareSwitch();
     const bool on = onSwitch_.load(std::memory_order_relaxed);
     lastOnSwitch_.store(on, std::memory_order_relaxed);
@@ -38,6 +39,7 @@ void ModuleModel::prepare()
     fadeStep_ = 1.0f / static_cast<float>(fadeLength_);
     prepareModule();
     updateAll();
+    activating_ = false;
 }
 
 void ModuleModel::processStereo(float* left, float* right, int numSamples)

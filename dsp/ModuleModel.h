@@ -35,6 +35,9 @@ protected:
     virtual void prepareModule() {}
 
     void setOnSwitch(bool on) { onSwitch_.store(on, std::memory_order_relaxed); }
+    // True while prepare runs. No block is processed then, whatever thread the host prepares
+    // from, so work that is otherwise deferred to the message thread may run at once.
+    bool isActivating() const { return activating_; }
     // Starts a crossfade when the requested switch differs from the one last applied; the
     // gains are kept, so a fade reversed midway continues from where it was.
     void applyOnSwitch();
@@ -52,6 +55,7 @@ private:
     std::atomic<bool> lastOnSwitch_ { false };
     std::atomic<int> fadeState_ { bypassed };
 
+    bool activating_ = false;
     std::unique_ptr<float[]> dryLeft_;
     std::unique_ptr<float[]> dryRight_;
     int fadeLength_ = 2048;

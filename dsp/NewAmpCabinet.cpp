@@ -195,7 +195,7 @@ const char* NewAmpCabinet::getParameterName(int index)
 
 void NewAmpCabinet::buildCabinetImpulseResponses()
 {
-    if (!mayRebuildOnThisThread())
+    if (!isActivating() && !mayRebuildOnThisThread())
     {
         // Coalesced: however many requests arrive, the timer runs one rebuild with the
         // settings current at that time.

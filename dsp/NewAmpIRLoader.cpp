@@ -148,7 +148,7 @@ void NewAmpIRLoader::applyPathSwitch()
 
 void NewAmpIRLoader::requestLoad()
 {
-    if (onMessageThreadOrWithoutOne())
+    if (isActivating() || onMessageThreadOrWithoutOne())
     {
         loadRequested_.store(false, std::memory_order_relaxed);
         loadImpulseResponse();

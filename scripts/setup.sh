@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs every Debian 12 package the build, the tests and the benchmarks use.
+# Installs every Debian 12 package the build, the tests and the benchmarks use (Ardour's
+# headless tools, a JACK server and Xvfb run the plug-in and the desktop program in the tests).
 set -euo pipefail
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
@@ -12,4 +13,5 @@ $SUDO apt-get install -y --no-install-recommends \
   libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev \
   libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev \
   libcurl4-gnutls-dev libgtk-3-dev libwebkit2gtk-4.0-dev libgl-dev \
-  libpng-dev libjpeg-dev libflac-dev libvorbis-dev libogg-dev zlib1g-dev
+  libpng-dev libjpeg-dev libflac-dev libvorbis-dev libogg-dev zlib1g-dev \
+  ardour jackd2 xvfb xdotool openbox x11-utils

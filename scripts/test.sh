@@ -5,6 +5,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs="$(nproc)"
 scripts/build.sh
+# The real-host tests register themselves only where their tools are installed: make a
+# missing tool fail here rather than pass by skipping.
+if [ "$(ctest --test-dir build -N -L host | grep -c 'Test *#')" -lt 3 ]; then
+  echo "The real-host tests are not registered: run scripts/setup.sh first." >&2
+  exit 1
+fi
 ctest --test-dir build -j "$jobs" --output-on-failure
 scripts/build.sh --sanitize
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

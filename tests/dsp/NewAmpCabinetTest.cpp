@@ -332,3 +332,20 @@ TEST(NewAmpCabinet, RequestsFromAnotherThreadAreCoalescedAndRunOnTheMessageThrea
         EXPECT_NEAR(cab.getImpulseResponseLeft()[40], 0.25f * (block(11, 5)[40] + block(11, 0)[40]), 1e-7f);
     }
 }
+
+TEST(NewAmpCabinet, ActivationFromAHostThreadSoundsFromTheFirstBlock)
+{
+    // Hosts prepare from their own threads while a message thread exists; no block runs then,
+    // so the responses are built at once rather than left to the message thread's timer.
+    juce::ScopedJuceInitialiser_GUI messageThread;
+    NewAmpCabinet cab;
+    std::vector<float> left(64, 0.0f), right(64, 0.0f);
+    left[0] = right[0] = 1.0f;
+    std::thread host([&] {
+        activate(cab, 96000.0f);
+        process(cab, left, right);
+    });
+    host.join();
+    EXPECT_FALSE(cab.isRebuildPending());
+    EXPECT_FLOAT_EQ(left[40], 0.1f * block(11, 0)[40]);
+}

@@ -401,3 +401,19 @@ TEST_F(NewAmpIRLoaderTest, PathChangesWhileAudioRunsEndWithTheLastResponse)
     EXPECT_NEAR(out[700], 0.2f, 1e-6f);
     EXPECT_NEAR(out[7], 0.0f, 1e-6f);
 }
+
+TEST_F(NewAmpIRLoaderTest, ActivationFromAHostThreadSoundsFromTheFirstBlock)
+{
+    // Hosts prepare from their own threads while a message thread exists; no block runs then,
+    // so the file is read at once rather than left to the message thread's timer.
+    juce::ScopedJuceInitialiser_GUI messageThread;
+    const std::string path = writeIr(taps(64, { { 0, 1.0f } }));
+    NewAmpIRLoader module;
+    std::vector<float> response;
+    std::thread host([&] {
+        activate(module, 48000.0f, path);
+        response = impulseResponse(module, 64);
+    });
+    host.join();
+    EXPECT_FLOAT_EQ(response[0], 0.2f);
+}
