@@ -1,0 +1,199 @@
+// Renders the synthesised guitar signal through the processor offline and prints, per named
+// configuration and block size, the real-time factor (audio seconds per CPU second), the
+// slowest block (and the 99.9th percentile) as a share of its period and the peak memory of
+// the process.
+//
+//   durovex_render [--seconds S] [--only TEXT] [--list]
+
+#include "DurovexCorvantisAudioProcessor.h"
+#include "GuitarSignal.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+
+struct Configuration
+{
+    const char* name;
+    std::vector<std::pair<int, float>> values; // processor index, normalised value
+    bool impulseResponse;
+};
+
+// Processor indices, as the parameter table names them.
+enum
+{
+    gateOn = 3,
+    oversampling = 7,
+    ampType = 9,
+    ampChannel = 10,
+    stereoCabIrOn = 18,
+    cabOnA = 19,
+    cabOnB = 28,
+    outputFilterOn = 39,
+    limiterOn = 43
+};
+
+const float ft = 0.0f, fs = 0.5f, fv = 1.0f;
+const float x1 = 0.0f, x2 = 1.0f / 3.0f, x4 = 2.0f / 3.0f, x8 = 1.0f;
+
+std::vector<Configuration> configurations()
+{
+    return {
+        { "FT 1x, cabinets", { { ampType, ft }, { oversampling, x1 } }, false },
+        { "FS 2x vibrato, cabinets", { { ampType, fs }, { oversampling, x2 }, { ampChannel, 1.0f } }, false },
+        { "FV 4x, cabinets", { { ampType, fv }, { oversampling, x4 } }, false },
+        { "FT 8x, cabinets", { { ampType, ft }, { oversampling, x8 } }, false },
+        { "FT 1x, no cabinets", { { ampType, ft }, { cabOnA, 0.0f }, { cabOnB, 0.0f } }, false },
+        { "FT 2x, stereo cabinets", { { ampType, ft }, { oversampling, x2 }, { stereoCabIrOn, 1.0f } }, false },
+        { "FT 2x, cabinets, impulse response", { { ampType, ft }, { oversampling, x2 } }, true },
+        { "FV 2x, everything on",
+          { { ampType, fv }, { oversampling, x2 }, { gateOn, 1.0f }, { stereoCabIrOn, 1.0f }, { outputFilterOn, 1.0f },
+            { limiterOn, 1.0f } },
+          true },
+    };
+}
+
+double threadCpuSeconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1.0e-9 * static_cast<double>(t.tv_nsec);
+}
+
+double peakMemoryMiB()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0; // ru_maxrss is in KiB on Linux
+}
+
+// A stereo impulse response of a small room, written once to a temporary WAV file.
+juce::File writeImpulseResponse()
+{
+    juce::File file = juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("durovex_render_ir.wav");
+    const int length = 6000;
+    juce::AudioBuffer<float> ir(2, length);
+    std::uint32_t state = 12345u;
+    for (int i = 0; i < length; ++i)
+    {
+        const float envelope = std::exp(-static_cast<float>(i) / 900.0f);
+        for (int c = 0; c < 2; ++c)
+        {
+            state = state * 1664525u + 1013904223u;
+            const float noise = static_cast<float>(state >> 8) / 8388608.0f - 1.0f;
+            ir.setSample(c, i, (i == 0 ? 1.0f : 0.3f * noise) * envelope);
+        }
+    }
+    file.deleteFile();
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer(
+        wav.createWriterFor(new juce::FileOutputStream(file), sampleRate, 2, 24, {}, 0));
+    if (writer != nullptr)
+        writer->writeFromAudioSampleBuffer(ir, 0, length);
+    return file;
+}
+
+struct Result
+{
+    double realTimeFactor;
+    double slowestBlockShare;
+    double percentileBlockShare;
+};
+
+Result render(const Configuration& config, int blockSize, const std::vector<float>& signal, const juce::File& irFile)
+{
+    DurovexCorvantisAudioProcessor processor;
+    for (const auto& [index, value] : config.values)
+        processor.setParameter(index, value);
+    if (config.impulseResponse)
+        processor.setIrPath(irFile.getFullPathName());
+    processor.prepareToPlay(sampleRate, blockSize);
+
+    juce::AudioBuffer<float> buffer(2, blockSize);
+    juce::MidiBuffer midi;
+    const double period = blockSize / sampleRate;
+    std::vector<double> blockTimes;
+    blockTimes.reserve(signal.size() / static_cast<std::size_t>(blockSize) + 1);
+    const double cpuStart = threadCpuSeconds();
+    for (std::size_t start = 0; start + static_cast<std::size_t>(blockSize) <= signal.size();
+         start += static_cast<std::size_t>(blockSize))
+    {
+        buffer.copyFrom(0, 0, signal.data() + start, blockSize);
+        buffer.copyFrom(1, 0, signal.data() + start, blockSize);
+        const auto t0 = std::chrono::steady_clock::now();
+        processor.processBlock(buffer, midi);
+        const auto t1 = std::chrono::steady_clock::now();
+        blockTimes.push_back(std::chrono::duration<double>(t1 - t0).count());
+    }
+    const double cpu = threadCpuSeconds() - cpuStart;
+    const double audioSeconds = static_cast<double>(signal.size()) / sampleRate;
+    // Wall-clock times: on a busy machine the slowest block includes the scheduler's doing,
+    // so the 99.9th percentile is shown beside it.
+    std::sort(blockTimes.begin(), blockTimes.end());
+    const double slowest = blockTimes.empty() ? 0.0 : blockTimes.back();
+    const double p999 = blockTimes.empty() ? 0.0 : blockTimes[(blockTimes.size() - 1) * 999 / 1000];
+    return { cpu > 0.0 ? audioSeconds / cpu : 0.0, slowest / period, p999 / period };
+}
+}
+
+int main(int argc, char** argv)
+{
+    double seconds = 30.0;
+    std::string only;
+    bool listOnly = false;
+    for (int i = 1; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc)
+            seconds = std::max(1.0, std::atof(argv[++i]));
+        else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc)
+            only = argv[++i];
+        else if (std::strcmp(argv[i], "--list") == 0)
+            listOnly = true;
+        else
+        {
+            std::fprintf(stderr, "usage: %s [--seconds S] [--only TEXT] [--list]\n", argv[0]);
+            return 2;
+        }
+    }
+
+    const auto configs = configurations();
+    if (listOnly)
+    {
+        for (const auto& c : configs)
+            std::printf("%s\n", c.name);
+        return 0;
+    }
+
+    const std::vector<float> signal = GuitarSignal::synthesise(sampleRate, seconds);
+    const juce::File irFile = writeImpulseResponse();
+    std::printf("%.0f s of plucked strings at %.0f Hz\n", seconds, sampleRate);
+    std::printf("%-36s %6s %10s %14s %14s %10s\n", "configuration", "block", "RT factor", "slowest block",
+                "p99.9 block", "peak MiB");
+    for (const auto& c : configs)
+    {
+        if (!only.empty() && std::string(c.name).find(only) == std::string::npos)
+            continue;
+        for (int blockSize : { 128, 512 })
+        {
+            const Result r = render(c, blockSize, signal, irFile);
+            std::printf("%-36s %6d %9.1fx %13.2f%% %13.2f%% %10.1f\n", c.name, blockSize, r.realTimeFactor,
+                        100.0 * r.slowestBlockShare, 100.0 * r.percentileBlockShare, peakMemoryMiB());
+            std::fflush(stdout);
+        }
+    }
+    irFile.deleteFile();
+    return 0;
+}

@@ -1,0 +1,1100 @@
+#include "DurovexCorvantisAudioProcessor.h"
+
+#include "DspMath.h"
+#include "PresetPaths.h"
+#include "ProcessorParameter.h"
+#include "SafeXmlReader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+constexpr int minimumWorkBufferSize = 16384;
+constexpr float onGainFloor = 1.0e-15f;
+constexpr float meterFloor = 2.0e-8f;
+const char* const defaultPresetPath = "A Clean.dwrp";
+
+void copySamples(float* dest, const float* source, int numSamples)
+{
+    std::memcpy(dest, source, sizeof(float) * static_cast<size_t>(numSamples));
+}
+
+// The file name without extension, by string operations only: hosts ask for program names
+// from their own threads, where the file system has no business.
+juce::String nameFromPath(const juce::String& path)
+{
+    const int lastSeparator = std::max(path.lastIndexOfChar('/'), path.lastIndexOfChar('\\'));
+    const juce::String fileName = path.substring(lastSeparator + 1);
+    const int lastDot = fileName.lastIndexOfChar('.');
+    return lastDot >= 0 ? fileName.substring(0, lastDot) : fileName;
+}
+}
+
+DurovexCorvantisAudioProcessor::DurovexCorvantisAudioProcessor()
+    : AudioProcessor(BusesProperties()
+                         .withInput("Input", juce::AudioChannelSet::stereo(), true)
+                         .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
+      router_({ &noiseGate_, &ampFT_, &ampFS_, &ampFV_, &cabinet_, &irLoader_, &limiter_, &outputFilter_ },
+              irLoader_),
+      presetFolder_(PresetPaths::presetFolder())
+{
+    for (int i = 0; i < ParameterTable::size; ++i)
+        addParameter(new ProcessorParameter(*this, i));
+    staticParameters_[0].name = getParameterName(ParameterTable::inputChannel);
+    staticParameters_[0].locked = true;
+    for (auto& flag : refreshFlags_)
+        flag.store(false);
+    loadDefaultPrograms();
+}
+
+DurovexCorvantisAudioProcessor::~DurovexCorvantisAudioProcessor() { stopTimer(); }
+
+bool DurovexCorvantisAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
+{
+    const juce::AudioChannelSet input = layouts.getMainInputChannelSet();
+    return layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo()
+           && (input == juce::AudioChannelSet::mono() || input == juce::AudioChannelSet::stereo());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Parameters
+
+const juce::String DurovexCorvantisAudioProcessor::getParameterName(int index)
+{
+    return ParameterTable::isValidIndex(index) ? juce::String(ParameterTable::get(index).identifier) : juce::String();
+}
+
+float DurovexCorvantisAudioProcessor::getParameter(int index)
+{
+    if (!ParameterTable::isValidIndex(index))
+        return 0.0f;
+    return activeChannelState().values[static_cast<size_t>(index)].load();
+}
+
+const juce::String DurovexCorvantisAudioProcessor::getParameterText(int index)
+{
+    if (!ParameterTable::isValidIndex(index))
+        return {};
+    return ParameterTable::textForValue(index, value(index));
+}
+
+float DurovexCorvantisAudioProcessor::getParameterDefaultValue(int index)
+{
+    return ParameterTable::normalisedDefault(index);
+}
+
+void DurovexCorvantisAudioProcessor::setParameter(int index, float newValue)
+{
+    if (!ParameterTable::isValidIndex(index) || !std::isfinite(newValue))
+        return;
+    const float v = std::clamp(newValue, 0.0f, 1.0f);
+    activeChannelState().values[static_cast<size_t>(index)].store(v);
+    currentValues_[static_cast<size_t>(index)].store(v);
+    markParameterChanged(getParameterName(index));
+    router_.send(index, v);
+    if (index == ParameterTable::ampType)
+        startTimer(50);
+    applyParameter(index);
+}
+
+void DurovexCorvantisAudioProcessor::setParameterNotifyingHost(int index, float newValue)
+{
+    if (!ParameterTable::isValidIndex(index) || !std::isfinite(newValue))
+        return;
+    getParameters()[index]->setValueNotifyingHost(std::clamp(newValue, 0.0f, 1.0f));
+}
+
+void DurovexCorvantisAudioProcessor::applyParameter(int index)
+{
+    if (!modulesReady_.load())
+        return;
+    if (index == ParameterTable::ampType)
+    {
+        startTimer(50);
+        return;
+    }
+    const RefreshFlag flag = router_.update(index, currentAmpType_.load());
+    if (flag != RefreshFlag::none)
+        raiseRefreshFlag(flag);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Text parameters
+
+void DurovexCorvantisAudioProcessor::setTextParameter(int index, juce::String text)
+{
+    if (index < 0 || index >= getNumTextParameters())
+        return;
+    activeChannelState().texts[static_cast<size_t>(index)] = text;
+    currentTexts_[static_cast<size_t>(index)] = text;
+    markParameterChanged(getTextParameterName(index));
+    if (index == 0)
+        irLoader_.setTextParameter(0, text);
+    applyTextParameter(index);
+}
+
+void DurovexCorvantisAudioProcessor::applyTextParameter(int index)
+{
+    if (!modulesReady_.load() || index != 0)
+        return;
+    irLoader_.applyTextParameter(0);
+    raiseRefreshFlag(RefreshFlag::refreshAllControls);
+    raiseRefreshFlag(RefreshFlag::irPathChanged);
+}
+
+juce::String DurovexCorvantisAudioProcessor::getTextParameter(int index)
+{
+    if (index < 0 || index >= getNumTextParameters())
+        return {};
+    return activeChannelState().texts[static_cast<size_t>(index)];
+}
+
+juce::String DurovexCorvantisAudioProcessor::getTextParameterName(int index)
+{
+    return index == 0 ? juce::String("irPathText") : juce::String();
+}
+
+juce::String DurovexCorvantisAudioProcessor::getTextParameterDefault(int) { return {}; }
+
+// ---------------------------------------------------------------------------------------------
+// Programs and channels
+
+ChannelState& DurovexCorvantisAudioProcessor::activeChannelState()
+{
+    ProgramState& program = programs_[static_cast<size_t>(currentProgram_.load())];
+    return program.channels[static_cast<size_t>(program.activeChannel.load())];
+}
+
+const juce::String DurovexCorvantisAudioProcessor::getProgramName(int index)
+{
+    if (index < 0 || index >= numPrograms)
+        return {};
+    const ProgramState& program = programs_[static_cast<size_t>(index)];
+    return nameFromPath(program.presetPath[static_cast<size_t>(program.activeChannel.load())]);
+}
+
+void DurovexCorvantisAudioProcessor::setCurrentProgram(int index)
+{
+    if (index < 0 || index >= numPrograms)
+        return;
+    currentProgram_.store(index);
+
+    suspendProcessing(true);
+    modulesReady_.store(false);
+    for (int i = 0; i < ParameterTable::size; ++i)
+    {
+        setParameter(i, activeChannelState().values[static_cast<size_t>(i)].load());
+        getParameters()[i]->sendValueChangedMessageToListeners(getParameter(i));
+    }
+    for (int i = 0; i < getNumTextParameters(); ++i)
+    {
+        const juce::String text = activeChannelState().texts[static_cast<size_t>(i)];
+        setTextParameter(i, text);
+    }
+    applyProgramToModules();
+    suspendProcessing(false);
+
+    raiseRefreshFlag(RefreshFlag::refreshAllControls);
+    raiseRefreshFlag(RefreshFlag::activeChannelChanged);
+    raiseRefreshFlag(RefreshFlag::programChanged);
+}
+
+juce::String DurovexCorvantisAudioProcessor::getCurrentPresetPath()
+{
+    ProgramState& program = programs_[static_cast<size_t>(currentProgram_.load())];
+    return program.presetPath[static_cast<size_t>(program.activeChannel.load())];
+}
+
+void DurovexCorvantisAudioProcessor::setCurrentPresetPath(const juce::String& path)
+{
+    ProgramState& program = programs_[static_cast<size_t>(currentProgram_.load())];
+    program.presetPath[static_cast<size_t>(program.activeChannel.load())] = path;
+}
+
+juce::String DurovexCorvantisAudioProcessor::getPresetPath(int channel)
+{
+    if (channel != 0 && channel != 1)
+        return {};
+    return programs_[static_cast<size_t>(currentProgram_.load())].presetPath[static_cast<size_t>(channel)];
+}
+
+juce::String DurovexCorvantisAudioProcessor::getIrPath() { return activeChannelState().texts[0]; }
+
+void DurovexCorvantisAudioProcessor::setIrPath(const juce::String& path)
+{
+    activeChannelState().texts[0] = path;
+    setTextParameter(0, path);
+}
+
+int DurovexCorvantisAudioProcessor::getActiveChannel()
+{
+    return programs_[static_cast<size_t>(currentProgram_.load())].activeChannel.load();
+}
+
+void DurovexCorvantisAudioProcessor::setActiveChannel(int channel)
+{
+    if (channel == 0 || channel == 1)
+        programs_[static_cast<size_t>(currentProgram_.load())].activeChannel.store(channel);
+}
+
+void DurovexCorvantisAudioProcessor::copyChannel(int fromChannel, int toChannel)
+{
+    if ((fromChannel != 0 && fromChannel != 1) || (toChannel != 0 && toChannel != 1) || fromChannel == toChannel)
+        return;
+    ProgramState& program = programs_[static_cast<size_t>(currentProgram_.load())];
+    program.channels[static_cast<size_t>(toChannel)] = program.channels[static_cast<size_t>(fromChannel)];
+}
+
+bool DurovexCorvantisAudioProcessor::isStaticParameterLocked(const juce::String& name) const
+{
+    for (const StaticParameter& p : staticParameters_)
+        if (p.name == name)
+            return p.locked;
+    return false;
+}
+
+void DurovexCorvantisAudioProcessor::setStaticParameterLocked(const juce::String& name, bool locked)
+{
+    for (StaticParameter& p : staticParameters_)
+        if (p.name == name)
+            p.locked = locked;
+}
+
+void DurovexCorvantisAudioProcessor::markParameterChanged(const juce::String& name)
+{
+    for (const StaticParameter& p : staticParameters_)
+    {
+        if (p.name == name)
+        {
+            // A locked static parameter does not make the editor reload its controls.
+            refreshFlags_[static_cast<size_t>(RefreshFlag::refreshAllControls)].store(!p.locked);
+            return;
+        }
+    }
+    raiseRefreshFlag(RefreshFlag::refreshAllControls);
+}
+
+void DurovexCorvantisAudioProcessor::loadDefaultPrograms()
+{
+    currentProgram_.store(0);
+    for (ProgramState& program : programs_)
+    {
+        program.activeChannel.store(0);
+        for (size_t c = 0; c < 2; ++c)
+        {
+            program.presetPath[c] = defaultPresetPath;
+            for (int i = 0; i < ParameterTable::size; ++i)
+                program.channels[c].values[static_cast<size_t>(i)].store(getParameterDefaultValue(i));
+            for (int i = 0; i < ChannelState::numTexts; ++i)
+                program.channels[c].texts[static_cast<size_t>(i)] = getTextParameterDefault(i);
+        }
+    }
+    for (int i = 0; i < ParameterTable::size; ++i)
+        currentValues_[static_cast<size_t>(i)].store(getParameterDefaultValue(i));
+    for (int i = 0; i < ChannelState::numTexts; ++i)
+        currentTexts_[static_cast<size_t>(i)] = getTextParameterDefault(i);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Editor flags
+
+bool DurovexCorvantisAudioProcessor::isRefreshFlagRaised(RefreshFlag flag) const
+{
+    return flag != RefreshFlag::none && refreshFlags_[static_cast<size_t>(flag)].load();
+}
+
+void DurovexCorvantisAudioProcessor::raiseRefreshFlag(RefreshFlag flag)
+{
+    if (flag != RefreshFlag::none)
+        refreshFlags_[static_cast<size_t>(flag)].store(true);
+}
+
+void DurovexCorvantisAudioProcessor::clearRefreshFlag(RefreshFlag flag)
+{
+    if (flag != RefreshFlag::none)
+        refreshFlags_[static_cast<size_t>(flag)].store(false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Module activation
+
+void DurovexCorvantisAudioProcessor::applyProgramToModules()
+{
+    if (!isPrepared_.load())
+        return;
+    for (RefreshFlag f : { RefreshFlag::refreshAllControls, RefreshFlag::cabinetAChanged, RefreshFlag::cabinetBChanged,
+                           RefreshFlag::stereoCabChanged, RefreshFlag::micAChanged, RefreshFlag::micBChanged,
+                           RefreshFlag::irPathChanged })
+        raiseRefreshFlag(f);
+    prepareModules(false);
+}
+
+void DurovexCorvantisAudioProcessor::prepareModules(bool allAmpModels)
+{
+    float values[ParameterTable::size];
+    for (int i = 0; i < ParameterTable::size; ++i)
+        values[i] = value(i);
+
+    onState_ = values[ParameterTable::onBypass] > 0.0f;
+    onRamp_.settle(onState_ ? 1.0f : 0.0f, rampLength_);
+    inputGain_.settle(2.0f * values[ParameterTable::inputVolume], rampLength_);
+    inputMeterLevel_.store(0.0f);
+
+    router_.activate(ModuleSlot::noiseGate, values, {});
+
+    const int type = choice(ParameterTable::ampType);
+    currentAmpType_.store(type);
+    previousAmpType_.store(type);
+    ampCrossfadeActive_.store(false);
+    ampSwitchPending_ = false;
+    ampFadeGain_ = 1.0f;
+    ampFadeStep_ = 0.0f;
+    for (int t = 0; t < 3; ++t)
+        if (allAmpModels || t == type)
+            router_.activate(static_cast<ModuleSlot>(static_cast<int>(ModuleSlot::ampFT) + t), values, {});
+
+    outputGain_.settle(2.0f * values[ParameterTable::outputVolume], rampLength_);
+    clipHold_ = 1.0f;
+    clipLedOn_.store(0.0f);
+
+    router_.activate(ModuleSlot::cabinet, values, {});
+    router_.activate(ModuleSlot::irLoader, values, currentTexts_[0]);
+    router_.activate(ModuleSlot::outputFilter, values, {});
+    router_.activate(ModuleSlot::limiter, values, {});
+
+    ampSwitchPending_ = false;
+    modulesReady_.store(true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Audio
+
+void DurovexCorvantisAudioProcessor::prepareToPlay(double sampleRate, int samplesPerBlock)
+{
+    const float rate = static_cast<float>(sampleRate);
+    rampLength_ = rampLengthForRate(rate);
+    rampStep_ = 1.0f / static_cast<float>(rampLength_);
+
+    workBufferSize_ = std::max(samplesPerBlock, minimumWorkBufferSize);
+    for (auto* buffer : { &dryInputLeft_, &dryInputRight_, &ampFadeLeft_, &ampFadeRight_ })
+        buffer->reset(new float[static_cast<size_t>(workBufferSize_)]());
+    // A host that announces no block size gets a common one; longer blocks are split anyway.
+    chunkSize_ = samplesPerBlock > 0 ? std::min(samplesPerBlock, workBufferSize_) : 512;
+
+    inputMeterLevel_.store(0.0f);
+    meterDecay_ = std::exp(-1000.0f / (200.0f * rate));
+    secondsPerSample_ = 1.0f / rate;
+
+    for (FxBase* module : std::initializer_list<FxBase*> { &noiseGate_, &ampFT_, &ampFS_, &ampFV_, &cabinet_,
+                                                           &irLoader_, &outputFilter_, &limiter_ })
+    {
+        module->setMaxBlockSize(chunkSize_);
+        module->setSampleRate(rate);
+    }
+
+    prepareModules(true);
+    isPrepared_.store(true);
+}
+
+void DurovexCorvantisAudioProcessor::releaseResources()
+{
+    dryInputLeft_.reset();
+    dryInputRight_.reset();
+    ampFadeLeft_.reset();
+    ampFadeRight_.reset();
+    workBufferSize_ = 0;
+    chunkSize_ = 0;
+}
+
+void DurovexCorvantisAudioProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    // The valve envelopes sink into denormals in silence; hosts do not all flush them for us.
+    juce::ScopedNoDenormals noDenormals;
+    const int numSamples = buffer.getNumSamples();
+    if (!isPrepared_.load())
+        return;
+
+    if (isSuspended())
+    {
+        const int channels = std::min(getTotalNumOutputChannels(), buffer.getNumChannels());
+        for (int c = 0; c < channels; ++c)
+            buffer.clear(c, 0, numSamples);
+        return;
+    }
+
+    // Some hosts process after releaseResources: the work buffers are gone, so the input
+    // passes through untouched.
+    if (dryInputLeft_ == nullptr)
+    {
+        passThrough(buffer, 0, numSamples);
+        return;
+    }
+
+    for (int start = 0; start < numSamples; start += chunkSize_)
+        processChunk(buffer, start, std::min(chunkSize_, numSamples - start));
+}
+
+void DurovexCorvantisAudioProcessor::passThrough(juce::AudioBuffer<float>& buffer, int start, int numSamples)
+{
+    const int channels = buffer.getNumChannels();
+    if (getTotalNumInputChannels() == 1 && channels > 1)
+        for (int c = 1; c < std::min(getTotalNumOutputChannels(), channels); ++c)
+            buffer.copyFrom(c, start, buffer, 0, start, numSamples);
+}
+
+void DurovexCorvantisAudioProcessor::updateMeterDecayOnly(int numSamples)
+{
+    float level = inputMeterLevel_.load();
+    for (int i = 0; i < numSamples; ++i)
+    {
+        level *= meterDecay_;
+        if (level < meterFloor)
+            level = 0.0f;
+    }
+    inputMeterLevel_.store(level);
+}
+
+void DurovexCorvantisAudioProcessor::processChunk(juce::AudioBuffer<float>& buffer, int start, int n)
+{
+    const int numChannels = buffer.getNumChannels();
+    if (numChannels == 0 || n <= 0)
+        return;
+    const bool inputIsStereo = getTotalNumInputChannels() > 1 && numChannels > 1;
+    const bool outputIsStereo = getTotalNumOutputChannels() > 1 && numChannels > 1;
+    float* left = buffer.getWritePointer(0, start);
+    float* right = (inputIsStereo || outputIsStereo) ? buffer.getWritePointer(1, start) : nullptr;
+    const int length = rampLength_;
+
+    // Global on switch: once faded fully to dry, nothing runs.
+    onState_ = value(ParameterTable::onBypass) > 0.0f;
+    if (!onState_)
+    {
+        if (onRamp_.value() > onGainFloor)
+        {
+            updateMeterDecayOnly(n);
+        }
+        else
+        {
+            inputMeterLevel_.store(0.0f);
+            clipHold_ = 1.0f;
+            clipLedOn_.store(0.0f);
+            passThrough(buffer, start, n);
+            return;
+        }
+    }
+
+    // Input mode.
+    float* dryLeft = dryInputLeft_.get();
+    float* dryRight = dryInputRight_.get();
+    bool stereoChain = false;
+    const int mode = choice(ParameterTable::inputChannel);
+    if (mode == 3 && inputIsStereo)
+    {
+        copySamples(dryLeft, left, n);
+        copySamples(dryRight, right, n);
+        noiseGate_.processStereo(left, right, n);
+        stereoChain = true;
+    }
+    else
+    {
+        if (mode == 2 && inputIsStereo)
+        {
+            for (int i = 0; i < n; ++i)
+                left[i] = (left[i] + right[i]) * 0.5f;
+        }
+        else if (mode == 1)
+        {
+            if (inputIsStereo)
+                copySamples(left, right, n);
+            else
+                std::fill(left, left + n, 0.0f);
+        }
+        copySamples(dryLeft, left, n);
+        copySamples(dryRight, left, n);
+        noiseGate_.processMono(left, n);
+    }
+
+    // Input gain and meter.
+    inputGain_.setTarget(2.0f * value(ParameterTable::inputVolume), rampStep_);
+    float level = inputMeterLevel_.load();
+    for (int i = 0; i < n; ++i)
+    {
+        const float gain = inputGain_.next(length);
+        left[i] *= gain;
+        float peak = std::fabs(left[i]);
+        if (stereoChain)
+        {
+            if (outputIsStereo)
+                right[i] *= gain;
+            peak = std::max(peak, std::fabs(right[i]));
+        }
+        peak = std::min(peak, 1.0f);
+        if (peak > level)
+        {
+            level = peak;
+        }
+        else
+        {
+            level *= meterDecay_;
+            if (level < meterFloor)
+                level = 0.0f;
+        }
+    }
+    inputMeterLevel_.store(level);
+
+    // Amplifier, with the crossfade from the outgoing to the incoming model.
+    float* fadeLeft = ampFadeLeft_.get();
+    float* fadeRight = ampFadeRight_.get();
+    const bool crossfading = ampCrossfadeActive_.load(std::memory_order_acquire);
+    if (crossfading)
+    {
+        copySamples(fadeLeft, left, n);
+        if (stereoChain)
+            copySamples(fadeRight, right, n);
+    }
+    FxBase& outgoing = router_.ampModel(previousAmpType_.load(std::memory_order_relaxed));
+    if (stereoChain)
+        outgoing.processStereo(left, right, n);
+    else
+        outgoing.processMono(left, n);
+    if (crossfading)
+    {
+        const int incomingType = currentAmpType_.load(std::memory_order_relaxed);
+        FxBase& incoming = router_.ampModel(incomingType);
+        if (stereoChain)
+            incoming.processStereo(fadeLeft, fadeRight, n);
+        else
+            incoming.processMono(fadeLeft, n);
+        bool ended = false;
+        for (int i = 0; i < n; ++i)
+        {
+            if (ampFadeGain_ > onGainFloor)
+            {
+                ampFadeGain_ += ampFadeStep_;
+                if (ampFadeGain_ <= onGainFloor)
+                {
+                    ampFadeGain_ = 0.0f;
+                    ended = true;
+                }
+            }
+            left[i] = ampFadeGain_ * left[i] + (1.0f - ampFadeGain_) * fadeLeft[i];
+            if (stereoChain)
+                right[i] = ampFadeGain_ * right[i] + (1.0f - ampFadeGain_) * fadeRight[i];
+        }
+        if (ended)
+        {
+            previousAmpType_.store(incomingType, std::memory_order_relaxed);
+            ampCrossfadeActive_.store(false, std::memory_order_release);
+        }
+    }
+
+    // Stereo cabinet from a mono chain.
+    if (!stereoChain && outputIsStereo && value(ParameterTable::stereoCabIrOn) > 0.0f)
+    {
+        copySamples(right, left, n);
+        stereoChain = true;
+    }
+
+    if (value(ParameterTable::cabOnA) > 0.0f || value(ParameterTable::cabOnB) > 0.0f)
+    {
+        if (stereoChain)
+            cabinet_.processStereo(left, right, n);
+        else
+            cabinet_.processMono(left, n);
+    }
+
+    // A stereo impulse response makes the chain stereo.
+    if (!stereoChain && outputIsStereo && irLoader_.getNumIrChannels() >= 2)
+    {
+        copySamples(right, left, n);
+        stereoChain = true;
+    }
+    if (stereoChain)
+    {
+        irLoader_.processStereo(left, right, n);
+        outputFilter_.processStereo(left, right, n);
+    }
+    else
+    {
+        irLoader_.processMono(left, n);
+        outputFilter_.processMono(left, n);
+    }
+
+    // Global on crossfade and output gain, with clip detection.
+    onRamp_.setTarget(onState_ ? 1.0f : 0.0f, rampStep_);
+    outputGain_.setTarget(2.0f * value(ParameterTable::outputVolume), rampStep_);
+    for (int i = 0; i < n; ++i)
+    {
+        float on = onRamp_.next(length);
+        if (on > 1.0f)
+            on = 1.0f;
+        else if (on < onGainFloor)
+            on = 0.0f;
+        onRamp_.setValue(on);
+        const float outputGain = outputGain_.next(length);
+        left[i] = left[i] * outputGain * on + (1.0f - on) * dryLeft[i];
+        bool clipped = std::fabs(left[i]) > 1.0f;
+        if (stereoChain)
+        {
+            right[i] = right[i] * outputGain * on + (1.0f - on) * dryRight[i];
+            clipped = clipped || std::fabs(right[i]) > 1.0f;
+        }
+        if (clipped)
+            clipHold_ = 0.0f;
+    }
+
+    // The indicator stays lit for a second after the last clipped sample, counted in the
+    // samples actually processed: hosts that send shorter blocks than they announced (or
+    // announce none) would otherwise hold it longer, or for ever.
+    if (value(ParameterTable::limiterOn) > 0.0f)
+    {
+        clipLedOn_.store(0.0f);
+    }
+    else if (clipHold_ < 1.0f)
+    {
+        clipLedOn_.store(1.0f);
+        clipHold_ += static_cast<float>(n) * secondsPerSample_;
+    }
+    else
+    {
+        clipLedOn_.store(0.0f);
+    }
+
+    if (stereoChain)
+    {
+        limiter_.processStereo(left, right, n);
+    }
+    else
+    {
+        limiter_.processMono(left, n);
+        if (outputIsStereo)
+            copySamples(right, left, n);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Amplifier switch
+
+void DurovexCorvantisAudioProcessor::timerCallback()
+{
+    if (!isPrepared_.load())
+    {
+        stopTimer();
+        return;
+    }
+    // While the audio thread still plays two models, neither may be re-initialised: try again
+    // at the next tick.
+    if (ampCrossfadeActive_.load(std::memory_order_acquire))
+        return;
+
+    const int type = choice(ParameterTable::ampType);
+    if (type != currentAmpType_.load())
+    {
+        ampSwitchPending_ = true;
+        currentAmpType_.store(type);
+        ampFadeGain_ = 1.0f;
+        ampFadeStep_ = -rampStep_;
+        router_.ampModel(type).initialise();
+    }
+    if (ampSwitchPending_)
+    {
+        router_.ampModel(currentAmpType_.load()).prepare();
+        ampSwitchPending_ = false;
+        ampCrossfadeActive_.store(true, std::memory_order_release);
+    }
+    stopTimer();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Preset and state XML
+
+namespace
+{
+const char* const rootTag = "tirnelPatch";
+const char* const propertiesTag = "Properties";
+const char* const staticPropertiesTag = "StaticParameterProperties";
+const char* const productId = "com.tirnel.DuroveCorvantis";
+
+bool isNamed(const juce::XmlElement& element, const char* name) { return element.getTagName().equalsIgnoreCase(name); }
+
+// Element children only: text between elements would shift the positions the format uses.
+std::vector<const juce::XmlElement*> elementChildren(const juce::XmlElement& parent)
+{
+    std::vector<const juce::XmlElement*> children;
+    for (const auto* child : parent.getChildIterator())
+        if (!child->isTextElement())
+            children.push_back(child);
+    return children;
+}
+
+const juce::XmlElement* findProperties(const juce::XmlElement& root)
+{
+    for (const auto* child : elementChildren(root))
+        if (isNamed(*child, propertiesTag))
+            return child;
+    return nullptr;
+}
+
+// A channel index from outside: anything but 0 or 1 selects channel A.
+int channelFrom(const juce::String& text)
+{
+    const int channel = text.getIntValue();
+    return (channel == 0 || channel == 1) ? channel : 0;
+}
+}
+
+void DurovexCorvantisAudioProcessor::writeHead(juce::XmlElement& root, juce::XmlElement*& properties)
+{
+    root.setAttribute("version", "1.0");
+    root.createNewChildElement("DeviceName")->addTextElement(getName());
+    properties = root.createNewChildElement(propertiesTag);
+    properties->setAttribute("deviceProductID", productId);
+    properties->setAttribute("deviceVersion", "1.0.1");
+    properties->setAttribute("presetVersion", "1.0");
+}
+
+void DurovexCorvantisAudioProcessor::writeChannelValues(juce::XmlElement& parent, int program, int channel)
+{
+    const ChannelState& state = programs_[static_cast<size_t>(program)].channels[static_cast<size_t>(channel)];
+    for (int i = 0; i < ParameterTable::size; ++i)
+    {
+        const float v = state.values[static_cast<size_t>(i)].load();
+        auto* element = parent.createNewChildElement("Value");
+        element->setAttribute("property", getParameterName(i));
+        if (ParameterTable::get(i).steps == 0)
+        {
+            element->setAttribute("type", "boolean");
+            element->addTextElement(v > 0.0f ? "true" : "false");
+        }
+        else
+        {
+            element->setAttribute("type", "number");
+            element->addTextElement(ParameterTable::textForValue(i, v));
+        }
+    }
+    for (int i = 0; i < ChannelState::numTexts; ++i)
+    {
+        auto* element = parent.createNewChildElement("Text");
+        element->setAttribute("property", getTextParameterName(i));
+        element->setAttribute("type", "text");
+        element->addTextElement(state.texts[static_cast<size_t>(i)]);
+    }
+}
+
+void DurovexCorvantisAudioProcessor::writeStaticParameters(juce::XmlElement& root)
+{
+    auto* section = root.createNewChildElement(staticPropertiesTag);
+    for (const StaticParameter& p : staticParameters_)
+    {
+        auto* element = section->createNewChildElement("Value");
+        element->setAttribute("property", p.name);
+        element->setAttribute("type", "boolean");
+        element->addTextElement(p.locked ? "true" : "false");
+    }
+}
+
+std::unique_ptr<juce::XmlElement> DurovexCorvantisAudioProcessor::createStateXml(bool presetOnly)
+{
+    auto root = std::make_unique<juce::XmlElement>(rootTag);
+    juce::XmlElement* properties = nullptr;
+    writeHead(*root, properties);
+    const int current = currentProgram_.load();
+    if (presetOnly)
+    {
+        writeChannelValues(*properties, current, getActiveChannel());
+        return root;
+    }
+    properties->setAttribute("activePreset", current);
+    for (int p = 0; p < numPrograms; ++p)
+    {
+        auto* preset = properties->createNewChildElement("Preset");
+        preset->setAttribute("preset", p);
+        preset->setAttribute("activeChannel", programs_[static_cast<size_t>(p)].activeChannel.load());
+        for (int c = 0; c < 2; ++c)
+        {
+            auto* channel = preset->createNewChildElement("Channel");
+            channel->setAttribute("channel", c);
+            channel->setAttribute("presetPath", programs_[static_cast<size_t>(p)].presetPath[static_cast<size_t>(c)]);
+            writeChannelValues(*channel, p, c);
+        }
+    }
+    writeStaticParameters(*root);
+    return root;
+}
+
+std::unique_ptr<juce::XmlElement> DurovexCorvantisAudioProcessor::createProgramXml()
+{
+    auto root = std::make_unique<juce::XmlElement>(rootTag);
+    juce::XmlElement* properties = nullptr;
+    writeHead(*root, properties);
+    const int current = currentProgram_.load();
+    properties->setAttribute("activeChannel", getActiveChannel());
+    for (int c = 0; c < 2; ++c)
+    {
+        auto* channel = properties->createNewChildElement("Channel");
+        channel->setAttribute("channel", c);
+        channel->setAttribute("presetPath", programs_[static_cast<size_t>(current)].presetPath[static_cast<size_t>(c)]);
+        writeChannelValues(*channel, current, c);
+    }
+    writeStaticParameters(*root);
+    return root;
+}
+
+void DurovexCorvantisAudioProcessor::findElementTarget(const juce::XmlElement& element, int& index, int& textIndex)
+{
+    index = textIndex = -1;
+    const juce::String name = element.getAttributeValue(0);
+    for (int i = 0; i < ParameterTable::size && index < 0; ++i)
+        if (name == ParameterTable::get(i).identifier)
+            index = i;
+    for (int i = 0; i < getNumTextParameters() && index < 0 && textIndex < 0; ++i)
+        if (name == getTextParameterName(i))
+            textIndex = i;
+}
+
+bool DurovexCorvantisAudioProcessor::readElementValue(const juce::XmlElement& element, int index, float& result)
+{
+    const ParameterDefinition& p = ParameterTable::get(index);
+    const juce::String text = element.getAllSubText();
+    if (p.steps == 0)
+    {
+        result = text.trim() == "true" ? 1.0f : 0.0f;
+        return true;
+    }
+    const double number = text.getDoubleValue();
+    const double v = p.isChoice ? number / (static_cast<double>(p.steps) + 0.000001) : number / p.steps;
+    // A value that is not finite keeps the current one; others are held to the normalised range.
+    if (!std::isfinite(v))
+        return false;
+    result = static_cast<float>(std::clamp(v, 0.0, 1.0));
+    return true;
+}
+
+void DurovexCorvantisAudioProcessor::readChannelValues(const juce::XmlElement& channelElement, int program, int channel)
+{
+    ChannelState& state = programs_[static_cast<size_t>(program)].channels[static_cast<size_t>(channel)];
+    for (const auto* element : elementChildren(channelElement))
+    {
+        int index = -1, textIndex = -1;
+        findElementTarget(*element, index, textIndex);
+        float v = 0.0f;
+        if (index >= 0 && readElementValue(*element, index, v))
+            state.values[static_cast<size_t>(index)].store(v);
+        else if (textIndex == 0)
+            state.texts[0] = PresetPaths::sanitiseIrPath(element->getAllSubText());
+    }
+}
+
+void DurovexCorvantisAudioProcessor::applyPresetValues(const juce::XmlElement& properties)
+{
+    for (const auto* element : elementChildren(properties))
+    {
+        int index = -1, textIndex = -1;
+        findElementTarget(*element, index, textIndex);
+        float v = 0.0f;
+        if (index >= 0)
+        {
+            if (isStaticParameterLocked(getParameterName(index)) || !readElementValue(*element, index, v))
+                continue;
+            setParameter(index, v);
+            getParameters()[index]->sendValueChangedMessageToListeners(getParameter(index));
+        }
+        else if (textIndex == 0)
+        {
+            setTextParameter(0, PresetPaths::sanitiseIrPath(element->getAllSubText()));
+        }
+    }
+}
+
+void DurovexCorvantisAudioProcessor::readStaticParameters(const juce::XmlElement& section)
+{
+    for (const auto* element : elementChildren(section))
+        for (StaticParameter& p : staticParameters_)
+            if (p.name == element->getAttributeValue(0))
+                p.locked = element->getAllSubText().trim() == "true";
+}
+
+int DurovexCorvantisAudioProcessor::readStateXml(std::unique_ptr<juce::XmlElement> xml, bool isPresetFile)
+{
+    if (xml == nullptr)
+        return readFailed;
+
+    if (isPresetFile)
+    {
+        if (!isNamed(*xml, rootTag))
+            return readFailed;
+        const juce::XmlElement* properties = findProperties(*xml);
+        if (properties == nullptr)
+            return readFailed;
+        if (properties->getAttributeValue(0) != productId)
+            return presetOfAnotherProduct;
+        // A file of another shape (a full state chosen as a preset) names no parameter here.
+        bool holdsValues = false;
+        for (const auto* element : elementChildren(*properties))
+        {
+            int index = -1, textIndex = -1;
+            findElementTarget(*element, index, textIndex);
+            holdsValues = holdsValues || index >= 0 || textIndex >= 0;
+        }
+        if (!holdsValues)
+            return readFailed;
+
+        suspendProcessing(true);
+        modulesReady_.store(false);
+        applyPresetValues(*properties);
+        applyProgramToModules();
+        suspendProcessing(false);
+        return properties->getAttributeValue(2).getDoubleValue() > 1.0 ? presetFromNewerVersion : presetLoaded;
+    }
+
+    if (!isNamed(*xml, rootTag))
+        return stateRead;
+    int rememberedProgram = 0, rememberedChannel = 0;
+    for (const auto* section : elementChildren(*xml))
+    {
+        if (isNamed(*section, propertiesTag))
+        {
+            const int activePreset = section->getAttributeValue(3).getIntValue();
+            int i = 0;
+            for (const auto* programElement : elementChildren(*section))
+            {
+                if (i >= numPrograms)
+                    break;
+                ProgramState& program = programs_[static_cast<size_t>(i)];
+                const int active = channelFrom(programElement->getAttributeValue(1));
+                program.activeChannel.store(active);
+                int j = 0;
+                for (const auto* channelElement : elementChildren(*programElement))
+                {
+                    if (j >= 2)
+                        break;
+                    program.presetPath[static_cast<size_t>(j)] =
+                        PresetPaths::sanitisePresetPath(channelElement->getAttributeValue(1), presetFolder_);
+                    readChannelValues(*channelElement, i, j);
+                    if (i == activePreset && j == active)
+                    {
+                        rememberedProgram = i;
+                        rememberedChannel = j;
+                    }
+                    ++j;
+                }
+                ++i;
+            }
+        }
+        else if (isNamed(*section, staticPropertiesTag))
+        {
+            readStaticParameters(*section);
+        }
+    }
+    currentProgram_.store(rememberedProgram);
+    programs_[static_cast<size_t>(rememberedProgram)].activeChannel.store(rememberedChannel);
+    setCurrentProgram(rememberedProgram);
+    return stateRead;
+}
+
+bool DurovexCorvantisAudioProcessor::readProgramXml(std::unique_ptr<juce::XmlElement> xml)
+{
+    if (xml == nullptr || !isNamed(*xml, rootTag))
+        return false;
+    const int current = currentProgram_.load();
+    ProgramState& program = programs_[static_cast<size_t>(current)];
+    for (const auto* section : elementChildren(*xml))
+    {
+        if (isNamed(*section, propertiesTag))
+        {
+            program.activeChannel.store(channelFrom(section->getAttributeValue(3)));
+            int j = 0;
+            for (const auto* channelElement : elementChildren(*section))
+            {
+                if (j >= 2)
+                    break;
+                program.presetPath[static_cast<size_t>(j)] =
+                    PresetPaths::sanitisePresetPath(channelElement->getAttributeValue(1), presetFolder_);
+                readChannelValues(*channelElement, current, j);
+                ++j;
+            }
+        }
+        else if (isNamed(*section, staticPropertiesTag))
+        {
+            readStaticParameters(*section);
+        }
+    }
+    setCurrentProgram(current);
+    return true;
+}
+
+bool DurovexCorvantisAudioProcessor::isPresetModified(std::unique_ptr<juce::XmlElement> xml)
+{
+    if (xml == nullptr || !isNamed(*xml, rootTag))
+        return false;
+    for (const auto* section : elementChildren(*xml))
+    {
+        if (!isNamed(*section, propertiesTag))
+            continue;
+        for (const auto* element : elementChildren(*section))
+        {
+            int index = -1, textIndex = -1;
+            findElementTarget(*element, index, textIndex);
+            if (index >= 0)
+            {
+                if (isStaticParameterLocked(getParameterName(index)))
+                    continue;
+                const ParameterDefinition& p = ParameterTable::get(index);
+                const float current = getParameter(index);
+                const juce::String text = element->getAllSubText();
+                if (p.steps == 0)
+                {
+                    if ((current > 0.0f) != (text.trim() == "true"))
+                        return true;
+                }
+                else if (p.isChoice)
+                {
+                    // A choice sounds the same anywhere on its entry: compare entries, so that a
+                    // value set off the grid by a host does not show a just-saved preset as changed.
+                    const double entry = text.getDoubleValue();
+                    if (!(std::fabs(ParameterTable::choiceEntry(index, current) - entry) < 0.00001))
+                        return true;
+                }
+                else
+                {
+                    const double stored = text.getDoubleValue() / p.steps;
+                    if (!(std::fabs(current - stored) < 0.00001))
+                        return true;
+                }
+            }
+            else if (textIndex >= 0)
+            {
+                // The text ends the comparison, whatever follows it.
+                return element->getAllSubText() != getTextParameter(textIndex);
+            }
+        }
+    }
+    return false;
+}
+
+void DurovexCorvantisAudioProcessor::getStateInformation(juce::MemoryBlock& destData)
+{
+    copyXmlToBinary(*createStateXml(false), destData);
+}
+
+void DurovexCorvantisAudioProcessor::getCurrentProgramStateInformation(juce::MemoryBlock& destData)
+{
+    copyXmlToBinary(*createProgramXml(), destData);
+}
+
+void DurovexCorvantisAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
+{
+    pendingStateXml_ = SafeXmlReader::parseStateBlob(data, sizeInBytes);
+    if (pendingStateXml_ != nullptr)
+        readStateXml(std::move(pendingStateXml_), false);
+}
+
+void DurovexCorvantisAudioProcessor::setCurrentProgramStateInformation(const void* data, int sizeInBytes)
+{
+    pendingStateXml_ = SafeXmlReader::parseStateBlob(data, sizeInBytes);
+    if (pendingStateXml_ != nullptr)
+        readProgramXml(std::move(pendingStateXml_));
+}

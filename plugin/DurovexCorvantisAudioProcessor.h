@@ -1,0 +1,227 @@
+#pragma once
+
+#include "FS.h"
+#include "FT.h"
+#include "FV.h"
+#include "LinearRamp.h"
+#include "ModuleRouter.h"
+#include "NewAmpCabinet.h"
+#include "NewAmpIRLoader.h"
+#include "NewAmpLimiter.h"
+#include "NoiseGate.h"
+#include "OutputFilter.h"
+#include "ParameterTable.h"
+#include "ProgramState.h"
+#include "RefreshFlag.h"
+#include "RelaxedAtomic.h"
+#include "TextParameterModel.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <memory>
+
+// The one audio processor: the signal chain, the 44 parameters and the text parameter,
+// twelve programs of two channels, and the values the editor polls.
+class DurovexCorvantisAudioProcessor : public juce::AudioProcessor,
+                                       public TextParameterModel,
+                                       public juce::Timer
+{
+public:
+    static constexpr int numPrograms = 12;
+
+    DurovexCorvantisAudioProcessor();
+    ~DurovexCorvantisAudioProcessor() override;
+
+    // --- host interface
+    const juce::String getName() const override { return "Durovex Corvantis"; }
+    bool isBusesLayoutSupported(const BusesLayout& layouts) const override;
+    void prepareToPlay(double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+    using AudioProcessor::processBlock;
+    void processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    // The editor comes with the user interface; until then the host shows none.
+    bool hasEditor() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+
+    int getNumPrograms() override { return numPrograms; }
+    int getCurrentProgram() override { return currentProgram_.load(); }
+    void setCurrentProgram(int index) override;
+    const juce::String getProgramName(int index) override;
+    void changeProgramName(int, const juce::String&) override {}
+
+    void getStateInformation(juce::MemoryBlock& destData) override;
+    void getCurrentProgramStateInformation(juce::MemoryBlock& destData) override;
+    void setStateInformation(const void* data, int sizeInBytes) override;
+    void setCurrentProgramStateInformation(const void* data, int sizeInBytes) override;
+
+    const juce::String getInputChannelName(int channelIndex) const override { return juce::String(channelIndex + 1); }
+    const juce::String getOutputChannelName(int channelIndex) const override { return juce::String(channelIndex + 1); }
+    bool isInputChannelStereoPair(int) const override { return true; }
+    bool isOutputChannelStereoPair(int) const override { return true; }
+
+    // --- parameters by index: the one path for the host, the editor, programs and presets
+    int getNumParameters() override { return ParameterTable::size; }
+    const juce::String getParameterName(int index) override;
+    // The value of the current program's active channel.
+    float getParameter(int index) override;
+    // The text of the value last set.
+    const juce::String getParameterText(int index) override;
+    float getParameterDefaultValue(int index) override;
+    // Stores the value and sends it to its module; values that are not finite are ignored,
+    // others clamped to 0..1.
+    void setParameter(int index, float value) override;
+    // Sets the value through the host's parameter object so that the host records it.
+    void setParameterNotifyingHost(int index, float value);
+
+    // --- text parameters
+    void setTextParameter(int index, juce::String text) override;
+    void applyTextParameter(int index) override;
+    juce::String getTextParameter(int index) override;
+    juce::String getTextParameterName(int index) override;
+    juce::String getTextParameterDefault(int index) override;
+    int getNumTextParameters() override { return ChannelState::numTexts; }
+
+    // --- programs and channels
+    juce::String getCurrentPresetPath();
+    void setCurrentPresetPath(const juce::String& path);
+    juce::String getPresetPath(int channel);
+    juce::String getIrPath();
+    void setIrPath(const juce::String& path);
+    int getActiveChannel();
+    // Only stores the channel; the caller re-sends its values (the editor's A/B switch).
+    void setActiveChannel(int channel);
+    void copyChannel(int fromChannel, int toChannel);
+    bool isStaticParameterLocked(const juce::String& name) const;
+    void setStaticParameterLocked(const juce::String& name, bool locked);
+    void markParameterChanged(const juce::String& name);
+    void loadDefaultPrograms();
+    // Pushes every value of the current setting into the modules (after a bulk change).
+    void applyProgramToModules();
+
+    // --- preset and state XML
+    enum ReadStatus
+    {
+        readFailed = 0,
+        presetLoaded = 1,
+        presetOfAnotherProduct = 2,
+        presetFromNewerVersion = 4,
+        stateRead = 5
+    };
+    // The preset file shape (the active channel) when presetOnly, else the full state.
+    std::unique_ptr<juce::XmlElement> createStateXml(bool presetOnly);
+    // The current program's two channels.
+    std::unique_ptr<juce::XmlElement> createProgramXml();
+    int readStateXml(std::unique_ptr<juce::XmlElement> xml, bool isPresetFile);
+    bool readProgramXml(std::unique_ptr<juce::XmlElement> xml);
+    // True when the preset differs from the current program's active channel.
+    bool isPresetModified(std::unique_ptr<juce::XmlElement> xml);
+    // The folder that stored preset paths are relative to, and that they must stay inside.
+    juce::File getPresetFolder() const { return presetFolder_; }
+    void setPresetFolder(const juce::File& folder) { presetFolder_ = folder; }
+
+    // --- what the editor polls and sets
+    bool isRefreshFlagRaised(RefreshFlag flag) const;
+    void raiseRefreshFlag(RefreshFlag flag);
+    void clearRefreshFlag(RefreshFlag flag);
+    bool areModulesReady() const { return modulesReady_.load(); }
+    void setModulesReady(bool ready) { modulesReady_.store(ready); }
+    bool isCabinetPanelVisible() const { return cabinetPanelVisible_.load(); }
+    void setCabinetPanelVisible(bool visible) { cabinetPanelVisible_.store(visible); }
+    float getInputMeterLevel() const { return inputMeterLevel_.load(); }
+    float getClipLedOn() const { return clipLedOn_.load(); }
+
+    // --- amplifier switch
+    void timerCallback() override;
+    int getCurrentAmpType() const { return currentAmpType_.load(); }
+    bool isAmpCrossfadeActive() const { return ampCrossfadeActive_.load(); }
+    int getRampLength() const { return rampLength_; }
+
+    // The modules, for the editor's direct actions (microphone pads) and for inspection.
+    NoiseGate& getNoiseGate() { return noiseGate_; }
+    FxBase& getAmpModel(int ampType) { return router_.ampModel(ampType); }
+    NewAmpCabinet& getCabinet() { return cabinet_; }
+    NewAmpIRLoader& getIrLoader() { return irLoader_; }
+    NewAmpLimiter& getLimiter() { return limiter_; }
+    OutputFilter& getOutputFilter() { return outputFilter_; }
+
+private:
+    struct StaticParameter
+    {
+        juce::String name;
+        bool locked = true;
+    };
+
+    ChannelState& activeChannelState();
+    void applyParameter(int index);
+    void prepareModules(bool allAmpModels);
+    void processChunk(juce::AudioBuffer<float>& buffer, int start, int numSamples);
+    void passThrough(juce::AudioBuffer<float>& buffer, int start, int numSamples);
+    float value(int index) const { return currentValues_[static_cast<size_t>(index)].load(); }
+    int choice(int index) const { return ParameterTable::choiceEntry(index, value(index)); }
+    void updateMeterDecayOnly(int numSamples);
+
+    void writeHead(juce::XmlElement& root, juce::XmlElement*& properties);
+    void writeChannelValues(juce::XmlElement& parent, int program, int channel);
+    void writeStaticParameters(juce::XmlElement& root);
+    void readChannelValues(const juce::XmlElement& channelElement, int program, int channel);
+    void applyPresetValues(const juce::XmlElement& properties);
+    void readStaticParameters(const juce::XmlElement& section);
+    // The parameter (index >= 0) or text parameter (textIndex >= 0) an element names.
+    void findElementTarget(const juce::XmlElement& element, int& index, int& textIndex);
+    bool readElementValue(const juce::XmlElement& element, int index, float& result);
+
+    std::unique_ptr<juce::XmlElement> pendingStateXml_;
+    std::atomic<int> currentProgram_ { 0 };
+    std::array<ProgramState, numPrograms> programs_;
+    std::array<RelaxedAtomic<float>, ParameterTable::size> currentValues_ {};
+    std::array<StaticParameter, 1> staticParameters_;
+    std::array<juce::String, ChannelState::numTexts> currentTexts_;
+
+    NoiseGate noiseGate_;
+    FT ampFT_;
+    FS ampFS_;
+    FV ampFV_;
+    NewAmpCabinet cabinet_;
+    NewAmpIRLoader irLoader_;
+    NewAmpLimiter limiter_;
+    OutputFilter outputFilter_;
+    ModuleRouter router_;
+
+    int rampLength_ = 0;
+    float rampStep_ = 0.0f;
+    RelaxedAtomic<float> inputMeterLevel_ { 0.0f };
+    float meterDecay_ = 0.0f;
+    RelaxedAtomic<float> clipLedOn_ { 0.0f };
+    float clipHold_ = 0.0f;
+    float secondsPerSample_ = 0.0f;
+    std::atomic<bool> modulesReady_ { false };
+
+    // Work buffers, allocated by prepareToPlay; chunkSize_ is the longest run the chain
+    // processes at once, so that no module meets a block longer than it was prepared for.
+    std::unique_ptr<float[]> dryInputLeft_, dryInputRight_, ampFadeLeft_, ampFadeRight_;
+    int workBufferSize_ = 0;
+    int chunkSize_ = 0;
+
+    bool onState_ = false;
+    LinearRamp onRamp_, inputGain_, outputGain_;
+
+    // The amplifier switch: the timer writes the incoming model and the fade, then raises
+    // ampCrossfadeActive_ (release); the audio thread ends the crossfade and clears it.
+    std::atomic<int> previousAmpType_ { 0 };
+    std::atomic<int> currentAmpType_ { 0 };
+    std::atomic<bool> ampCrossfadeActive_ { false };
+    bool ampSwitchPending_ = false;
+    float ampFadeGain_ = 0.0f;
+    float ampFadeStep_ = 0.0f;
+
+    std::atomic<bool> isPrepared_ { false };
+    std::atomic<bool> cabinetPanelVisible_ { true };
+    std::array<std::atomic<bool>, static_cast<size_t>(RefreshFlag::count)> refreshFlags_ {};
+    juce::File presetFolder_;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(DurovexCorvantisAudioProcessor)
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// Preset and impulse-response paths as the programs store them and as the file system needs
+// them. Relative preset paths are stored with '\\' separators, as files written on Windows have
+// them, so that presets and states stay interchangeable; every file-system call goes through
+// toFile, which builds the native path by chained child lookups.
+namespace PresetPaths
+{
+// Paths at or above this length are refused, as the impulse-response browser does.
+constexpr int maximumPathLength = 260;
+
+// <user documents>/Tirnel/Presets/DurovexCorvantis
+juce::File presetFolder();
+// A stored path (relative to folder with '/' or '\\' separators, or absolute) as a file.
+juce::File toFile(const juce::File& folder, const juce::String& storedPath);
+// The stored form of a file: relative to folder with '\\' separators when inside it, else the
+// full path.
+juce::String toStoredForm(const juce::File& folder, const juce::File& file);
+// The last path component, split on both separators.
+juce::String fileNameOf(const juce::String& storedPath);
+// A preset path from outside: kept when it names a .dwrp file inside folder, else reduced to
+// its file name, so that saving can never write outside the preset folder.
+juce::String sanitisePresetPath(const juce::String& storedPath, const juce::File& folder);
+// An impulse-response path from outside: kept when it is short enough and names an existing
+// regular .wav file, else empty (the loader stays off).
+juce::String sanitiseIrPath(const juce::String& path);
+}

@@ -1,0 +1,95 @@
+#include "ProcessorTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace
+{
+std::atomic<bool> counting { false };
+std::atomic<int> allocations { 0 };
+
+void* countedAllocation(std::size_t size)
+{
+    if (counting.load(std::memory_order_relaxed))
+        allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+}
+
+void* operator new(std::size_t size) { return countedAllocation(size); }
+void* operator new[](std::size_t size) { return countedAllocation(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    try
+    {
+        return countedAllocation(size);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+using namespace ProcessorTestSupport;
+
+namespace
+{
+int allocationsWhileProcessing(DurovexCorvantisAudioProcessor& p, juce::AudioBuffer<float>& buffer)
+{
+    juce::MidiBuffer midi;
+    allocations.store(0);
+    counting.store(true);
+    p.processBlock(buffer, midi);
+    counting.store(false);
+    return allocations.load();
+}
+}
+
+TEST(Allocation, CounterSeesAnAllocation)
+{
+    allocations.store(0);
+    counting.store(true);
+    juce::String grown("a");
+    for (int i = 0; i < 8; ++i)
+        grown += grown;
+    counting.store(false);
+    EXPECT_GT(allocations.load(), 0);
+}
+
+TEST(Allocation, ProcessBlockAllocatesNothingInSteadyState)
+{
+    auto p = makePrepared(48000.0, 512);
+    p->setParameter(1, 1.0f);
+    p->setParameter(18, 1.0f);
+    juce::AudioBuffer<float> buffer(2, 512);
+    for (int k = 0; k < 8; ++k)
+    {
+        buffer.clear();
+        buffer.setSample(0, 3, 0.5f);
+        EXPECT_EQ(allocationsWhileProcessing(*p, buffer), 0) << k;
+    }
+}
+
+TEST(Allocation, RampsCrossfadesAndOverLongBlocksAllocateNothing)
+{
+    auto p = makePrepared(48000.0, 512);
+    juce::AudioBuffer<float> longBuffer(2, 20000);
+    longBuffer.clear();
+    p->setParameter(42, 0.8f);
+    p->setParameter(9, 1.0f);
+    p->timerCallback();
+    EXPECT_EQ(allocationsWhileProcessing(*p, longBuffer), 0);
+    p->setParameter(0, 0.0f);
+    EXPECT_EQ(allocationsWhileProcessing(*p, longBuffer), 0);
+    EXPECT_EQ(allocationsWhileProcessing(*p, longBuffer), 0);
+}

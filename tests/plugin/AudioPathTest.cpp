@@ -1,0 +1,223 @@
+#include "ProcessorTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace ProcessorTestSupport;
+
+TEST(AudioPath, BufferBeforePreparationComesOutUnchanged)
+{
+    DurovexCorvantisAudioProcessor p;
+    auto buffer = constantBuffer(256, 0.3f, -0.2f);
+    process(p, buffer);
+    EXPECT_EQ(buffer.getSample(0, 100), 0.3f);
+    EXPECT_EQ(buffer.getSample(1, 255), -0.2f);
+}
+
+TEST(AudioPath, SuspendedProcessorOutputsSilenceOnEveryChannel)
+{
+    auto p = makePrepared();
+    p->suspendProcessing(true);
+    auto buffer = constantBuffer(256, 0.3f, -0.2f);
+    process(*p, buffer);
+    EXPECT_EQ(buffer.getMagnitude(0, 0, 256), 0.0f);
+    EXPECT_EQ(buffer.getMagnitude(1, 0, 256), 0.0f);
+}
+
+TEST(AudioPath, ChainAppliesInputAndOutputGain)
+{
+    auto p = makePrepared();
+    auto buffer = constantBuffer(512, 0.5f, 0.5f);
+    process(*p, buffer);
+    EXPECT_FLOAT_EQ(buffer.getSample(0, 10), 0.5f * defaultChainGain);
+    EXPECT_FLOAT_EQ(buffer.getSample(1, 10), 0.5f * defaultChainGain);
+}
+
+TEST(AudioPath, GlobalOffFadesToTheDryInputOverTheRampLengthOfTheRate)
+{
+    struct Case
+    {
+        double rate;
+        int length;
+    };
+    for (const Case& c : { Case { 34049.0, 1024 }, Case { 34050.0, 2048 }, Case { 67999.0, 2048 },
+                           Case { 68000.0, 4096 }, Case { 135999.0, 4096 }, Case { 136000.0, 8192 } })
+    {
+        SCOPED_TRACE(c.rate);
+        auto p = makePrepared(c.rate, 512);
+        EXPECT_EQ(p->getRampLength(), c.length);
+        p->setParameter(0, 0.0f);
+        const int total = c.length + 1024;
+        juce::AudioBuffer<float> out(2, total);
+        for (int start = 0; start < total; start += 512)
+        {
+            auto block = constantBuffer(512, 0.5f, 0.5f);
+            process(*p, block);
+            out.copyFrom(0, start, block, 0, 0, 512);
+        }
+        // The wet part falls by 1/N per sample: the dry input alone from sample N - 1 on.
+        EXPECT_NE(out.getSample(0, c.length - 2), 0.5f);
+        EXPECT_EQ(out.getSample(0, c.length - 1), 0.5f);
+        EXPECT_EQ(out.getSample(0, total - 1), 0.5f);
+        const float halfway = out.getSample(0, c.length / 2 - 1);
+        EXPECT_NEAR(halfway, 0.5f * (0.5f * defaultChainGain) + 0.5f * 0.5f, 1.0e-6f);
+        EXPECT_EQ(p->getInputMeterLevel(), 0.0f);
+    }
+}
+
+TEST(AudioPath, GlobalOffWithOneInputCopiesItToBothOutputs)
+{
+    DurovexCorvantisAudioProcessor p;
+    useMonoInput(p);
+    p.prepareToPlay(44100.0, 512);
+    p.setParameter(0, 0.0f);
+    for (int k = 0; k < 4; ++k)
+    {
+        auto block = constantBuffer(512, 0.25f, 0.0f);
+        process(p, block);
+    }
+    auto block = constantBuffer(512, 0.25f, 0.0f);
+    process(p, block);
+    EXPECT_EQ(block.getSample(0, 7), 0.25f);
+    EXPECT_EQ(block.getSample(1, 7), 0.25f);
+}
+
+TEST(AudioPath, InputModesPickOrMixTheInputChannels)
+{
+    struct Case
+    {
+        float inputChannel;
+        bool monoInput;
+        float left;
+        float right;
+    };
+    // Stereo input of L = 0.2 and R = 0.6.
+    const Case cases[] = {
+        { 0.0f, false, 0.2f, 0.2f },         { 1.0f / 3.0f, false, 0.6f, 0.6f }, { 2.0f / 3.0f, false, 0.4f, 0.4f },
+        { 1.0f, false, 0.2f, 0.6f },         { 1.0f / 3.0f, true, 0.0f, 0.0f },  { 1.0f, true, 0.2f, 0.2f },
+        { 2.0f / 3.0f, true, 0.2f, 0.2f },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.inputChannel << (c.monoInput ? " mono" : " stereo"));
+        DurovexCorvantisAudioProcessor p;
+        if (c.monoInput)
+            useMonoInput(p);
+        p.prepareToPlay(44100.0, 256);
+        p.setParameter(1, c.inputChannel);
+        auto block = constantBuffer(256, 0.2f, 0.6f);
+        process(p, block);
+        EXPECT_FLOAT_EQ(block.getSample(0, 100), c.left * defaultChainGain);
+        EXPECT_FLOAT_EQ(block.getSample(1, 100), c.right * defaultChainGain);
+    }
+}
+
+TEST(AudioPath, InputGainRampsToItsNewTarget)
+{
+    auto p = makePrepared(44100.0, 512);
+    p->setParameter(2, 1.0f); // input gain 1 -> 2 over 2048 samples
+    juce::AudioBuffer<float> out(1, 4096);
+    for (int start = 0; start < 4096; start += 512)
+    {
+        auto block = constantBuffer(512, 0.25f, 0.25f);
+        process(*p, block);
+        out.copyFrom(0, start, block, 0, 0, 512);
+    }
+    EXPECT_NEAR(out.getSample(0, 0), 0.25f * (1.0f + 1.0f / 2048.0f) * defaultChainGain, 1.0e-6f);
+    EXPECT_NEAR(out.getSample(0, 1023), 0.25f * 1.5f * defaultChainGain, 1.0e-6f);
+    EXPECT_FLOAT_EQ(out.getSample(0, 2047), 0.25f * 2.0f * defaultChainGain);
+    EXPECT_FLOAT_EQ(out.getSample(0, 4095), 0.25f * 2.0f * defaultChainGain);
+}
+
+TEST(AudioPath, MeterHoldsThePeakAndReleasesWithItsTimeConstant)
+{
+    auto p = makePrepared(44100.0, 512);
+    auto loud = constantBuffer(512, 0.5f, -0.7f);
+    process(*p, loud);
+    EXPECT_NEAR(p->getInputMeterLevel(), 0.5f, 1.0e-4f); // mono chain: the left input only
+    p->setParameter(1, 1.0f);                        // stereo
+    loud = constantBuffer(512, 0.5f, -0.7f);
+    process(*p, loud);
+    EXPECT_NEAR(p->getInputMeterLevel(), 0.7f, 1.0e-4f);
+    auto silence = constantBuffer(441, 0.0f, 0.0f);
+    process(*p, silence);
+    const float decay = std::exp(-1000.0f / (200.0f * 44100.0f));
+    EXPECT_NEAR(p->getInputMeterLevel(), 0.7f * std::pow(decay, 441.0f), 1.0e-4f);
+}
+
+TEST(AudioPath, ClipIndicatorStaysLitForOneSecondAfterTheLastClippedSample)
+{
+    struct Case
+    {
+        int preparedBlock;
+        int hostBlock;
+        int litBlocks; // ceil(44100 / hostBlock)
+    };
+    for (const Case& c : { Case { 1024, 1024, 44 }, Case { 1024, 256, 173 }, Case { 0, 512, 87 } })
+    {
+        SCOPED_TRACE(c.hostBlock);
+        auto p = makePrepared(44100.0, c.preparedBlock);
+        auto clip = constantBuffer(c.hostBlock, 0.0f, 0.0f);
+        clip.setSample(0, 10, 1.01f / defaultChainGain);
+        process(*p, clip);
+        EXPECT_GT(std::fabs(clip.getSample(0, 10)), 1.0f);
+        int lit = p->getClipLedOn() > 0.0f ? 1 : 0;
+        for (int k = 0; k < 400; ++k)
+        {
+            auto silence = constantBuffer(c.hostBlock, 0.0f, 0.0f);
+            process(*p, silence);
+            if (p->getClipLedOn() > 0.0f)
+                ++lit;
+        }
+        EXPECT_EQ(lit, c.litBlocks);
+    }
+
+    auto p = makePrepared(44100.0, 1024);
+    p->setParameter(43, 1.0f);
+    auto loud = constantBuffer(1024, 1.0f / defaultChainGain + 1.0f, 1.0f);
+    process(*p, loud);
+    EXPECT_EQ(p->getClipLedOn(), 0.0f);
+}
+
+TEST(AudioPath, ProcessingAfterReleaseResourcesPassesAudioThrough)
+{
+    auto p = makePrepared();
+    p->releaseResources();
+    auto block = constantBuffer(512, 0.3f, -0.3f);
+    process(*p, block);
+    EXPECT_EQ(block.getSample(0, 5), 0.3f);
+    EXPECT_EQ(block.getSample(1, 5), -0.3f);
+    p->prepareToPlay(44100.0, 512);
+    process(*p, block);
+    EXPECT_FLOAT_EQ(block.getSample(0, 5), 0.3f * defaultChainGain);
+}
+
+TEST(AudioPath, LongBlocksSoundTheSameAsPreparedBlocks)
+{
+    auto whole = makePrepared(48000.0, 256);
+    auto pieces = makePrepared(48000.0, 256);
+    for (auto* p : { whole.get(), pieces.get() })
+    {
+        p->setParameter(42, 0.9f); // output ramp runs across blocks
+        p->setParameter(1, 1.0f);
+    }
+    juce::AudioBuffer<float> input(2, 20000);
+    for (int i = 0; i < 20000; ++i)
+    {
+        input.setSample(0, i, 0.4f * std::sin(0.01f * static_cast<float>(i)));
+        input.setSample(1, i, 0.3f * std::cos(0.013f * static_cast<float>(i)));
+    }
+    juce::AudioBuffer<float> a(input);
+    process(*whole, a);
+    juce::AudioBuffer<float> b(input);
+    for (int start = 0; start < 20000; start += 256)
+    {
+        const int n = std::min(256, 20000 - start);
+        juce::AudioBuffer<float> piece(b.getArrayOfWritePointers(), 2, start, n);
+        process(*pieces, piece);
+    }
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 20000; ++i)
+            ASSERT_EQ(a.getSample(c, i), b.getSample(c, i)) << c << " " << i;
+}
