@@ -21,7 +21,9 @@ public:
 private:
     inline double filter(double x, double& y1) const
     {
-        const double y = inputGain_ * x - feedbackCoefficient_ * y1;
+        double y = inputGain_ * x - feedbackCoefficient_ * y1;
+        // Above a = 0.5 a decaying output would round onto a fixed subnormal value and stay.
+        y = (y + 1e-20) - 1e-20;
         y1 = y;
         return y;
     }

@@ -1,0 +1,144 @@
+#pragma once
+
+#include "FxModuleBase.h"
+#include "OnePoleHighpass.h"
+#include "OnePoleLowpass.h"
+#include "OversampledBlockLoop.h"
+#include "OversamplingBase2.h"
+#include "Tube2TableReaderPCA_VinVc.h"
+#include "TubePP1SagBias.h"
+#include "ValveStageTables.h"
+
+// What the six power amplifiers share: input band limits, the phase inverter, the coupling
+// high-pass, the push-pull output valves with bias and sag, and a low cut at the end, run at
+// the oversampled rate. With kHasFeedback a fraction of the push-pull output, high-passed,
+// is subtracted from the phase inverter's input one oversampled sample later.
+template <bool kHasFeedback>
+class PowerAmpStage : public FxModuleBase, public OversamplingBase2
+{
+public:
+    void setSampleRate(float rate) override;
+    void reset() override;
+    void update() override;
+    void refresh() override;
+    // Brings the stage to the requested factor (capped by the host rate) and starts it from
+    // silence at that rate. Only while the audio thread is not running this stage.
+    void loadCoefficients() override;
+
+    void processStereo(float* left, float* right, int numSamples) override
+    {
+        oversampledloop::processStereo(*this, left, right, numSamples, loadedExponent_, outputGain_);
+    }
+    void processMono(float* samples, int numSamples) override
+    {
+        oversampledloop::processMono(*this, samples, numSamples, loadedExponent_, outputGain_);
+    }
+    // One host-rate pair through the chain at the loaded factor, without the output gain.
+    void processSampleOversampled(double* left, double* right)
+    {
+        oversampledloop::processPair(*this, left, right, loadedExponent_);
+    }
+
+    // One pass of the chain at the oversampled rate, in place.
+    void processSampleStereo(double* left, double* right)
+    {
+        upFilterStereo(left, right);
+        inputHighpass_.processStereo(left, right);
+        inputLowpass_.processStereo(left, right);
+        if constexpr (kHasFeedback)
+        {
+            feedbackHighpass_.processStereo(&feedbackLeft_, &feedbackRight_);
+            *left -= feedbackLeft_;
+            *right -= feedbackRight_;
+        }
+        phaseInverter_.processStereo(left, right);
+        interStageHighpass_.processStereo(left, right);
+        *left *= kPushPullDrive;
+        *right *= kPushPullDrive;
+        powerStage_.processStereo(left, right);
+        if constexpr (kHasFeedback)
+        {
+            feedbackLeft_ = *left * kFeedbackAmount;
+            feedbackRight_ = *right * kFeedbackAmount;
+        }
+        outputHighpass_.processStereo(left, right);
+        downFilterStereo(left, right);
+    }
+
+    void processSampleMono(double* sample)
+    {
+        upFilterMono(sample);
+        inputHighpass_.processMono(sample);
+        inputLowpass_.processMono(sample);
+        if constexpr (kHasFeedback)
+        {
+            feedbackHighpass_.processMono(&feedbackLeft_);
+            *sample -= feedbackLeft_;
+        }
+        phaseInverter_.processMono(sample);
+        interStageHighpass_.processMono(sample);
+        *sample *= kPushPullDrive;
+        powerStage_.processMono(sample);
+        if constexpr (kHasFeedback)
+            feedbackLeft_ = *sample * kFeedbackAmount;
+        outputHighpass_.processMono(sample);
+        downFilterMono(sample);
+    }
+
+    // Two float stores each, read by the audio thread on its next pass.
+    void setSag(float value)
+    {
+        sagAmount_ = value;
+        powerStage_.setSagAmount(value);
+    }
+    void setBias(float value)
+    {
+        biasAmount_ = value;
+        powerStage_.setBias(value);
+    }
+
+    void reinitialise()
+    {
+        update();
+        loadCoefficients();
+    }
+
+    // Where both output valves' grids rest with no signal and no sag: the fixed grid offset
+    // plus the bias control's share.
+    float getRestingGridVoltage() const { return gridBias_ + powerStage_.getBiasTerm(); }
+    float getOutputGain() const { return outputGain_; }
+
+    static constexpr float kBiasRange = 30.0f;
+
+protected:
+    PowerAmpStage(const PowerAmpValveTables& tables, float gridBias, float outputGain);
+
+private:
+    static constexpr double kPushPullDrive = 0.5;
+    static constexpr double kFeedbackAmount = 0.002908939085;
+    static constexpr float kInputHighpassHz = 10.0f;
+    static constexpr float kInterStageHighpassHz = 7.234f;
+    static constexpr float kFeedbackHighpassHz = 30.0f;
+    static constexpr float kOutputHighpassHz = 10.0f;
+    static constexpr float kInputLowpassHz = 10000.0f;
+    // The input low-pass stays below this share of its rate, so low device rates (and 1x)
+    // keep a well-behaved filter instead of one pinned at the Nyquist limit.
+    static constexpr float kInputLowpassMaxShare = 0.45f;
+
+    float sagAmount_ = 0.0f;
+    float biasAmount_ = 0.0f;
+    Tube2TableReaderPCA_VinVc phaseInverter_;
+    TubePP1SagBias powerStage_;
+    OnePoleHighpass inputHighpass_;
+    OnePoleHighpass interStageHighpass_;
+    OnePoleHighpass feedbackHighpass_;
+    OnePoleHighpass outputHighpass_;
+    OnePoleLowpass inputLowpass_;
+    double feedbackLeft_ = 0.0;
+    double feedbackRight_ = 0.0;
+    float gridBias_;
+    float outputGain_;
+};
+
+extern template class PowerAmpStage<true>;
+extern template class PowerAmpStage<false>;

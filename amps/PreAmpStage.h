@@ -1,0 +1,175 @@
+#pragma once
+
+#include "FxModuleBase.h"
+#include "OnePole.h"
+#include "OnePoleHighpass.h"
+#include "OversampledBlockLoop.h"
+#include "OversamplingBase2.h"
+#include "Tube2TableReaderPCA.h"
+#include "ValveStageTables.h"
+
+// What the six pre amplifiers share: two valve stages around the tone stack, the 15 kHz
+// low-pass after it and the low cut at the end, run at the oversampled rate. `Derived` (a
+// final class) supplies the per-pass chain processSampleStereo/processSampleMono and may add
+// members through the *Extras hooks, which it hides; the base's versions do nothing.
+template <class Derived, class ToneStack>
+class PreAmpStage : public FxModuleBase, public OversamplingBase2
+{
+public:
+    void setSampleRate(float rate) override
+    {
+        FxModuleBase::setSampleRate(rate);
+        OversamplingBase2::setSampleRate(rate);
+        tube1_.setSampleRate(rate);
+        tube2_.setSampleRate(rate);
+        self().setExtrasSampleRate(rate);
+        toneStack_.setSampleRate(rate);
+        outputHighpass_.setSampleRate(rate);
+        toneLowpass_.setSampleRate(rate);
+    }
+
+    void reset() override
+    {
+        tube1_.reset();
+        tube2_.reset();
+        self().resetExtras();
+        toneStack_.reset();
+        outputHighpass_.reset();
+        toneLowpass_.reset();
+        clearFilterStates();
+    }
+
+    // The tone stack's update clears its coefficients: it is silent until the next refresh,
+    // which then applies without a ramp.
+    void update() override
+    {
+        tube1_.update();
+        tube2_.update();
+        self().updateExtras();
+        toneStack_.update();
+        outputHighpass_.update();
+        toneLowpass_.update();
+    }
+
+    void refresh() override
+    {
+        toneStack_.refresh();
+        self().refreshExtraFilters();
+        outputHighpass_.setCutoff(outputHighpassHz_);
+        toneLowpass_.setCutoff(kToneLowpassHz);
+        tube1_.refresh();
+        tube2_.refresh();
+        self().refreshExtraValves();
+    }
+
+    // Brings the stage to the requested factor (capped by the host rate) and starts it from
+    // silence at that rate. Only while the audio thread is not running this stage.
+    void loadCoefficients() override
+    {
+        updateOversampledRate();
+        toneStack_.setLow(lowControl_);
+        toneStack_.setMid(midControl_);
+        toneStack_.setHigh(highControl_);
+        toneStack_.setVolume(volumeControl_);
+        toneStack_.setBrightOn(brightOn_);
+        toneStack_.setSampleRate(oversampledRate_);
+        self().setExtraFiltersRate(oversampledRate_);
+        outputHighpass_.setSampleRate(oversampledRate_);
+        toneLowpass_.setSampleRate(oversampledRate_);
+        tube1_.setOversamplingExponent(exponent_);
+        tube2_.setOversamplingExponent(exponent_);
+        self().setExtraValvesExponent(exponent_);
+        OversamplingBase2::loadCoefficients();
+        reset();
+        refresh();
+    }
+
+    void processStereo(float* left, float* right, int numSamples) override
+    {
+        stepToneStackRamp();
+        oversampledloop::processStereo(self(), left, right, numSamples, loadedExponent_, 1.0f);
+    }
+
+    void processMono(float* samples, int numSamples) override
+    {
+        stepToneStackRamp();
+        oversampledloop::processMono(self(), samples, numSamples, loadedExponent_, 1.0f);
+    }
+
+    // One host-rate pair through the chain at the loaded factor (the model's warm-up).
+    void processSampleOversampled(double* left, double* right)
+    {
+        oversampledloop::processPair(self(), left, right, loadedExponent_);
+    }
+
+    // The setters only store; the sound changes at refreshToneStack or loadCoefficients.
+    void setLow(float value)
+    {
+        lowControl_ = value;
+        toneStack_.setLow(value);
+    }
+    void setMid(float value)
+    {
+        midControl_ = value;
+        toneStack_.setMid(value);
+    }
+    void setHigh(float value)
+    {
+        highControl_ = value;
+        toneStack_.setHigh(value);
+    }
+    void setVolume(float value)
+    {
+        volumeControl_ = value;
+        toneStack_.setVolume(value);
+    }
+    void setBrightOn(bool on)
+    {
+        brightOn_ = on;
+        toneStack_.setBrightOn(on);
+    }
+
+    // New tone-stack coefficients, reached over the stack's ramp from the next block.
+    void refreshToneStack() { toneStack_.refresh(); }
+    void stepToneStackRamp() { toneStack_.stepCoefficientRamp(); }
+
+    void reinitialise()
+    {
+        update();
+        loadCoefficients();
+    }
+
+protected:
+    static constexpr float kToneLowpassHz = 15000.0f;
+
+    PreAmpStage(const PreAmpValveTables& tables, float outputHighpassHz) : outputHighpassHz_(outputHighpassHz)
+    {
+        attachValveTable(tube1_, tables.tube1);
+        attachValveTable(tube2_, tables.tube2);
+    }
+
+    // Hooks for the members a channel adds; hidden by Derived where it has them.
+    void setExtrasSampleRate(float) {}
+    void resetExtras() {}
+    void updateExtras() {}
+    void refreshExtraFilters() {}
+    void refreshExtraValves() {}
+    void setExtraFiltersRate(float) {}
+    void setExtraValvesExponent(int) {}
+
+    float lowControl_ = 0.0f;
+    float midControl_ = 0.0f;
+    float highControl_ = 0.0f;
+    float volumeControl_ = 0.0f;
+    bool brightOn_ = false;
+    Tube2TableReaderPCA tube1_;
+    Tube2TableReaderPCA tube2_;
+    ToneStack toneStack_;
+    OnePoleHighpass outputHighpass_;
+    OnePole toneLowpass_;
+
+private:
+    Derived& self() { return static_cast<Derived&>(*this); }
+
+    float outputHighpassHz_;
+};

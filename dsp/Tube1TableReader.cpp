@@ -1,0 +1,51 @@
+#include "Tube1TableReader.h"
+
+#include "ValveTableMath.h"
+
+Tube1TableReader::Tube1TableReader()
+{
+    sampleRate_ = 44100.0f;
+}
+
+void Tube1TableReader::setRange(float low, float high)
+{
+    rangeLow_ = low;
+    rangeHigh_ = high;
+    indexOffset_ = -low;
+    indexScale_ = 2048.0f / (high - low);
+}
+
+float Tube1TableReader::computeOversampledRate() const
+{
+    return valvetable::oversampledRate(sampleRate_, oversamplingExponent_);
+}
+
+void Tube1TableReader::refresh()
+{
+    const float rate = computeOversampledRate();
+    if (rate != oversampledRate_)
+        oversampledRate_ = rate;
+}
+
+void Tube1TableReader::lookup(double* x) const
+{
+    const double p = (static_cast<double>(indexOffset_) + *x) * static_cast<double>(indexScale_);
+    int i = 0;
+    double f = 0.0;
+    valvetable::splitPosition(p, kLastIndex, i, f);
+    if (i >= kLastIndex)
+        *x = static_cast<double>(table_[kLastIndex]);
+    else
+        *x = static_cast<double>(table_[i]) * (1.0 - f) + static_cast<double>(table_[i + 1]) * f;
+}
+
+void Tube1TableReader::processStereo(double* left, double* right)
+{
+    lookup(left);
+    lookup(right);
+}
+
+void Tube1TableReader::processMono(double* sample)
+{
+    lookup(sample);
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "Tube2TableReaderPCA.h"
+
+// A two-input stage whose kept state is the input minus set B's value, for stages (phase
+// inverters, cathode followers) whose table gives the voltage across a coupling capacitor.
+class Tube2TableReaderPCA_VinVc : public Tube2TableReaderPCA
+{
+public:
+    Tube2TableReaderPCA_VinVc();
+
+    void reset() override;
+    void processStereo(double* left, double* right) override;
+    void processMono(double* sample) override;
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cmath>
+
+// Helpers shared by the valve-table readers.
+namespace valvetable
+{
+// Host rate times 2^exponent, the factor capped to 4 above 68100 Hz and to 2 above 136200 Hz
+// (strict limits; an exponent already capped by the oversampler passes unchanged).
+inline float oversampledRate(float hostRate, int exponent)
+{
+    int factor = 1 << (exponent < 0 ? 0 : (exponent > 3 ? 3 : exponent));
+    if (hostRate > 68100.0f && factor > 4)
+        factor = 4;
+    if (hostRate > 136200.0f && factor > 2)
+        factor = 2;
+    return static_cast<float>(factor) * hostRate;
+}
+
+// Splits a fractional table position into the lower cell index and the fraction. Positions
+// beyond either edge (and NaN) hold the edge with a zero fraction. The clamp happens in
+// floating point: converting a NaN, an infinity or a huge value to int is undefined.
+inline void splitPosition(double p, int lastIndex, int& index, double& fraction)
+{
+    if (!(p > 0.0)) // also catches NaN
+    {
+        index = 0;
+        fraction = 0.0;
+        return;
+    }
+    if (p >= static_cast<double>(lastIndex))
+    {
+        index = lastIndex;
+        fraction = 0.0;
+        return;
+    }
+    const double cell = std::floor(p);
+    index = static_cast<int>(cell);
+    fraction = p - cell;
+}
+} // namespace valvetable
