@@ -14,6 +14,18 @@ inline std::unique_ptr<DurovexCorvantisAudioProcessor> makePrepared(double rate 
     return p;
 }
 
+// The path tests measure the processor's own gains and fades: the amplifier model is switched
+// off, so that it passes its input bit-exact.
+inline void switchAmplifierOff(DurovexCorvantisAudioProcessor& p) { p.setParameter(8, 0.0f); }
+
+inline std::unique_ptr<DurovexCorvantisAudioProcessor> makePreparedPath(double rate = 44100.0, int blockSize = 512)
+{
+    auto p = std::make_unique<DurovexCorvantisAudioProcessor>();
+    switchAmplifierOff(*p);
+    p->prepareToPlay(rate, blockSize);
+    return p;
+}
+
 inline void useMonoInput(DurovexCorvantisAudioProcessor& p)
 {
     auto layout = p.getBusesLayout();
