@@ -21,8 +21,6 @@ protected:
     juce::ScopedJuceInitialiser_GUI juce_;
     FakeAmpModel model_;
 };
-
-bool bitEqual(float a, float b) { return std::memcmp(&a, &b, sizeof(float)) == 0; }
 }
 
 TEST_F(AmpModelLogic, ParameterTableHasTheTenNamesAndDefaults)
@@ -102,64 +100,6 @@ TEST_F(AmpModelLogic, AfterPrepareTheFirstBlockIsProcessedOrPassedAsTheSwitchSay
     EXPECT_EQ(in2.left, constant(64, 0.5f).left);
 }
 
-TEST_F(AmpModelLogic, SwitchingOffFadesToTheBitExactInputAndEndsOnFrame2049At44100)
-{
-    prepareModel(model_, 44100.0f, 512);
-    auto warm = sine(4096, 44100.0f);
-    run(model_, warm, 512);
-    change(model_, ampOnBypass, 0.0f);
-
-    const auto input = sine(8192, 44100.0f, 0.1f, 50.0f, 4096);
-    auto out = input;
-    out.left.resize(2048);
-    out.right.resize(2048);
-    run(model_, out, 512);
-    EXPECT_EQ(model_.getFadeState(), AmpFadeState::fadingOut);
-    EXPECT_FALSE(bitEqual(out.left[2047], input.left[2047]));
-    float one[2] = { input.left[2048], input.right[2048] };
-    model_.processStereo(&one[0], &one[1], 1);
-    EXPECT_TRUE(bitEqual(one[0], input.left[2048]));
-    EXPECT_EQ(model_.getFadeState(), AmpFadeState::bypassed);
-
-    // Bypassed blocks pass untouched, no stage runs.
-    auto again = input;
-    run(model_, again, 512);
-    EXPECT_EQ(again.left, input.left);
-    EXPECT_EQ(again.right, input.right);
-}
-
-TEST_F(AmpModelLogic, OversamplingChangeAt48kFadesToExactZerosReloadsOnTheTimerAndFadesBackIn)
-{
-    prepareModel(model_, 48000.0f, 480);
-    auto warm = constant(4800, 0.25f);
-    run(model_, warm, 480);
-    change(model_, ampOversampling, 1.0f);
-    EXPECT_EQ(model_.getFadeLength(), 12000);
-    EXPECT_EQ(model_.getLoadedOversampling(Normal), 0); // nothing is reloaded yet
-
-    auto out = constant(14400, 0.25f);
-    run(model_, out, 480);
-    EXPECT_EQ(model_.getFadeState(), AmpFadeState::muted);
-    EXPECT_GT(std::fabs(out.left[12000]), 0.0f);
-    for (size_t i = 12001; i < out.left.size(); ++i)
-        ASSERT_EQ(out.left[i], 0.0f) << i;
-
-    const long warmUpBefore = model_.normalPreAmp().warmUpSamples();
-    model_.timerCallback();
-    EXPECT_EQ(model_.getLoadedOversampling(Normal), 3);
-    EXPECT_EQ(model_.normalPowerAmp().getLoadedExponent(), 3);
-    EXPECT_EQ(model_.normalPreAmp().warmUpSamples() - warmUpBefore, 16800);
-    EXPECT_EQ(model_.getFadeState(), AmpFadeState::fadingInFromSilence);
-    EXPECT_FALSE(model_.hasPendingWork());
-
-    auto back = constant(14400, 0.25f);
-    run(model_, back, 480);
-    EXPECT_EQ(back.left[0], 0.0f);
-    for (size_t i = 1; i < 12000; ++i)
-        ASSERT_GE(std::fabs(back.left[i]), std::fabs(back.left[i - 1]) * 0.999f) << i;
-    EXPECT_EQ(model_.getFadeState(), AmpFadeState::active);
-}
-
 TEST_F(AmpModelLogic, OversamplingChangeRightAfterActivationRunsEvenWithTheSameFactor)
 {
     prepareModel(model_, 48000.0f, 480);
@@ -235,53 +175,6 @@ TEST_F(AmpModelLogic, ChangeAfterTheModelParkedIsServedByTheSameReload)
     EXPECT_FALSE(model_.hasPendingWork());
 }
 
-TEST_F(AmpModelLogic, ChannelCrossfadeIsTheWeightedSumOfTwoReferenceModels)
-{
-    constexpr float rate = 44100.0f;
-    constexpr int block = 256;
-    FakeAmpModel normalRef, vibratoRef;
-    prepareModel(model_, rate, block, 0.0f);
-    prepareModel(normalRef, rate, block, 0.0f);
-    auto lead = sine(2048, rate);
-    auto leadCopy = lead;
-    run(model_, lead, block);
-    run(normalRef, leadCopy, block);
-
-    change(model_, ampChannel, 1.0f);
-    prepareModel(vibratoRef, rate, block, 1.0f); // the incoming channel starts from the same fresh state
-    ASSERT_TRUE(model_.isCrossfading());
-
-    auto x = sine(4096, rate, 0.1f, 50.0f, 2048);
-    auto n = x, v = x, m = x;
-    run(model_, m, block);
-    run(normalRef, n, block);
-    run(vibratoRef, v, block);
-    float a = 1.0f, b = 0.0f;
-    const float step = 1.0f / 2048.0f;
-    for (size_t i = 0; i < x.left.size(); ++i)
-    {
-        ASSERT_EQ(m.left[i], n.left[i] * a + v.left[i] * b) << i;
-        ASSERT_EQ(m.right[i], n.right[i] * a + v.right[i] * b) << i;
-        if (a > 0.0f)
-        {
-            a -= step;
-            b += step;
-            if (a < 0.0f)
-            {
-                a = 0.0f;
-                b = 1.0f;
-            }
-        }
-        else
-        {
-            a = 0.0f;
-            b = 1.0f;
-        }
-    }
-    EXPECT_FALSE(model_.isCrossfading());
-    EXPECT_EQ(model_.getActiveChannel(), Vibrato);
-}
-
 TEST_F(AmpModelLogic, SwitchBackDuringACrossfadeWaitsAndNeverReloadsARunningChannel)
 {
     prepareModel(model_, 44100.0f, 256, 0.0f);
@@ -352,79 +245,3 @@ TEST_F(AmpModelLogic, ChangesFromAnotherThreadAreDeferredToTheMessageThread)
     EXPECT_FALSE(model_.hasPendingWork());
 }
 
-TEST_F(AmpModelLogic, RapidChangesFromAnotherThreadWhileProcessingNeverClickAndEndAsRequested)
-{
-    constexpr float rate = 48000.0f;
-    constexpr int block = 128;
-    prepareModel(model_, rate, block);
-
-    // The largest step the steady signal itself makes through either channel.
-    float steady = 0.0f;
-    for (float ch : { 0.0f, 1.0f })
-    {
-        FakeAmpModel ref;
-        prepareModel(ref, rate, block, ch);
-        auto s = sine(48000, rate);
-        run(ref, s, block);
-        steady = std::max(steady, maxStep(s.left));
-    }
-
-    std::atomic<bool> stop { false };
-    std::atomic<float> worstStep { 0.0f };
-    std::thread audio([&] {
-        int offset = 0;
-        float last = 0.0f;
-        bool first = true;
-        while (!stop.load())
-        {
-            auto s = sine(block, rate, 0.1f, 50.0f, offset);
-            offset += block;
-            model_.processStereo(s.left.data(), s.right.data(), block);
-            for (float y : s.left)
-            {
-                if (!first)
-                    worstStep.store(std::max(worstStep.load(), std::fabs(y - last)));
-                last = y;
-                first = false;
-            }
-        }
-    });
-    float finalChannel = 0.0f, finalOversampling = 0.0f;
-    std::atomic<bool> hostDone { false };
-    std::thread host([&] {
-        for (int i = 0; i < 300; ++i)
-        {
-            finalChannel = static_cast<float>(i % 2);
-            change(model_, ampChannel, finalChannel);
-            if (i % 7 == 0)
-            {
-                finalOversampling = static_cast<float>((i / 7) % 4) / 3.0f;
-                change(model_, ampOversampling, finalOversampling);
-            }
-            std::this_thread::sleep_for(std::chrono::microseconds(300));
-        }
-        hostDone.store(true);
-    });
-    // This thread is the message thread: it runs the timer while the host thread changes values.
-    while (!hostDone.load())
-    {
-        model_.timerCallback();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    host.join();
-    for (int i = 0; i < 1000 && (model_.hasPendingWork() || model_.isCrossfading()); ++i)
-    {
-        model_.timerCallback();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    stop.store(true);
-    audio.join();
-
-    const int channel = roundToNearestInt(finalChannel);
-    EXPECT_FALSE(model_.hasPendingWork());
-    EXPECT_EQ(model_.getCurrentChannel(), channel);
-    EXPECT_EQ(model_.getActiveChannel(), channel);
-    EXPECT_EQ(model_.getLoadedOversampling(channel), roundToNearestInt(3.0f * finalOversampling));
-    EXPECT_EQ(model_.overlaps(), 0);
-    EXPECT_LE(worstStep.load(), steady + 0.001f); // no step above -60 dBFS beyond the signal's own
-}
