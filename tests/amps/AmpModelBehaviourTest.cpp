@@ -231,3 +231,43 @@ TYPED_TEST(AmpModelBehaviour, RapidChangesFromAnotherThreadWhileProcessingNeverC
     }
     EXPECT_LE(worstStep.load(), steady + 0.001f); // no step above -60 dBFS beyond the signal's own
 }
+
+TYPED_TEST(AmpModelBehaviour, MonoBlocksMatchTheLeftOfStereoThroughEveryFade)
+{
+    auto& model = this->model_;
+    TypeParam mono;
+    constexpr float rate = 44100.0f;
+    constexpr int block = 300;
+    prepareModel(model, rate, block);
+    prepareModel(mono, rate, block);
+    int offset = 0;
+    auto step = [&](int numBlocks) {
+        for (int b = 0; b < numBlocks; ++b)
+        {
+            auto s = sine(block, rate, 0.1f, 110.0f, offset);
+            s.right = s.left;
+            auto m = s.left;
+            offset += block;
+            model.processStereo(s.left.data(), s.right.data(), block);
+            mono.processMono(m.data(), block);
+            ASSERT_EQ(m, s.left) << "block at " << offset;
+        }
+    };
+    auto both = [&](int index, float value) {
+        change(model, index, value);
+        change(mono, index, value);
+    };
+    step(4);
+    both(ampChannel, 1.0f); // crossfade
+    step(10);
+    both(ampOnBypass, 0.0f); // fade out
+    step(10);
+    both(ampOnBypass, 1.0f); // fade in
+    step(10);
+    both(ampOversampling, 1.0f / 3.0f); // fade to silence, reload, fade in
+    step(40);
+    model.timerCallback();
+    mono.timerCallback();
+    step(40);
+    EXPECT_EQ(mono.getFadeState(), AmpFadeState::active);
+}
