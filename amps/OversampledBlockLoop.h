@@ -5,8 +5,17 @@
 // up filter interpolates them; of every group of outputs only the first (the pass that carried
 // the input) is kept, after the stage's down filter has limited the band. `Stage` is a final
 // class, so the per-pass call is direct and inlined.
+#include <cmath>
+
 namespace oversampledloop
 {
+// A non-finite input sample would sit in the up filter's history for good and silence the
+// channel until it is re-initialised; it enters as silence instead.
+inline double finiteOrZero(float x)
+{
+    return std::isfinite(x) ? static_cast<double>(x) : 0.0;
+}
+
 template <class Stage>
 inline void processStereo(Stage& stage, float* left, float* right, int numSamples, int exponent, float outputGain)
 {
@@ -16,8 +25,8 @@ inline void processStereo(Stage& stage, float* left, float* right, int numSample
     const double scale = static_cast<double>(factor);
     for (int i = 0; i < numSamples; ++i)
     {
-        double l = static_cast<double>(left[i]) * scale;
-        double r = static_cast<double>(right[i]) * scale;
+        double l = finiteOrZero(left[i]) * scale;
+        double r = finiteOrZero(right[i]) * scale;
         stage.processSampleStereo(&l, &r);
         left[i] = static_cast<float>(l) * outputGain;
         right[i] = static_cast<float>(r) * outputGain;
@@ -39,7 +48,7 @@ inline void processMono(Stage& stage, float* samples, int numSamples, int expone
     const double scale = static_cast<double>(factor);
     for (int i = 0; i < numSamples; ++i)
     {
-        double x = static_cast<double>(samples[i]) * scale;
+        double x = finiteOrZero(samples[i]) * scale;
         stage.processSampleMono(&x);
         samples[i] = static_cast<float>(x) * outputGain;
         for (int pass = 1; pass < factor; ++pass)

@@ -27,18 +27,6 @@ void Tube1TableReader::refresh()
         oversampledRate_ = rate;
 }
 
-void Tube1TableReader::lookup(double* x) const
-{
-    const double p = (static_cast<double>(indexOffset_) + *x) * static_cast<double>(indexScale_);
-    int i = 0;
-    double f = 0.0;
-    valvetable::splitPosition(p, kLastIndex, i, f);
-    if (i >= kLastIndex)
-        *x = static_cast<double>(table_[kLastIndex]);
-    else
-        *x = static_cast<double>(table_[i]) * (1.0 - f) + static_cast<double>(table_[i + 1]) * f;
-}
-
 void Tube1TableReader::processStereo(double* left, double* right)
 {
     lookup(left);

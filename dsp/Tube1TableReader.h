@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ModuleBase.h"
+#include "ValveTableMath.h"
 
 // One-input valve transfer curve: 2049 floats spanning [rangeLow, rangeHigh], read with
 // linear interpolation and held at the edges. The table is referenced, never copied.
@@ -20,7 +21,17 @@ public:
     void setOversamplingExponent(int exponent) { oversamplingExponent_ = exponent; }
 
     // Replaces *x by the curve at *x.
-    void lookup(double* x) const;
+    void lookup(double* x) const
+    {
+        const double p = (static_cast<double>(indexOffset_) + *x) * static_cast<double>(indexScale_);
+        int i = 0;
+        double f = 0.0;
+        valvetable::splitPosition(p, kLastIndex, i, f);
+        if (i >= kLastIndex)
+            *x = static_cast<double>(table_[kLastIndex]);
+        else
+            *x = static_cast<double>(table_[i]) * (1.0 - f) + static_cast<double>(table_[i + 1]) * f;
+    }
 
     float getOversampledRate() const { return oversampledRate_; }
 

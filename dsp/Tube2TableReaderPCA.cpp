@@ -18,6 +18,7 @@ void Tube2TableReaderPCA::setTables(const float* planesA, const float* weightsA,
 {
     setA_ = { planesA, weightsA, meansA };
     setB_ = { planesB, weightsB, meansB };
+    cacheRateWeights();
 }
 
 void Tube2TableReaderPCA::setGrid(float xLow, float xHigh, int nx, float yLow, float yHigh, int ny)
@@ -39,6 +40,9 @@ void Tube2TableReaderPCA::setGrid(float xLow, float xHigh, int nx, float yLow, f
 
 int Tube2TableReaderPCA::rateIndexFor(float oversampledRate)
 {
+    // Out-of-range (or NaN) rates must not reach the integer conversion.
+    if (!(oversampledRate > 0.0f && oversampledRate < 1.0e7f))
+        return -1;
     switch (static_cast<int>(oversampledRate / 1000.0f))
     {
         case 44: return 0;
@@ -62,45 +66,21 @@ void Tube2TableReaderPCA::refresh()
     if (index >= 0)
         rateIndex_ = index;
     oversampledRate_ = rate;
+    cacheRateWeights();
 }
 
-double Tube2TableReaderPCA::interpolate(const PcaTableSet& set, int i0, int i1, double fx, int j0, int j1,
-                                        double fy) const
+void Tube2TableReaderPCA::cacheRateWeights()
 {
-    const float w0 = set.weights[rateIndex_];
-    const float w1 = set.weights[rateIndex_ + PcaTableSet::kNumRates];
-    const float mean = set.means[rateIndex_];
-    const float* plane0 = set.planes;
-    const float* plane1 = set.planes + planeSize_;
-    auto at = [&](int i, int j) {
-        const int k = i * gridSizeY_ + j;
-        return static_cast<double>(w0 * plane0[k] + w1 * plane1[k] + mean);
+    auto weightsOf = [this](const PcaTableSet& set) {
+        RateWeights w;
+        if (set.weights != nullptr && set.means != nullptr)
+        {
+            w.plane0 = set.weights[rateIndex_];
+            w.plane1 = set.weights[rateIndex_ + PcaTableSet::kNumRates];
+            w.mean = set.means[rateIndex_];
+        }
+        return w;
     };
-    return at(i0, j0) * (1.0 - fx) * (1.0 - fy) + at(i1, j0) * fx * (1.0 - fy) + at(i0, j1) * (1.0 - fx) * fy
-           + at(i1, j1) * fx * fy;
-}
-
-void Tube2TableReaderPCA::lookup(double* sample, double* state) const
-{
-    const double px = (static_cast<double>(xOffset_) + *sample) * static_cast<double>(xScale_);
-    const double py = (static_cast<double>(yOffset_) + *state) * static_cast<double>(yScale_);
-    int i0 = 0, j0 = 0;
-    double fx = 0.0, fy = 0.0;
-    valvetable::splitPosition(px, lastIndexX_, i0, fx);
-    valvetable::splitPosition(py, lastIndexY_, j0, fy);
-    const int i1 = i0 < lastIndexX_ ? i0 + 1 : i0;
-    const int j1 = j0 < lastIndexY_ ? j0 + 1 : j0;
-    *sample = interpolate(setA_, i0, i1, fx, j0, j1, fy);
-    *state = interpolate(setB_, i0, i1, fx, j0, j1, fy);
-}
-
-void Tube2TableReaderPCA::processStereo(double* left, double* right)
-{
-    lookup(left, &keptStateLeft_);
-    lookup(right, &keptStateRight_);
-}
-
-void Tube2TableReaderPCA::processMono(double* sample)
-{
-    lookup(sample, &keptStateLeft_);
+    rateA_ = weightsOf(setA_);
+    rateB_ = weightsOf(setB_);
 }

@@ -2,6 +2,7 @@
 
 #include "ModuleBase.h"
 #include "PcaTableSet.h"
+#include "ValveTableMath.h"
 
 // Two-input valve stage: maps (input sample, kept state) to (output, new state) through two
 // compressed table sets on a shared grid, bilinearly interpolated and held at the edges. The
@@ -13,8 +14,12 @@ public:
 
     void reset() override;
     void refresh() override;
-    void processStereo(double* left, double* right) override;
-    void processMono(double* sample) override;
+    void processStereo(double* left, double* right) override
+    {
+        lookup(left, &keptStateLeft_);
+        lookup(right, &keptStateRight_);
+    }
+    void processMono(double* sample) override { lookup(sample, &keptStateLeft_); }
 
     void setTables(const float* planesA, const float* weightsA, const float* meansA, const float* planesB,
                    const float* weightsB, const float* meansB);
@@ -22,7 +27,22 @@ public:
     void setOversamplingExponent(int exponent) { oversamplingExponent_ = exponent; }
 
     // Reads the grid at (*sample, *state): set A's value replaces the sample, set B's the state.
-    void lookup(double* sample, double* state) const;
+    // Inline: it runs several times per oversampled sample in every valve stage.
+    void lookup(double* sample, double* state) const
+    {
+        const double px = (static_cast<double>(xOffset_) + *sample) * static_cast<double>(xScale_);
+        const double py = (static_cast<double>(yOffset_) + *state) * static_cast<double>(yScale_);
+        int i0 = 0, j0 = 0;
+        double fx = 0.0, fy = 0.0;
+        valvetable::splitPosition(px, lastIndexX_, i0, fx);
+        valvetable::splitPosition(py, lastIndexY_, j0, fy);
+        const int k00 = i0 * gridSizeY_ + j0;
+        const int k10 = k00 + (i0 < lastIndexX_ ? gridSizeY_ : 0);
+        const int k01 = k00 + (j0 < lastIndexY_ ? 1 : 0);
+        const int k11 = k10 + (k01 - k00);
+        *sample = interpolate(setA_, rateA_, k00, k10, k01, k11, fx, fy);
+        *state = interpolate(setB_, rateB_, k00, k10, k01, k11, fx, fy);
+    }
 
     int getRateIndex() const { return rateIndex_; }
     float getOversampledRate() const { return oversampledRate_; }
@@ -37,7 +57,25 @@ protected:
     double keptStateRight_ = 0.0;
 
 private:
-    double interpolate(const PcaTableSet& set, int i0, int i1, double fx, int j0, int j1, double fy) const;
+    // One set's weight pair and mean at the current rate index, kept next to the grid.
+    struct RateWeights
+    {
+        float plane0 = 0.0f;
+        float plane1 = 0.0f;
+        float mean = 0.0f;
+    };
+
+    // Corner values in single precision, weighted bilinearly in double precision.
+    double interpolate(const PcaTableSet& set, const RateWeights& w, int k00, int k10, int k01, int k11, double fx,
+                       double fy) const
+    {
+        const float* plane0 = set.planes;
+        const float* plane1 = set.planes + planeSize_;
+        auto at = [&](int k) { return static_cast<double>(w.plane0 * plane0[k] + w.plane1 * plane1[k] + w.mean); };
+        return at(k00) * (1.0 - fx) * (1.0 - fy) + at(k10) * fx * (1.0 - fy) + at(k01) * (1.0 - fx) * fy
+               + at(k11) * fx * fy;
+    }
+    void cacheRateWeights();
 
     int gridSizeX_ = 2;
     int gridSizeY_ = 2;
@@ -51,4 +89,6 @@ private:
     int oversamplingExponent_ = 0;
     float oversampledRate_ = -1.0f;
     int rateIndex_ = 0;
+    RateWeights rateA_;
+    RateWeights rateB_;
 };

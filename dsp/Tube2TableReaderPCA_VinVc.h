@@ -10,6 +10,22 @@ public:
     Tube2TableReaderPCA_VinVc();
 
     void reset() override;
-    void processStereo(double* left, double* right) override;
-    void processMono(double* sample) override;
+    void processStereo(double* left, double* right) override
+    {
+        const double inputLeft = *left;
+        const double inputRight = *right;
+        double stateLeft = keptStateLeft_;
+        double stateRight = keptStateRight_;
+        lookup(left, &stateLeft);
+        lookup(right, &stateRight);
+        keptStateLeft_ = inputLeft - stateLeft;
+        keptStateRight_ = inputRight - stateRight;
+    }
+    void processMono(double* sample) override
+    {
+        const double input = *sample;
+        double state = keptStateLeft_;
+        lookup(sample, &state);
+        keptStateLeft_ = input - state;
+    }
 };

@@ -34,8 +34,8 @@ inline void splitPosition(double p, int lastIndex, int& index, double& fraction)
         fraction = 0.0;
         return;
     }
-    const double cell = std::floor(p);
-    index = static_cast<int>(cell);
-    fraction = p - cell;
+    // p is positive here, so truncation is the floor (and far cheaper without SSE4.1).
+    index = static_cast<int>(p);
+    fraction = p - static_cast<double>(index);
 }
 } // namespace valvetable

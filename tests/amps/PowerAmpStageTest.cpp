@@ -234,6 +234,33 @@ INSTANTIATE_TEST_SUITE_P(ModelsBiasSagFactors, ChannelSweep,
                                     + std::to_string(1 << std::get<3>(p.param));
                          });
 
+TEST(ChannelInput, ANonFiniteSampleIsTakenAsSilenceAndPlayingGoesOn)
+{
+    for (int c = 0; c < 6; ++c)
+    {
+        const Model model = static_cast<Model>(c / 2);
+        const Channel channel = c % 2 == 0 ? Channel::Normal : Channel::Vibrato;
+        SCOPED_TRACE(modelName(model) + channelName(channel));
+        auto rig = makeChannelRig(model, channel);
+        ChannelSettings settings;
+        settings.exponent = 1;
+        rig->prepare(settings);
+        std::vector<float> left = sine(440.0, 0.2, 44100.0, 22050);
+        std::vector<float> right = left;
+        left[100] = std::nanf("");
+        right[100] = INFINITY;
+        left[200] = -INFINITY;
+        rig->processChain(left, right);
+        for (size_t i = 0; i < left.size(); ++i)
+        {
+            ASSERT_TRUE(std::isfinite(left[i])) << i;
+            ASSERT_TRUE(std::isfinite(right[i])) << i;
+        }
+        EXPECT_GT(toneAmplitude(left, 440.0, 44100.0, 11025, 22050), 0.01);
+        EXPECT_GT(toneAmplitude(right, 440.0, 44100.0, 11025, 22050), 0.01);
+    }
+}
+
 // The input low-pass sits at 10 kHz; at low device rates it must stay a stable filter.
 TEST(LowDeviceRates, EveryChannelStaysFiniteAndSettles)
 {
@@ -249,9 +276,11 @@ TEST(LowDeviceRates, EveryChannelStaysFiniteAndSettles)
             settings.sag = 1.0f;
             settings.tone.volume = 1.0f;
             rig->prepare(settings);
-            const int n = static_cast<int>(rate) * 2;
+            // Tables made for 44.1 kHz run their valves' slow time constants 5.5 times longer
+            // at 8 kHz, so the silence lasts 3.5 s.
+            const int n = static_cast<int>(rate) * 4;
             std::vector<float> x = sine(rate * 0.3, 1.0, rate, n);
-            std::fill(x.begin() + n / 4, x.end(), 0.0f);
+            std::fill(x.begin() + n / 8, x.end(), 0.0f);
             std::vector<float> right;
             rig->processChain(x, right);
             for (float v : x)

@@ -1,4 +1,6 @@
+#include "FTNormalPowerAmp.h"
 #include "FTNormalPreAmp.h"
+#include "FVVibratoPreAmp.h"
 #include "StageTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -192,6 +194,40 @@ TEST(PreAmpControls, ReachTheSoundOnlyThroughAToneStackRefreshWhichRamps)
     EXPECT_GT(during, dull * 1.01);
     EXPECT_LT(during, bright * 0.99);
     EXPECT_NEAR(trebleLevel(pre, 10), bright, 0.01 * bright);
+}
+
+// The model's warm-up runs the stages sample by sample; it must be the block path exactly.
+template <class Stage>
+void expectWarmUpPathEqualsBlockPath(float outputGain)
+{
+    for (int exponent = 0; exponent <= 3; ++exponent)
+    {
+        Stage byBlock;
+        Stage bySample;
+        for (Stage* s : { &byBlock, &bySample })
+        {
+            s->setSampleRate(48000.0f);
+            s->setOversamplingExponent(exponent);
+            s->reinitialise();
+        }
+        std::vector<float> left = sine(220.0, 0.4, 48000.0, 2000);
+        std::vector<float> right = sine(330.0, 0.4, 48000.0, 2000);
+        const std::vector<float> inLeft = left, inRight = right;
+        byBlock.processStereo(left.data(), right.data(), static_cast<int>(left.size()));
+        for (size_t i = 0; i < left.size(); ++i)
+        {
+            double l = inLeft[i], r = inRight[i];
+            bySample.processSampleOversampled(&l, &r);
+            ASSERT_EQ(static_cast<float>(l) * outputGain, left[i]) << "factor " << (1 << exponent) << " sample " << i;
+            ASSERT_EQ(static_cast<float>(r) * outputGain, right[i]) << "factor " << (1 << exponent) << " sample " << i;
+        }
+    }
+}
+
+TEST(StageWarmUp, SampleBySampleEqualsBlockProcessing)
+{
+    expectWarmUpPathEqualsBlockPath<FVVibratoPreAmp>(1.0f);
+    expectWarmUpPathEqualsBlockPath<FTNormalPowerAmp>(0.003f);
 }
 
 TEST(PreAmpFactor, ChangesOnlyAtLoadCoefficientsAndIsCappedByTheHostRate)

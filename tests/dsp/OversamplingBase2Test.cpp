@@ -194,7 +194,9 @@ TEST(Oversampler, ImpulseResponseStartsWithTheSignsOfItsNumerator)
         {
             EXPECT_GT(h[n], 0.0) << "exponent " << e << " n " << n;
             if (n > 0)
+            {
                 EXPECT_GT(h[n], h[n - 1]) << "exponent " << e << " n " << n;
+            }
         }
     }
 }

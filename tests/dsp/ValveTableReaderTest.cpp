@@ -70,8 +70,7 @@ struct SyntheticTable
         }
     }
 
-    template <class Reader>
-    void attach(Reader& reader) const
+    template <class Reader> void attach(Reader& reader) const
     {
         reader.setGrid(xLow, xHigh, nx, yLow, yHigh, ny);
         reader.setTables(planesA.data(), weightsA, meansA, planesB.data(), weightsB, meansB);
@@ -81,8 +80,7 @@ struct SyntheticTable
     static double b(double x, double y, int r) { return x + 2.0 * y + 10.0 * r; }
 };
 
-template <class Reader>
-void refreshAt(Reader& reader, float rate, int exponent)
+template <class Reader> void refreshAt(Reader& reader, float rate, int exponent)
 {
     reader.setSampleRate(rate);
     reader.setOversamplingExponent(exponent);
@@ -111,15 +109,16 @@ TEST_P(OneInputCurve, InterpolatesInsideAndHoldsTheEdges)
 }
 
 // One entry every 884 / 2048 = 0.431640625 units of input.
-INSTANTIATE_TEST_SUITE_P(
-    EdgesAndInterior, OneInputCurve,
-    ::testing::Values(CurveCase{ -442.0, 1.0 }, CurveCase{ 442.0, 4097.0 }, CurveCase{ 1000.0, 4097.0 },
-                      CurveCase{ -1000.0, 1.0 }, CurveCase{ 0.0, 2049.0 }, CurveCase{ 0.431640625 * 0.25, 2049.5 },
-                      CurveCase{ -442.0 + 0.431640625 * 10.5, 22.0 }, CurveCase{ 441.9, 4097.0 - 2.0 * 0.1 / 0.431640625 },
-                      CurveCase{ std::numeric_limits<double>::quiet_NaN(), 1.0 },
-                      CurveCase{ std::numeric_limits<double>::infinity(), 4097.0 },
-                      CurveCase{ -std::numeric_limits<double>::infinity(), 1.0 }, CurveCase{ 1e300, 4097.0 },
-                      CurveCase{ -1e300, 1.0 }));
+INSTANTIATE_TEST_SUITE_P(EdgesAndInterior, OneInputCurve,
+                         ::testing::Values(CurveCase{ -442.0, 1.0 }, CurveCase{ 442.0, 4097.0 },
+                                           CurveCase{ 1000.0, 4097.0 }, CurveCase{ -1000.0, 1.0 },
+                                           CurveCase{ 0.0, 2049.0 }, CurveCase{ 0.431640625 * 0.25, 2049.5 },
+                                           CurveCase{ -442.0 + 0.431640625 * 10.5, 22.0 },
+                                           CurveCase{ 441.9, 4097.0 - 2.0 * 0.1 / 0.431640625 },
+                                           CurveCase{ std::numeric_limits<double>::quiet_NaN(), 1.0 },
+                                           CurveCase{ std::numeric_limits<double>::infinity(), 4097.0 },
+                                           CurveCase{ -std::numeric_limits<double>::infinity(), 1.0 },
+                                           CurveCase{ 1e300, 4097.0 }, CurveCase{ -1e300, 1.0 }));
 
 // Between two entries the reader interpolates linearly: on a quadratic curve the midpoint
 // reads the mean of its neighbours, which lies above the curve itself.
@@ -284,12 +283,21 @@ TEST_P(RateIndex, FollowsTheOversampledRateOrKeepsThePreviousIndex)
     EXPECT_EQ(reader.getRateIndex(), GetParam().expectedIndex);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    HostRatesAndExponents, RateIndex,
-    ::testing::Values(RateCase{ 44100.0f, 0, 0 }, RateCase{ 48000.0f, 0, 1 }, RateCase{ 44100.0f, 1, 2 },
-                      RateCase{ 48000.0f, 1, 3 }, RateCase{ 44100.0f, 2, 4 }, RateCase{ 48000.0f, 2, 5 },
-                      RateCase{ 44100.0f, 3, 6 }, RateCase{ 48000.0f, 3, 7 }, RateCase{ 96000.0f, 3, 7 },
-                      RateCase{ 32000.0f, 0, 4 }, RateCase{ 22050.0f, 3, 4 }, RateCase{ 192000.0f, 3, 7 }));
+INSTANTIATE_TEST_SUITE_P(HostRatesAndExponents, RateIndex,
+                         ::testing::Values(RateCase{ 44100.0f, 0, 0 }, RateCase{ 48000.0f, 0, 1 },
+                                           RateCase{ 44100.0f, 1, 2 }, RateCase{ 48000.0f, 1, 3 },
+                                           RateCase{ 44100.0f, 2, 4 }, RateCase{ 48000.0f, 2, 5 },
+                                           RateCase{ 44100.0f, 3, 6 }, RateCase{ 48000.0f, 3, 7 },
+                                           RateCase{ 96000.0f, 3, 7 }, RateCase{ 32000.0f, 0, 4 },
+                                           RateCase{ 22050.0f, 3, 4 }, RateCase{ 192000.0f, 3, 7 }));
+
+TEST(TwoInputReader, NonsenseRatesKeepThePreviousIndex)
+{
+    for (float rate : { 0.0f, -44100.0f, 3.0e9f, std::numeric_limits<float>::infinity(),
+                        std::numeric_limits<float>::quiet_NaN() })
+        EXPECT_EQ(Tube2TableReaderPCA::rateIndexFor(rate), -1) << rate;
+    EXPECT_EQ(Tube2TableReaderPCA::rateIndexFor(352800.0f), 6);
+}
 
 TEST(TwoInputReader, SecondRefreshAtAnUnchangedRateKeepsTheIndex)
 {
@@ -331,7 +339,7 @@ TEST(TwoInputReader, HoldsTheGridEdgesIncludingTheTopEdgeAndNonFiniteInputs)
     struct Case
     {
         double x, y, heldX, heldY;
-    } cases[] = { { 5.0, 2.0, 5.0, 2.0 }, { 7.0, 3.0, 5.0, 2.0 },   { -9.0, -1.0, -5.0, 0.0 },
+    } cases[] = { { 5.0, 2.0, 5.0, 2.0 }, { 7.0, 3.0, 5.0, 2.0 },  { -9.0, -1.0, -5.0, 0.0 },
                   { inf, 1.0, 5.0, 1.0 }, { nan, nan, -5.0, 0.0 }, { 1e300, -1e300, 5.0, 0.0 } };
     for (const Case& c : cases)
     {

@@ -10,8 +10,10 @@
 //   pentode: E1 = (Vg2k / kp) ln(1 + exp(kp (1/mu + Vg1k / Vg2k)))
 //            Ip = 2 E1^ex / kG1 x atan(Vpk / kvb)
 // Grid current, which Koren's equations leave out, is a power-law diode between grid and
-// cathode (3/2 for a Child-Langmuir diode) whose knee is rounded over a few tens of
-// millivolts; its onset lies just below zero volts (the contact potential of a real valve).
+// cathode whose knee is rounded over a few tens of millivolts; its onset lies just below zero
+// volts (the contact potential of a real valve). Above the knee a small-signal triode's grid
+// conducts close to ohmically (the fitted exponent is near 1, not the 3/2 of an ideal
+// Child-Langmuir diode).
 namespace valves
 {
 struct TriodeConstants
@@ -36,8 +38,8 @@ struct GridDiodeConstants
 constexpr TriodeConstants k12AX7{ 100.0, 1.4, 1060.0, 600.0, 300.0 };
 // Koren-form constants of a 6L6-class power pentode.
 constexpr PentodeConstants k6L6{ 8.7, 1.35, 1460.0, 48.0, 12.0 };
-// Fitted so that the pre-amplifier stages' grid-conduction values come out as required.
-constexpr GridDiodeConstants kGridDiode{ 1.615e-4, -0.0683, 0.0202, 1.5 };
+// Fitted so that the pre-amplifier stages' values in grid conduction come out as required.
+constexpr GridDiodeConstants kGridDiode{ 1.91545e-4, -0.0378250, 0.0164393, 1.01915 };
 
 // ln(1 + exp(v)) without overflow.
 double softplus(double v);

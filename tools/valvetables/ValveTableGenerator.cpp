@@ -12,15 +12,16 @@ using valvetables::kRates;
 
 ValveTableGenerator::ValveTableGenerator(int threads) : threads_(std::max(1, threads)) {}
 
-template <class Body>
-void ValveTableGenerator::parallelFor(int count, Body&& body) const
+template <class Body> void ValveTableGenerator::parallelFor(int count, Body&& body) const
 {
     std::vector<std::thread> workers;
     for (int t = 0; t < threads_; ++t)
-        workers.emplace_back([&, t] {
-            for (int i = t; i < count; i += threads_)
-                body(i);
-        });
+        workers.emplace_back(
+            [&, t]
+            {
+                for (int i = t; i < count; i += threads_)
+                    body(i);
+            });
     for (std::thread& w : workers)
         w.join();
 }
@@ -39,8 +40,8 @@ ValveTableGenerator::compressAndCheck(const std::vector<std::vector<double>>& ou
         double largestStep = 0.0;
         for (size_t k = 0; k < column.size(); ++k)
             largestStep = std::max(largestStep, std::fabs(column[k] - stateBase[k]));
-        table.worstOutputError =
-            std::max(table.worstOutputError, PcaCompressor::worstError(table.outputSet, outputs[static_cast<size_t>(r)], r));
+        table.worstOutputError = std::max(
+            table.worstOutputError, PcaCompressor::worstError(table.outputSet, outputs[static_cast<size_t>(r)], r));
         const double stateError = PcaCompressor::worstError(table.stateSet, column, r);
         table.worstStateErrorRatio = std::max(table.worstStateErrorRatio, stateError / largestStep);
     }
@@ -48,20 +49,23 @@ ValveTableGenerator::compressAndCheck(const std::vector<std::vector<double>>& ou
 }
 
 ValveTableGenerator::TwoInputTable
-ValveTableGenerator::commonCathodeTable(const valvetables::GridLayout& grid, const valves::CommonCathodeStage& stage) const
+ValveTableGenerator::commonCathodeTable(const valvetables::GridLayout& grid,
+                                        const valves::CommonCathodeStage& stage) const
 {
     const size_t points = static_cast<size_t>(grid.planeSize());
     std::vector<double> plate(points), slope(points), base(points);
-    parallelFor(grid.nx, [&](int i) {
-        for (int j = 0; j < grid.ny; ++j)
-        {
-            const size_t k = static_cast<size_t>(i) * static_cast<size_t>(grid.ny) + static_cast<size_t>(j);
-            const valves::StagePoint p = stage.evaluate(grid.x(i), grid.y(j));
-            plate[k] = p.output;
-            slope[k] = p.stateSlope;
-            base[k] = grid.y(j);
-        }
-    });
+    parallelFor(grid.nx,
+                [&](int i)
+                {
+                    for (int j = 0; j < grid.ny; ++j)
+                    {
+                        const size_t k = static_cast<size_t>(i) * static_cast<size_t>(grid.ny) + static_cast<size_t>(j);
+                        const valves::StagePoint p = stage.evaluate(grid.x(i), grid.y(j));
+                        plate[k] = p.output;
+                        slope[k] = p.stateSlope;
+                        base[k] = grid.y(j);
+                    }
+                });
     // Forward Euler: the output does not depend on the rate and the state is y + h f(x, y), so
     // the eight columns span two directions and the compression loses nothing.
     std::vector<std::vector<double>> outputs(kNumRates, plate), states(kNumRates, std::vector<double>(points));
@@ -71,14 +75,15 @@ ValveTableGenerator::commonCathodeTable(const valvetables::GridLayout& grid, con
     return compressAndCheck(outputs, states, base);
 }
 
-ValveTableGenerator::TwoInputTable
-ValveTableGenerator::coupledTable(const valvetables::GridLayout& grid, const valves::CoupledStage& stage) const
+ValveTableGenerator::TwoInputTable ValveTableGenerator::coupledTable(const valvetables::GridLayout& grid,
+                                                                     const valves::CoupledStage& stage) const
 {
     // Input and state share one axis, so x - y takes only 2n - 1 values: solve those once.
     const int n = grid.nx;
     const double spacing = (static_cast<double>(grid.xHigh) - grid.xLow) / (n - 1);
     std::vector<valves::StagePoint> byDifference(static_cast<size_t>(2 * n - 1));
-    parallelFor(2 * n - 1, [&](int k) { byDifference[static_cast<size_t>(k)] = stage.evaluate((k - (n - 1)) * spacing); });
+    parallelFor(2 * n - 1,
+                [&](int k) { byDifference[static_cast<size_t>(k)] = stage.evaluate((k - (n - 1)) * spacing); });
 
     const size_t points = static_cast<size_t>(grid.planeSize());
     std::vector<double> plate(points), base(points);

@@ -26,12 +26,14 @@ public:
 
     // A common-cathode stage: set A the plate voltage, set B the cathode capacitor voltage
     // after one step.
-    TwoInputTable commonCathodeTable(const valvetables::GridLayout& grid, const valves::CommonCathodeStage& stage) const;
+    TwoInputTable commonCathodeTable(const valvetables::GridLayout& grid,
+                                     const valves::CommonCathodeStage& stage) const;
     // A stage behind a coupling capacitor: set A the plate voltage as a function of the input
     // minus the capacitor voltage, set B that difference after one step of the capacitor.
     TwoInputTable coupledTable(const valvetables::GridLayout& grid, const valves::CoupledStage& stage) const;
     // Plate voltage of a power valve against its grid input, 2049 points.
-    std::vector<float> pushPullCurve(const valvetables::CurveLayout& range, const valves::PowerPentodeStage& stage) const;
+    std::vector<float> pushPullCurve(const valvetables::CurveLayout& range,
+                                     const valves::PowerPentodeStage& stage) const;
 
     // The file layout of a two-input table: set A then set B, each planes, weights, means.
     static std::vector<float> serialise(const TwoInputTable& table);
@@ -41,8 +43,7 @@ public:
 
 private:
     // Runs body(i) for i in [0, count) on the worker threads; each i writes only its own slots.
-    template <class Body>
-    void parallelFor(int count, Body&& body) const;
+    template <class Body> void parallelFor(int count, Body&& body) const;
     static TwoInputTable compressAndCheck(const std::vector<std::vector<double>>& outputs,
                                           const std::vector<std::vector<double>>& states,
                                           const std::vector<double>& stateBase);

@@ -3,7 +3,7 @@
 #include <cstring>
 
 // Defined by the assembler stub: start and end of each embedded table.
-#define DUROVEX_DECLARE_TABLE(name)                                                                                     \
+#define DUROVEX_DECLARE_TABLE(name)                                                                                    \
     extern "C" const float durovex_##name[];                                                                           \
     extern "C" const float durovex_##name##_end[];
 DUROVEX_DECLARE_TABLE(ftTube1Table)
@@ -32,7 +32,7 @@ TwoInputTable layOut(const GridLayout& grid, const float* data)
 }
 } // namespace
 
-#define DUROVEX_TWO_INPUT(name, layout)                                                                                 \
+#define DUROVEX_TWO_INPUT(name, layout)                                                                                \
     const TwoInputTable& name()                                                                                        \
     {                                                                                                                  \
         static const TwoInputTable table = layOut(layout, durovex_##name);                                             \
@@ -68,7 +68,10 @@ long embeddedBytes(const char* name)
         const float* begin;
         const float* end;
     };
-#define DUROVEX_ENTRY(n) { #n, durovex_##n, durovex_##n##_end }
+#define DUROVEX_ENTRY(n)                                                                                               \
+    {                                                                                                                  \
+#n, durovex_##n, durovex_##n##_end                                                                             \
+    }
     static const Entry entries[] = { DUROVEX_ENTRY(ftTube1Table),         DUROVEX_ENTRY(ftTube2Table),
                                      DUROVEX_ENTRY(ftTube3Table),         DUROVEX_ENTRY(fvTube1Table),
                                      DUROVEX_ENTRY(fvTube2Table),         DUROVEX_ENTRY(fvCathodeFollowerTable),

@@ -5,13 +5,14 @@
 #include "ValveTableGenerator.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <thread>
 
 namespace
 {
-constexpr double kMaxOutputError = 0.05;    // V
+constexpr double kMaxOutputError = 0.05;     // V
 constexpr double kMaxStateErrorRatio = 0.01; // of the largest state step
 
 bool emitTwoInput(const std::string& folder, const valvetables::GridLayout& grid,
@@ -25,9 +26,30 @@ bool emitTwoInput(const std::string& folder, const valvetables::GridLayout& grid
         return false;
     }
     const std::vector<float> data = ValveTableGenerator::serialise(table);
-    if (data.size() != static_cast<size_t>(grid.tableSize()) || !ValveTableGenerator::writeFloats(folder + "/" + grid.name + ".bin", data))
+    if (data.size() != static_cast<size_t>(grid.tableSize()) ||
+        !ValveTableGenerator::writeFloats(folder + "/" + grid.name + ".bin", data))
     {
         std::fprintf(stderr, "%s: cannot write the table\n", grid.name);
+        return false;
+    }
+    return true;
+}
+
+// The FT/FS negative-feedback loop around the phase inverter holds only high-passes and one
+// sample of delay: it oscillates at half the oversampled rate unless the inverter's small-signal
+// gain stays below the loop's limit across the signal range around rest.
+bool phaseInverterKeepsTheLoopStable(const valves::CoupledStage& stage)
+{
+    constexpr double kLimit = 17.0; // V/V
+    constexpr double kSpan = 12.0;  // V either side of rest
+    constexpr double kStep = 0.01;
+    double steepest = 0.0;
+    for (double d = -kSpan; d < kSpan; d += kStep)
+        steepest = std::max(steepest, std::fabs(stage.evaluate(d + kStep).output - stage.evaluate(d).output) / kStep);
+    std::printf("%-24s steepest slope within +-%g V: %.2f V/V\n", "ftPhaseInverterTable", kSpan, steepest);
+    if (steepest >= kLimit)
+    {
+        std::fprintf(stderr, "ftPhaseInverterTable: slope %.2f V/V would make the feedback loop oscillate\n", steepest);
         return false;
     }
     return true;
@@ -64,7 +86,9 @@ int main(int argc, char** argv)
     ok = ok && emitTwoInput(folder, kFtTube3, generator.commonCathodeTable(kFtTube3, kFtTube3Stage));
     ok = ok && emitTwoInput(folder, kFvTube1, generator.commonCathodeTable(kFvTube1, kFvTube1Stage));
     ok = ok && emitTwoInput(folder, kFvTube2, generator.commonCathodeTable(kFvTube2, kFvTube2Stage));
-    ok = ok && emitTwoInput(folder, kFvCathodeFollower, generator.coupledTable(kFvCathodeFollower, kFvCathodeFollowerStage));
+    ok = ok &&
+         emitTwoInput(folder, kFvCathodeFollower, generator.coupledTable(kFvCathodeFollower, kFvCathodeFollowerStage));
+    ok = ok && phaseInverterKeepsTheLoopStable(kFtPhaseInverterStage);
     ok = ok && emitTwoInput(folder, kFtPhaseInverter, generator.coupledTable(kFtPhaseInverter, kFtPhaseInverterStage));
     ok = ok && emitTwoInput(folder, kFvPhaseInverter, generator.coupledTable(kFvPhaseInverter, kFvPhaseInverterStage));
     ok = ok && emitCurve(folder, kFtPushPull, generator.pushPullCurve(kFtPushPull, kFtPushPullStage));

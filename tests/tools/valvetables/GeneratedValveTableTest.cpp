@@ -19,10 +19,9 @@ struct RateChoice
     int exponent;
 };
 constexpr RateChoice kRateChoice[kNumRates] = { { 44100.0f, 0 }, { 48000.0f, 0 }, { 44100.0f, 1 }, { 48000.0f, 1 },
-                                                 { 44100.0f, 2 }, { 48000.0f, 2 }, { 44100.0f, 3 }, { 48000.0f, 3 } };
+                                                { 44100.0f, 2 }, { 48000.0f, 2 }, { 44100.0f, 3 }, { 48000.0f, 3 } };
 
-template <class Reader>
-void attach(Reader& reader, const TwoInputTable& t, int rateIndex = 0)
+template <class Reader> void attach(Reader& reader, const TwoInputTable& t, int rateIndex = 0)
 {
     reader.setGrid(t.grid.xLow, t.grid.xHigh, t.grid.nx, t.grid.yLow, t.grid.yHigh, t.grid.ny);
     reader.setTables(t.outputSet.planes, t.outputSet.weights, t.outputSet.means, t.stateSet.planes, t.stateSet.weights,
@@ -105,33 +104,34 @@ TEST_P(ValveTableSampleValues, OutputMatchesTheValueTheStagesAreTunedTo)
 
 INSTANTIATE_TEST_SUITE_P(
     AtRateIndexZero, ValveTableSampleValues,
-    ::testing::Values(SampleValue{ "ftTube1Table", -0.4, 0, 142.4, 2 }, SampleValue{ "ftTube1Table", 0, 0, 131.4, 2 },
-                      SampleValue{ "ftTube1Table", 0.4, 0, 128.4, 2 }, SampleValue{ "ftTube1Table", -0.4, 2, 279.5, 2 },
-                      SampleValue{ "ftTube1Table", 0, 2, 267.4, 2 }, SampleValue{ "ftTube1Table", 0.4, 2, 254.8, 2 },
-                      SampleValue{ "ftTube2Table", -22, 0, 393, 1 }, SampleValue{ "ftTube2Table", 0, 0, 131.0, 2 },
-                      SampleValue{ "ftTube2Table", 22, 0, 24.09, 3 }, SampleValue{ "ftTube2Table", -22, 2, 393, 1 },
-                      SampleValue{ "ftTube2Table", 0, 2, 267.3, 2 }, SampleValue{ "ftTube2Table", 22, 2, 30.29, 3 },
-                      SampleValue{ "ftTube3Table", -200, 0, 393, 1 }, SampleValue{ "ftTube3Table", 0, 0, 133.3, 2 },
-                      SampleValue{ "ftTube3Table", 200, 0, 118.8, 2 }, SampleValue{ "ftTube3Table", -200, 5, 393, 1 },
-                      SampleValue{ "ftTube3Table", 0, 5, 386.2, 2 }, SampleValue{ "ftTube3Table", 200, 5, 127.8, 2 },
-                      SampleValue{ "fvTube1Table", -0.4, 0, 118.1, 2 }, SampleValue{ "fvTube1Table", 0, 0, 107.3, 2 },
-                      SampleValue{ "fvTube1Table", 0.4, 0, 104.4, 2 }, SampleValue{ "fvTube2Table", -22, 0, 302, 1 },
-                      SampleValue{ "fvTube2Table", 0, 0, 127.7, 2 }, SampleValue{ "fvTube2Table", 22, 0, 27.41, 2 },
-                      SampleValue{ "fvCathodeFollowerTable", -10, -10, 204.3, 2 },
-                      SampleValue{ "fvCathodeFollowerTable", 45, -10, 91.46, 2 },
-                      SampleValue{ "fvCathodeFollowerTable", 100, -10, 75.63, 2 },
-                      SampleValue{ "ftPhaseInverterTable", -200, 0, 428, 1 },
-                      SampleValue{ "ftPhaseInverterTable", -12.5, 0, 411.9, 2 },
-                      SampleValue{ "ftPhaseInverterTable", 0, 0, 243.6, 2 },
-                      SampleValue{ "ftPhaseInverterTable", 12.5, 0, 67.32, 2 },
-                      SampleValue{ "ftPhaseInverterTable", 100, 0, 36.4, 2 },
-                      SampleValue{ "ftPhaseInverterTable", 200, 0, 22.33, 2 },
-                      SampleValue{ "fvPhaseInverterTable", -180, 0, 358, 1 },
-                      SampleValue{ "fvPhaseInverterTable", -11.25, 0, 357.2, 2 },
-                      SampleValue{ "fvPhaseInverterTable", 0, 0, 223.1, 2 },
-                      SampleValue{ "fvPhaseInverterTable", 11.25, 0, 133.6, 2 },
-                      SampleValue{ "fvPhaseInverterTable", 90, 0, 121.7, 2 },
-                      SampleValue{ "fvPhaseInverterTable", 180, 0, 109.9, 2 }));
+    ::testing::Values(
+        SampleValue{ "ftTube1Table", -0.4, 0, 142.4, 1.5 }, SampleValue{ "ftTube1Table", 0, 0, 131.4, 1.5 },
+        SampleValue{ "ftTube1Table", 0.4, 0, 128.4, 1.5 }, SampleValue{ "ftTube1Table", -0.4, 2, 279.5, 1.5 },
+        SampleValue{ "ftTube1Table", 0, 2, 267.4, 1.5 }, SampleValue{ "ftTube1Table", 0.4, 2, 254.8, 1.5 },
+        SampleValue{ "ftTube2Table", -22, 0, 393, 1.5 }, SampleValue{ "ftTube2Table", 0, 0, 131.0, 1.5 },
+        SampleValue{ "ftTube2Table", 22, 0, 24.09, 1.5 }, SampleValue{ "ftTube2Table", -22, 2, 393, 1.5 },
+        SampleValue{ "ftTube2Table", 0, 2, 267.3, 1.5 }, SampleValue{ "ftTube2Table", 22, 2, 30.29, 1.5 },
+        SampleValue{ "ftTube3Table", -200, 0, 393, 1.5 }, SampleValue{ "ftTube3Table", 0, 0, 133.3, 1.5 },
+        SampleValue{ "ftTube3Table", 200, 0, 118.8, 1.5 }, SampleValue{ "ftTube3Table", -200, 5, 393, 1.5 },
+        SampleValue{ "ftTube3Table", 0, 5, 386.2, 1.5 }, SampleValue{ "ftTube3Table", 200, 5, 127.8, 1.5 },
+        SampleValue{ "fvTube1Table", -0.4, 0, 118.1, 1.5 }, SampleValue{ "fvTube1Table", 0, 0, 107.3, 1.5 },
+        SampleValue{ "fvTube1Table", 0.4, 0, 104.4, 1.5 }, SampleValue{ "fvTube2Table", -22, 0, 302, 1.5 },
+        SampleValue{ "fvTube2Table", 0, 0, 127.7, 1.5 }, SampleValue{ "fvTube2Table", 22, 0, 27.41, 1.5 },
+        SampleValue{ "fvCathodeFollowerTable", -10, -10, 204.3, 1.5 },
+        SampleValue{ "fvCathodeFollowerTable", 45, -10, 91.46, 1.5 },
+        SampleValue{ "fvCathodeFollowerTable", 100, -10, 75.63, 1.5 },
+        SampleValue{ "ftPhaseInverterTable", -200, 0, 428, 1.5 },
+        SampleValue{ "ftPhaseInverterTable", -12.5, 0, 411.9, 1.5 },
+        SampleValue{ "ftPhaseInverterTable", 0, 0, 243.6, 1.5 },
+        SampleValue{ "ftPhaseInverterTable", 12.5, 0, 67.32, 1.5 },
+        SampleValue{ "ftPhaseInverterTable", 100, 0, 36.4, 1.5 },
+        SampleValue{ "ftPhaseInverterTable", 200, 0, 22.33, 1.5 },
+        SampleValue{ "fvPhaseInverterTable", -180, 0, 358, 1.5 },
+        SampleValue{ "fvPhaseInverterTable", -11.25, 0, 357.2, 1.5 },
+        SampleValue{ "fvPhaseInverterTable", 0, 0, 223.1, 1.5 },
+        SampleValue{ "fvPhaseInverterTable", 11.25, 0, 133.6, 1.5 },
+        SampleValue{ "fvPhaseInverterTable", 90, 0, 121.7, 1.5 },
+        SampleValue{ "fvPhaseInverterTable", 180, 0, 109.9, 1.5 }));
 
 struct CurvePoint
 {
@@ -150,17 +150,18 @@ TEST_P(PushPullCurveValues, PlateVoltageMatchesAgainstGridInput)
     EXPECT_NEAR(value, p.expected, p.expected * p.tolerancePercent / 100.0) << p.u;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    BothCurves, PushPullCurveValues,
-    ::testing::Values(CurvePoint{ false, -442, 442, 0.1 }, CurvePoint{ false, -110.5, 441.97, 0.1 },
-                      CurvePoint{ false, -55.25, 378.3, 2 }, CurvePoint{ false, -27.62, 21.71, 3 },
-                      CurvePoint{ false, 0, 5.133, 2 }, CurvePoint{ false, 27.62, 3.869, 2 },
-                      CurvePoint{ false, 110.5, 2.146, 2 }, CurvePoint{ false, 442, 0.6714, 2 },
-                      CurvePoint{ false, -40, 171, 5 }, CurvePoint{ false, -25, 16.7, 10 },
-                      CurvePoint{ true, -436, 437, 0.1 }, CurvePoint{ true, -109, 436.97, 0.1 },
-                      CurvePoint{ true, -54.5, 372.3, 2 }, CurvePoint{ true, -27.25, 21.41, 3 },
-                      CurvePoint{ true, 0, 5.137, 2 }, CurvePoint{ true, 27.25, 3.876, 2 },
-                      CurvePoint{ true, 109, 2.153, 2 }, CurvePoint{ true, 436, 0.6749, 2 }));
+INSTANTIATE_TEST_SUITE_P(BothCurves, PushPullCurveValues,
+                         ::testing::Values(CurvePoint{ false, -442, 442, 0.1 },
+                                           CurvePoint{ false, -110.5, 441.97, 0.1 },
+                                           CurvePoint{ false, -55.25, 378.3, 1 },
+                                           CurvePoint{ false, -27.62, 21.71, 2.5 }, CurvePoint{ false, 0, 5.133, 1 },
+                                           CurvePoint{ false, 27.62, 3.869, 1 }, CurvePoint{ false, 110.5, 2.146, 1 },
+                                           CurvePoint{ false, 442, 0.6714, 1 }, CurvePoint{ false, -40, 171, 1 },
+                                           CurvePoint{ false, -25, 16.7, 2.5 }, CurvePoint{ true, -436, 437, 0.1 },
+                                           CurvePoint{ true, -109, 436.97, 0.1 }, CurvePoint{ true, -54.5, 372.3, 1 },
+                                           CurvePoint{ true, -27.25, 21.41, 1 }, CurvePoint{ true, 0, 5.137, 1 },
+                                           CurvePoint{ true, 27.25, 3.876, 1 }, CurvePoint{ true, 109, 2.153, 1 },
+                                           CurvePoint{ true, 436, 0.6749, 1 }));
 
 TEST(PushPullCurves, FallMonotonicallyFromTheSupply)
 {
@@ -197,8 +198,8 @@ TEST_P(ValveStageResting, SettlesToItsOperatingPointInFiftyToEightyMilliseconds)
     EXPECT_NEAR(states.back(), p.state, 0.03 * p.state);
     EXPECT_NEAR(outputs.back(), p.output, 0.01 * p.output);
     size_t settled = outputs.size();
-    while (settled > 0 && std::fabs(outputs[settled - 1] - outputs.back()) <= 0.01 * outputs.back()
-           && std::fabs(states[settled - 1] - states.back()) <= 0.01 * states.back())
+    while (settled > 0 && std::fabs(outputs[settled - 1] - outputs.back()) <= 0.01 * outputs.back() &&
+           std::fabs(states[settled - 1] - states.back()) <= 0.01 * states.back())
         --settled;
     const double ms = 1000.0 * static_cast<double>(settled) / 44100.0;
     EXPECT_GE(ms, 45.0);
@@ -283,7 +284,8 @@ TEST(PhaseInverterTables, SlopeAroundRestKeepsTheFeedbackLoopStable)
     {
         double steepest = 0.0;
         for (double d = -12.0; d < 12.0; d += 0.05)
-            steepest = std::max(steepest, std::fabs(readAt(t, d + 0.05, 0.0, r).output - readAt(t, d, 0.0, r).output) / 0.05);
+            steepest =
+                std::max(steepest, std::fabs(readAt(t, d + 0.05, 0.0, r).output - readAt(t, d, 0.0, r).output) / 0.05);
         EXPECT_LT(steepest, 17.0) << "rate " << r;
         EXPECT_GT(steepest, 8.0) << "rate " << r;
     }

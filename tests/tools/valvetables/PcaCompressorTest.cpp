@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using valvetables::kNumRates;
@@ -24,6 +25,26 @@ TEST(PcaCompressor, RebuildsForwardEulerColumnsFromTwoPlanes)
     const PcaCompressor::Result result = PcaCompressor::compress(columns);
     for (int r = 0; r < kNumRates; ++r)
         EXPECT_LT(PcaCompressor::worstError(result, columns[static_cast<size_t>(r)], r), 1e-5) << r;
+}
+
+// A rate dependence beyond one step direction (here a quadratic term in the step) cannot be
+// held by two planes; the error the generator checks then shows it.
+TEST(PcaCompressor, ReportsTheErrorOfColumnsBeyondRankTwo)
+{
+    const int points = 2000;
+    std::vector<std::vector<double>> columns(kNumRates, std::vector<double>(points));
+    for (int k = 0; k < points; ++k)
+        for (int r = 0; r < kNumRates; ++r)
+        {
+            const double h = 44100.0 / kRates[r];
+            columns[static_cast<size_t>(r)][static_cast<size_t>(k)] =
+                std::sin(0.01 * k) + h * std::cos(0.02 * k) + h * h * std::sin(0.05 * k);
+        }
+    const PcaCompressor::Result result = PcaCompressor::compress(columns);
+    double worst = 0.0;
+    for (int r = 0; r < kNumRates; ++r)
+        worst = std::max(worst, PcaCompressor::worstError(result, columns[static_cast<size_t>(r)], r));
+    EXPECT_GT(worst, 0.01);
 }
 
 TEST(PcaCompressor, IdenticalColumnsNeedOnlyTheFirstPlane)
@@ -56,7 +77,8 @@ TEST(PcaCompressor, IsDeterministic)
 TEST(RootSolver, FindsTheRootOfSteepAndFlatIncreasingFunctions)
 {
     EXPECT_NEAR(valves::solveIncreasing([](double x) { return x * x * x - 8.0; }, 0.0, 10.0), 2.0, 1e-10);
-    EXPECT_NEAR(valves::solveIncreasing([](double x) { return std::exp(50.0 * (x - 1.0)) - 1.0; }, -5.0, 3.0), 1.0, 1e-10);
+    EXPECT_NEAR(valves::solveIncreasing([](double x) { return std::exp(50.0 * (x - 1.0)) - 1.0; }, -5.0, 3.0), 1.0,
+                1e-10);
     // A root outside the bracket returns the nearer end.
     EXPECT_EQ(valves::solveIncreasing([](double x) { return x + 100.0; }, 0.0, 1.0), 0.0);
 }
