@@ -43,6 +43,7 @@ DurovexCorvantisAudioProcessor::DurovexCorvantisAudioProcessor()
 {
     for (int i = 0; i < ParameterTable::size; ++i)
         addParameter(new ProcessorParameter(*this, i));
+    staticParameters_[0].index = ParameterTable::inputChannel;
     staticParameters_[0].name = getParameterName(ParameterTable::inputChannel);
     staticParameters_[0].locked = true;
     for (auto& flag : refreshFlags_)
@@ -93,7 +94,8 @@ void DurovexCorvantisAudioProcessor::setParameter(int index, float newValue)
     const float v = std::clamp(newValue, 0.0f, 1.0f);
     activeChannelState().values[static_cast<size_t>(index)].store(v);
     currentValues_[static_cast<size_t>(index)].store(v);
-    markParameterChanged(getParameterName(index));
+    // By index: hosts may automate from their audio thread, where no string may be built.
+    markParameterChanged(index);
     router_.send(index, v);
     if (index == ParameterTable::ampType)
         startTimer(50);
@@ -263,6 +265,19 @@ void DurovexCorvantisAudioProcessor::setStaticParameterLocked(const juce::String
             p.locked = locked;
 }
 
+void DurovexCorvantisAudioProcessor::markParameterChanged(int index)
+{
+    for (const StaticParameter& p : staticParameters_)
+    {
+        if (p.index == index)
+        {
+            refreshFlags_[static_cast<size_t>(RefreshFlag::refreshAllControls)].store(!p.locked);
+            return;
+        }
+    }
+    raiseRefreshFlag(RefreshFlag::refreshAllControls);
+}
+
 void DurovexCorvantisAudioProcessor::markParameterChanged(const juce::String& name)
 {
     for (const StaticParameter& p : staticParameters_)
@@ -374,7 +389,8 @@ void DurovexCorvantisAudioProcessor::prepareModules(bool allAmpModels)
 
 void DurovexCorvantisAudioProcessor::prepareToPlay(double sampleRate, int samplesPerBlock)
 {
-    const float rate = static_cast<float>(sampleRate);
+    // A host that announces no usable rate gets the common one rather than infinite ramps.
+    const float rate = (std::isfinite(sampleRate) && sampleRate > 0.0) ? static_cast<float>(sampleRate) : 44100.0f;
     rampLength_ = rampLengthForRate(rate);
     rampStep_ = 1.0f / static_cast<float>(rampLength_);
 

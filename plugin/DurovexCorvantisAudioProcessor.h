@@ -151,11 +151,13 @@ public:
 private:
     struct StaticParameter
     {
+        int index = -1;
         juce::String name;
         bool locked = true;
     };
 
     ChannelState& activeChannelState();
+    void markParameterChanged(int index);
     void applyParameter(int index);
     void prepareModules(bool allAmpModels);
     void processChunk(juce::AudioBuffer<float>& buffer, int start, int numSamples);

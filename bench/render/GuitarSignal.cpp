@@ -32,7 +32,23 @@ void pluck(std::vector<float>& out, std::size_t start, double sampleRate, double
     const int period = std::max(2, static_cast<int>(std::lround(sampleRate / frequency)));
     std::vector<float> line(static_cast<std::size_t>(period));
     for (float& s : line)
-        s = random.uniform() * level;
+        s = random.uniform();
+    // A finger or pick excites mostly the lower harmonics: smooth the noise burst (twice round
+    // the loop, so that it stays periodic) and remove its mean, then set its level.
+    for (int pass = 0; pass < 4; ++pass)
+    {
+        float state = line.back();
+        for (float& s : line)
+            s = state = 0.5f * (state + s);
+    }
+    float mean = 0.0f, peak = 0.0f;
+    for (float s : line)
+        mean += s / static_cast<float>(period);
+    for (float& s : line)
+        peak = std::max(peak, std::fabs(s -= mean));
+    if (peak > 0.0f)
+        for (float& s : line)
+            s *= level / peak;
     // Loss per pass so that the amplitude falls by 60 dB over decaySeconds.
     const double passes = decaySeconds * frequency;
     const float loss = static_cast<float>(std::pow(0.001, 1.0 / passes));
@@ -69,13 +85,13 @@ std::vector<float> synthesise(double sampleRate, double seconds, unsigned seed)
             const int shape[5] = { 0, 7, 12, 16 - random.below(2), 19 };
             for (int s = 0; s < 5; ++s)
                 pluck(out, start + static_cast<std::size_t>(s * 0.012 * sampleRate), sampleRate,
-                      lowE * std::pow(2.0, (root + shape[s]) / 12.0), 0.25f, 2.5, random);
+                      lowE * std::pow(2.0, (root + shape[s]) / 12.0), 0.25f, 6.0, random);
             time += 1.0 + 0.5 * random.below(3);
         }
         else
         {
             const int semitone = random.below(30);
-            pluck(out, start, sampleRate, lowE * std::pow(2.0, semitone / 12.0), 0.5f, 1.2 + random.below(3) * 0.4,
+            pluck(out, start, sampleRate, lowE * std::pow(2.0, semitone / 12.0), 0.5f, 2.5 + random.below(3) * 0.75,
                   random);
             time += 0.125 * (1 + random.below(4));
         }

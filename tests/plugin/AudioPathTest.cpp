@@ -17,7 +17,7 @@ TEST(AudioPath, BufferBeforePreparationComesOutUnchanged)
 
 TEST(AudioPath, SuspendedProcessorOutputsSilenceOnEveryChannel)
 {
-    auto p = makePreparedPath();
+    auto p = makePrepared();
     p->suspendProcessing(true);
     auto buffer = constantBuffer(256, 0.3f, -0.2f);
     process(*p, buffer);
@@ -27,7 +27,7 @@ TEST(AudioPath, SuspendedProcessorOutputsSilenceOnEveryChannel)
 
 TEST(AudioPath, ChainAppliesInputAndOutputGain)
 {
-    auto p = makePreparedPath();
+    auto p = makeTransparentPrepared();
     auto buffer = constantBuffer(512, 0.5f, 0.5f);
     process(*p, buffer);
     EXPECT_FLOAT_EQ(buffer.getSample(0, 10), 0.5f * defaultChainGain);
@@ -45,7 +45,7 @@ TEST(AudioPath, GlobalOffFadesToTheDryInputOverTheRampLengthOfTheRate)
                            Case { 68000.0, 4096 }, Case { 135999.0, 4096 }, Case { 136000.0, 8192 } })
     {
         SCOPED_TRACE(c.rate);
-        auto p = makePreparedPath(c.rate, 512);
+        auto p = makeTransparentPrepared(c.rate, 512);
         EXPECT_EQ(p->getRampLength(), c.length);
         p->setParameter(0, 0.0f);
         const int total = c.length + 1024;
@@ -102,9 +102,9 @@ TEST(AudioPath, InputModesPickOrMixTheInputChannels)
     {
         SCOPED_TRACE(testing::Message() << c.inputChannel << (c.monoInput ? " mono" : " stereo"));
         DurovexCorvantisAudioProcessor p;
+        makeTransparent(p);
         if (c.monoInput)
             useMonoInput(p);
-        switchAmplifierOff(p);
         p.prepareToPlay(44100.0, 256);
         p.setParameter(1, c.inputChannel);
         auto block = constantBuffer(256, 0.2f, 0.6f);
@@ -116,7 +116,7 @@ TEST(AudioPath, InputModesPickOrMixTheInputChannels)
 
 TEST(AudioPath, InputGainRampsToItsNewTarget)
 {
-    auto p = makePreparedPath(44100.0, 512);
+    auto p = makeTransparentPrepared(44100.0, 512);
     p->setParameter(2, 1.0f); // input gain 1 -> 2 over 2048 samples
     juce::AudioBuffer<float> out(1, 4096);
     for (int start = 0; start < 4096; start += 512)
@@ -133,7 +133,7 @@ TEST(AudioPath, InputGainRampsToItsNewTarget)
 
 TEST(AudioPath, MeterHoldsThePeakAndReleasesWithItsTimeConstant)
 {
-    auto p = makePreparedPath(44100.0, 512);
+    auto p = makePrepared(44100.0, 512);
     auto loud = constantBuffer(512, 0.5f, -0.7f);
     process(*p, loud);
     EXPECT_NEAR(p->getInputMeterLevel(), 0.5f, 1.0e-4f); // mono chain: the left input only
@@ -158,7 +158,7 @@ TEST(AudioPath, ClipIndicatorStaysLitForOneSecondAfterTheLastClippedSample)
     for (const Case& c : { Case { 1024, 1024, 44 }, Case { 1024, 256, 173 }, Case { 0, 512, 87 } })
     {
         SCOPED_TRACE(c.hostBlock);
-        auto p = makePreparedPath(44100.0, c.preparedBlock);
+        auto p = makeTransparentPrepared(44100.0, c.preparedBlock);
         auto clip = constantBuffer(c.hostBlock, 0.0f, 0.0f);
         clip.setSample(0, 10, 1.01f / defaultChainGain);
         process(*p, clip);
@@ -174,7 +174,7 @@ TEST(AudioPath, ClipIndicatorStaysLitForOneSecondAfterTheLastClippedSample)
         EXPECT_EQ(lit, c.litBlocks);
     }
 
-    auto p = makePreparedPath(44100.0, 1024);
+    auto p = makeTransparentPrepared(44100.0, 1024);
     p->setParameter(43, 1.0f);
     auto loud = constantBuffer(1024, 1.0f / defaultChainGain + 1.0f, 1.0f);
     process(*p, loud);
@@ -183,7 +183,7 @@ TEST(AudioPath, ClipIndicatorStaysLitForOneSecondAfterTheLastClippedSample)
 
 TEST(AudioPath, ProcessingAfterReleaseResourcesPassesAudioThrough)
 {
-    auto p = makePreparedPath();
+    auto p = makeTransparentPrepared();
     p->releaseResources();
     auto block = constantBuffer(512, 0.3f, -0.3f);
     process(*p, block);
@@ -196,8 +196,8 @@ TEST(AudioPath, ProcessingAfterReleaseResourcesPassesAudioThrough)
 
 TEST(AudioPath, LongBlocksSoundTheSameAsPreparedBlocks)
 {
-    auto whole = makePreparedPath(48000.0, 256);
-    auto pieces = makePreparedPath(48000.0, 256);
+    auto whole = makeTransparentPrepared(48000.0, 256);
+    auto pieces = makeTransparentPrepared(48000.0, 256);
     for (auto* p : { whole.get(), pieces.get() })
     {
         p->setParameter(42, 0.9f); // output ramp runs across blocks

@@ -257,3 +257,19 @@ TEST(ProcessorParameters, BusesAcceptMonoOrStereoInAndStereoOutOnly)
     EXPECT_EQ(p.getTotalNumInputChannels(), 2);
     EXPECT_EQ(p.getTotalNumOutputChannels(), 2);
 }
+
+TEST(ProcessorParameters, ImpulseResponsePathActsOnlyOnceModulesAreReady)
+{
+    DurovexCorvantisAudioProcessor p;
+    p.setIrPath("/irs/room.wav");
+    EXPECT_EQ(p.getIrLoader().getTextParameter(0), juce::String("/irs/room.wav"));
+    EXPECT_EQ(p.getIrLoader().getFadeState(), bypassed); // stored, not acted on
+    EXPECT_FALSE(p.isRefreshFlagRaised(RefreshFlag::irPathChanged));
+
+    p.prepareToPlay(44100.0, 512);
+    EXPECT_EQ(p.getIrLoader().getFadeState(), active);
+    p.setIrPath({});
+    EXPECT_EQ(p.getIrLoader().getFadeState(), fadingOut);
+    EXPECT_TRUE(p.isRefreshFlagRaised(RefreshFlag::irPathChanged));
+    EXPECT_EQ(p.getTextParameter(0), juce::String());
+}

@@ -14,14 +14,19 @@ inline std::unique_ptr<DurovexCorvantisAudioProcessor> makePrepared(double rate 
     return p;
 }
 
-// The path tests measure the processor's own gains and fades: the amplifier model is switched
-// off, so that it passes its input bit-exact.
-inline void switchAmplifierOff(DurovexCorvantisAudioProcessor& p) { p.setParameter(8, 0.0f); }
+// Amplifier and cabinets off, so that the chain is its gains alone (gate, impulse response,
+// output filter and limiter are off by default). Call before prepareToPlay.
+inline void makeTransparent(DurovexCorvantisAudioProcessor& p)
+{
+    p.setParameter(8, 0.0f);  // ampOn
+    p.setParameter(19, 0.0f); // cabOnA
+    p.setParameter(28, 0.0f); // cabOnB
+}
 
-inline std::unique_ptr<DurovexCorvantisAudioProcessor> makePreparedPath(double rate = 44100.0, int blockSize = 512)
+inline std::unique_ptr<DurovexCorvantisAudioProcessor> makeTransparentPrepared(double rate = 44100.0, int blockSize = 512)
 {
     auto p = std::make_unique<DurovexCorvantisAudioProcessor>();
-    switchAmplifierOff(*p);
+    makeTransparent(*p);
     p->prepareToPlay(rate, blockSize);
     return p;
 }
