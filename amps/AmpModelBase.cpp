@@ -5,6 +5,7 @@
 #include "DspMath.h"
 
 #include <algorithm>
+#include <thread>
 
 namespace
 {
@@ -76,7 +77,7 @@ void AmpModelBase::updateParameter(int index)
     case ampMid:
     case ampHigh:
     case ampVolume:
-    case ampBrightOn: refreshToneStack(currentChannel_.load(std::memory_order_acquire)); break;
+    case ampBrightOn: refreshCurrentToneStack(); break;
     case ampOversampling: applyOversamplingChange(); break;
     default: break;
     }
@@ -150,8 +151,21 @@ void AmpModelBase::prepare()
 void AmpModelBase::resetChannel(int channel)
 {
     const bool silent = fadeState_.load(std::memory_order_acquire) == static_cast<int>(AmpFadeState::muted);
-    loadChannel(channel, requestedOversampling_.load(std::memory_order_acquire), false);
-    warmUpChannel(channel);
+    // The current channel's tone stack may be refreshed from another thread meanwhile: such
+    // refreshes are kept out while its stages reload, and one kept out is made afterwards.
+    withToneRefreshesHeld([&] {
+        loadChannel(channel, requestedOversampling_.load(std::memory_order_acquire), false);
+        warmUpChannel(channel);
+    });
+    for (;;)
+    {
+        // Once no refresh is under way, every one that met the reload has recorded itself.
+        while (toneRefreshesRunning_.load(std::memory_order_seq_cst) != 0)
+            std::this_thread::yield();
+        if (!toneRefreshMissed_.exchange(false, std::memory_order_acq_rel))
+            break;
+        withToneRefreshesHeld([&] { refreshToneStack(channel); });
+    }
 
     dryGain_ = 1.0f;
     wetGain_ = 0.0f;
@@ -169,6 +183,28 @@ void AmpModelBase::resetChannel(int channel)
 
 // ---------------------------------------------------------------------------------------------
 // Changes
+
+template <class Work>
+void AmpModelBase::withToneRefreshesHeld(Work&& work)
+{
+    reloadingCurrent_.store(true, std::memory_order_seq_cst);
+    while (toneRefreshesRunning_.load(std::memory_order_seq_cst) != 0)
+        std::this_thread::yield();
+    work();
+    reloadingCurrent_.store(false, std::memory_order_seq_cst);
+}
+
+void AmpModelBase::refreshCurrentToneStack()
+{
+    // Never waits: this may be the audio thread. The counter and the flag are sequentially
+    // consistent, so either the reload sees this refresh running or this refresh sees the reload.
+    toneRefreshesRunning_.fetch_add(1, std::memory_order_seq_cst);
+    if (reloadingCurrent_.load(std::memory_order_seq_cst))
+        toneRefreshMissed_.store(true, std::memory_order_release);
+    else
+        refreshToneStack(currentChannel_.load(std::memory_order_acquire));
+    toneRefreshesRunning_.fetch_sub(1, std::memory_order_seq_cst);
+}
 
 void AmpModelBase::applyOnSwitch()
 {

@@ -79,6 +79,9 @@ private:
     bool mixFade(float* left, float* right, int numSamples, bool rising, bool fromInput);
 
     void applyOnSwitch();
+    void refreshCurrentToneStack();
+    template <class Work>
+    void withToneRefreshesHeld(Work&& work);
     void switchChannel();
     void applyOversamplingChange();
     void resetChannel(int channel);
@@ -130,6 +133,10 @@ private:
     // Raised (release) by the audio thread when it runs no stage and will run none until the
     // message thread hands the model back (clears it, release) after the re-initialisation.
     std::atomic<bool> muted_ { false };
+    // Keeps tone refreshes from other threads off the current channel while it reloads.
+    std::atomic<bool> reloadingCurrent_ { false };
+    std::atomic<int> toneRefreshesRunning_ { 0 };
+    std::atomic<bool> toneRefreshMissed_ { false };
     // Audio thread only: whether it parked on silence (muted) or on the passed input (bypassed).
     bool parkedInSilence_ = false;
 };

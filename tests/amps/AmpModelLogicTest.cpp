@@ -245,3 +245,25 @@ TEST_F(AmpModelLogic, ChangesFromAnotherThreadAreDeferredToTheMessageThread)
     EXPECT_FALSE(model_.hasPendingWork());
 }
 
+
+TEST_F(AmpModelLogic, ToneChangesFromAnotherThreadNeverMeetAReloadOfTheCurrentChannel)
+{
+    prepareModel(model_, 44100.0f, 512);
+    std::atomic<bool> stop { false };
+    std::thread host([&] {
+        for (int i = 0; !stop.load(); ++i)
+            change(model_, ampLow, static_cast<float>(i % 100) / 100.0f);
+    });
+    for (int round = 0; round < 40; ++round)
+    {
+        change(model_, ampOversampling, static_cast<float>(round % 4) / 3.0f);
+        auto x = constant(12288, 0.0f);
+        run(model_, x, 512);
+        model_.timerCallback();
+    }
+    stop.store(true);
+    host.join();
+    EXPECT_GT(model_.normalPreAmp().loads(), 30);
+    EXPECT_GT(model_.normalPreAmp().toneRefreshes(), 0);
+    EXPECT_EQ(model_.normalPreAmp().toneConflicts(), 0);
+}

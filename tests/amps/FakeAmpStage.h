@@ -3,6 +3,7 @@
 #include "AmpModel.h"
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 // A stand-in stage with the interface of the pre and power amplifiers: a gain plus a slow
@@ -21,12 +22,19 @@ public:
     void setOversamplingExponent(int exponent) { exponent_ = exponent; }
     void loadCoefficients()
     {
+        loadingNow_.store(true);
+        // Long enough for a refresh from another thread to fall inside it.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
+        while (std::chrono::steady_clock::now() < until)
+        {
+        }
         guarded([this] {
             loadedExponent_.store(exponent_, std::memory_order_relaxed);
             state_[0] = state_[1] = 0.0;
             lastLoadThread_ = std::this_thread::get_id();
         });
         loads_.fetch_add(1);
+        loadingNow_.store(false);
     }
     void reinitialise()
     {
@@ -66,7 +74,13 @@ public:
     void setHigh(float v) { high_ = v; }
     void setVolume(float v) { volume_ = v; }
     void setBrightOn(bool on) { bright_ = on; }
-    void refreshToneStack() { ++toneRefreshes_; }
+    void refreshToneStack()
+    {
+        // Refreshing publishes a coefficient design, as loading does: the two must not overlap.
+        if (loadingNow_.load())
+            toneConflicts_.fetch_add(1);
+        toneRefreshes_.fetch_add(1);
+    }
     void setBias(float v) { bias_ = v; }
     void setSag(float v) { sag_ = v; }
 
@@ -74,7 +88,8 @@ public:
     int overlaps() const { return overlaps_.load(); }
     long warmUpSamples() const { return warmUpSamples_.load(); }
     std::thread::id lastLoadThread() const { return lastLoadThread_; }
-    int toneRefreshes() const { return toneRefreshes_; }
+    int toneRefreshes() const { return toneRefreshes_.load(); }
+    int toneConflicts() const { return toneConflicts_.load(); }
     float low() const { return low_; }
     float bias() const { return bias_; }
     bool bright() const { return bright_; }
@@ -106,7 +121,9 @@ private:
     std::atomic<int> overlaps_ { 0 };
     std::atomic<long> warmUpSamples_ { 0 };
     std::thread::id lastLoadThread_;
-    int toneRefreshes_ = 0;
+    std::atomic<int> toneRefreshes_ { 0 };
+    std::atomic<int> toneConflicts_ { 0 };
+    std::atomic<bool> loadingNow_ { false };
     float low_ = 0.0f, mid_ = 0.0f, high_ = 0.0f, volume_ = 0.0f, bias_ = 0.0f, sag_ = 0.0f;
     bool bright_ = false;
 };
