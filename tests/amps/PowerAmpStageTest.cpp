@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -138,6 +139,36 @@ TEST(PowerAmpChannels, NormalAndVibratoDifferOnlyInOutputGain)
     vibrato.processMono(b.data(), static_cast<int>(b.size()));
     for (size_t i = 0; i < a.size(); ++i)
         ASSERT_NEAR(static_cast<double>(a[i]) / 0.003, static_cast<double>(b[i]) / 0.0018, 1e-6 * (1.0 + std::fabs(a[i]) / 0.003));
+}
+
+// FS sits one volt lower on the grid than FT: FS at bias b sounds like FT at bias b - 1/30,
+// apart from the output gain.
+TEST(PowerAmpModels, FsDiffersFromFtOnlyInGridOffsetAndOutputGain)
+{
+    FTNormalPowerAmp ft;
+    FSNormalPowerAmp fs;
+    ft.setSampleRate(44100.0f);
+    fs.setSampleRate(44100.0f);
+    ft.setBias(0.5f - 1.0f / 30.0f);
+    fs.setBias(0.5f);
+    ft.setSag(0.5f);
+    fs.setSag(0.5f);
+    ft.reinitialise();
+    fs.reinitialise();
+    std::vector<float> a = sine(196.0, 120.0, 44100.0, 8192);
+    std::vector<float> b = a;
+    ft.processMono(a.data(), static_cast<int>(a.size()));
+    fs.processMono(b.data(), static_cast<int>(b.size()));
+    double peak = 0.0, difference = 0.0;
+    for (size_t i = 0; i < a.size(); ++i)
+    {
+        const double fromFt = static_cast<double>(a[i]) / 0.003;
+        const double fromFs = static_cast<double>(b[i]) / 0.0025;
+        peak = std::max(peak, std::fabs(fromFt));
+        difference = std::max(difference, std::fabs(fromFt - fromFs));
+    }
+    ASSERT_GT(peak, 10.0);
+    EXPECT_LT(difference, 1e-3 * peak);
 }
 
 // RMS of the last 100 ms of a loud 1.5 s chord through a whole channel.
