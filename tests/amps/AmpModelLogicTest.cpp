@@ -267,3 +267,22 @@ TEST_F(AmpModelLogic, ToneChangesFromAnotherThreadNeverMeetAReloadOfTheCurrentCh
     EXPECT_GT(model_.normalPreAmp().toneRefreshes(), 0);
     EXPECT_EQ(model_.normalPreAmp().toneConflicts(), 0);
 }
+
+TEST_F(AmpModelLogic, OnSwitchWhileAChangeWaitsFadesInFromTheInputNotFromSilence)
+{
+    prepareModel(model_, 44100.0f, 256, 0.0f, 0.0f, false);
+    change(model_, ampOversampling, 1.0f);
+    auto first = constant(256, 0.25f);
+    run(model_, first, 256); // parks on the passed-through input
+    change(model_, ampOnBypass, 1.0f);
+    auto waiting = constant(256, 0.25f);
+    run(model_, waiting, 256);
+    EXPECT_EQ(waiting.left, constant(256, 0.25f).left); // no stage runs before the reload
+    model_.timerCallback();
+    EXPECT_EQ(model_.getFadeState(), AmpFadeState::fadingIn);
+    EXPECT_EQ(model_.getLoadedOversampling(Normal), 3);
+    auto after = constant(256, 0.25f);
+    run(model_, after, 256);
+    EXPECT_EQ(after.left[0], 0.25f); // the fade starts from the input, without a drop
+    EXPECT_LT(maxStep(after.left), 0.001f);
+}
