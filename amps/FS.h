@@ -1,24 +1,16 @@
 #pragma once
 
-#include "FxBase.h"
+#include "AmpModel.h"
+#include "FSNormalPowerAmp.h"
+#include "FSNormalPreAmp.h"
+#include "FSVibratoPowerAmp.h"
+#include "FSVibratoPreAmp.h"
 
-#include <juce_events/juce_events.h>
+extern template class AmpModel<FSNormalPreAmp, FSVibratoPreAmp, FSNormalPowerAmp, FSVibratoPowerAmp>;
 
-// Amplifier model FS. For now it keeps its parameter table and passes the signal through;
-// the valve stages come with their own work.
-class FS : public FxBase, public juce::Timer
+// Amplifier model FS: its Normal and Vibrato channels, each a pre and a power amplifier.
+class FS final : public AmpModel<FSNormalPreAmp, FSVibratoPreAmp, FSNormalPowerAmp, FSVibratoPowerAmp>
 {
 public:
-    FS();
     ~FS() override;
-
-    void processStereo(float* left, float* right, int numSamples) override;
-    void processMono(float* samples, int numSamples) override;
-    void setParameter(int index, float value) override;
-    void updateParameter(int index) override;
-    float getParameterDefault(int index) override;
-    const char* getParameterName(int index) override;
-    void prepare() override;
-
-    void timerCallback() override;
 };

@@ -1,24 +1,16 @@
 #pragma once
 
-#include "FxBase.h"
+#include "AmpModel.h"
+#include "FTNormalPowerAmp.h"
+#include "FTNormalPreAmp.h"
+#include "FTVibratoPowerAmp.h"
+#include "FTVibratoPreAmp.h"
 
-#include <juce_events/juce_events.h>
+extern template class AmpModel<FTNormalPreAmp, FTVibratoPreAmp, FTNormalPowerAmp, FTVibratoPowerAmp>;
 
-// Amplifier model FT. For now it keeps its parameter table and passes the signal through;
-// the valve stages come with their own work.
-class FT : public FxBase, public juce::Timer
+// Amplifier model FT: its Normal and Vibrato channels, each a pre and a power amplifier.
+class FT final : public AmpModel<FTNormalPreAmp, FTVibratoPreAmp, FTNormalPowerAmp, FTVibratoPowerAmp>
 {
 public:
-    FT();
     ~FT() override;
-
-    void processStereo(float* left, float* right, int numSamples) override;
-    void processMono(float* samples, int numSamples) override;
-    void setParameter(int index, float value) override;
-    void updateParameter(int index) override;
-    float getParameterDefault(int index) override;
-    const char* getParameterName(int index) override;
-    void prepare() override;
-
-    void timerCallback() override;
 };

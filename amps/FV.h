@@ -1,24 +1,16 @@
 #pragma once
 
-#include "FxBase.h"
+#include "AmpModel.h"
+#include "FVNormalPowerAmp.h"
+#include "FVNormalPreAmp.h"
+#include "FVVibratoPowerAmp.h"
+#include "FVVibratoPreAmp.h"
 
-#include <juce_events/juce_events.h>
+extern template class AmpModel<FVNormalPreAmp, FVVibratoPreAmp, FVNormalPowerAmp, FVVibratoPowerAmp>;
 
-// Amplifier model FV. For now it keeps its parameter table and passes the signal through;
-// the valve stages come with their own work.
-class FV : public FxBase, public juce::Timer
+// Amplifier model FV: its Normal and Vibrato channels, each a pre and a power amplifier.
+class FV final : public AmpModel<FVNormalPreAmp, FVVibratoPreAmp, FVNormalPowerAmp, FVVibratoPowerAmp>
 {
 public:
-    FV();
     ~FV() override;
-
-    void processStereo(float* left, float* right, int numSamples) override;
-    void processMono(float* samples, int numSamples) override;
-    void setParameter(int index, float value) override;
-    void updateParameter(int index) override;
-    float getParameterDefault(int index) override;
-    const char* getParameterName(int index) override;
-    void prepare() override;
-
-    void timerCallback() override;
 };

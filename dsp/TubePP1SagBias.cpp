@@ -61,7 +61,7 @@ void TubePP1SagBias::refresh()
 
 double TubePP1SagBias::detect(double x, double& peak, double& smoothed) const
 {
-    float d = static_cast<float>(std::fabs(static_cast<double>(sagAmount_) * x));
+    float d = static_cast<float>(std::fabs(static_cast<double>(sagAmount_.load()) * x));
     if (!(d <= kDetectorLimit)) // NaN too: a bad sample must not poison the envelope
         d = kDetectorLimit;
     peak = peak - static_cast<double>(peakReleaseCoefficient_) * peak;

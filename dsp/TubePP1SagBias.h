@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OnePoleLowpass.h"
+#include "RelaxedAtomic.h"
 #include "Tube1TableReader.h"
 
 // Push-pull pair of output valves on one transfer curve T: out = T(x + e + b) - T(-x + e + b),
@@ -24,19 +25,20 @@ public:
         biasOffset_ = -0.5f * range;
     }
     void setGridBias(float bias) { gridBias_ = bias; }
-    // Called from the parameter thread while audio runs: plain float stores.
-    void setBias(float control) { biasControl_ = control; }
-    void setSagAmount(float amount) { sagAmount_ = amount; }
+    // Called from the parameter thread while audio runs: single atomic stores, which the audio
+    // thread reads on its next pass (relaxed: no other data travels with them).
+    void setBias(float control) { biasControl_.store(control); }
+    void setSagAmount(float amount) { sagAmount_.store(amount); }
 
-    float getBiasTerm() const { return biasControl_ * biasRange_ + biasOffset_; }
+    float getBiasTerm() const { return biasControl_.load() * biasRange_ + biasOffset_; }
 
 private:
     double detect(double x, double& peak, double& smoothed) const;
     double pushPull(double x, double envelope, double bias) const;
     void setCoefficientsFor(float rate);
 
-    float sagAmount_ = 0.0f;
-    float biasControl_ = 0.5f;
+    RelaxedAtomic<float> sagAmount_ { 0.0f };
+    RelaxedAtomic<float> biasControl_ { 0.5f };
     float gridBias_ = 0.0f;
     float biasRange_ = 80.0f;
     float biasOffset_ = -40.0f;

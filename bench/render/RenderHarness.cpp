@@ -3,9 +3,17 @@
 // slowest block (and the 99.9th percentile) as a share of its period and the peak memory of
 // the process.
 //
-//   durovex_render [--seconds S] [--only TEXT] [--list]
+// Then, per amplifier model and oversampling factor, the model alone: its real-time factor and
+// the milliseconds that activation (prepare), a channel switch and the timer's re-initialisation
+// after an oversampling change take on the message thread.
+//
+//   durovex_render [--seconds S] [--only TEXT] [--list] [--no-models]
 
+#include "AmpModelParameter.h"
 #include "DurovexCorvantisAudioProcessor.h"
+#include "FS.h"
+#include "FT.h"
+#include "FV.h"
 #include "GuitarSignal.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -17,6 +25,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,6 +61,8 @@ const float x1 = 0.0f, x2 = 1.0f / 3.0f, x4 = 2.0f / 3.0f, x8 = 1.0f;
 std::vector<Configuration> configurations()
 {
     return {
+        { "default chain 1x", {}, false },
+        { "default chain 8x", { { oversampling, x8 } }, false },
         { "FT 1x, cabinets", { { ampType, ft }, { oversampling, x1 } }, false },
         { "FS 2x vibrato, cabinets", { { ampType, fs }, { oversampling, x2 }, { ampChannel, 1.0f } }, false },
         { "FV 4x, cabinets", { { ampType, fv }, { oversampling, x4 } }, false },
@@ -147,6 +158,88 @@ Result render(const Configuration& config, int blockSize, const std::vector<floa
     const double p999 = blockTimes.empty() ? 0.0 : blockTimes[(blockTimes.size() - 1) * 999 / 1000];
     return { cpu > 0.0 ? audioSeconds / cpu : 0.0, slowest / period, p999 / period };
 }
+
+double millisecondsOf(const std::function<void()>& f)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    f();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+struct ModelResult
+{
+    double realTimeFactor;
+    double prepareMs;
+    double switchChannelMs;
+    double reinitialiseMs;
+};
+
+template <class Model>
+ModelResult measureModel(int exponent, const std::vector<float>& signal)
+{
+    constexpr int blockSize = 512;
+    Model model;
+    model.setMaxBlockSize(blockSize);
+    model.setSampleRate(static_cast<float>(sampleRate));
+    model.initialise();
+    model.setParameter(ampOversampling, static_cast<float>(exponent) / 3.0f);
+    ModelResult r {};
+    r.prepareMs = millisecondsOf([&] { model.prepare(); });
+
+    std::vector<float> left(blockSize), right(blockSize);
+    const double cpuStart = threadCpuSeconds();
+    std::size_t rendered = 0;
+    for (std::size_t start = 0; start + blockSize <= signal.size(); start += blockSize)
+    {
+        std::copy(signal.begin() + static_cast<long>(start), signal.begin() + static_cast<long>(start + blockSize), left.begin());
+        std::copy(left.begin(), left.end(), right.begin());
+        model.processStereo(left.data(), right.data(), blockSize);
+        rendered += blockSize;
+    }
+    const double cpu = threadCpuSeconds() - cpuStart;
+    r.realTimeFactor = cpu > 0.0 ? static_cast<double>(rendered) / sampleRate / cpu : 0.0;
+
+    // Channel switch: re-initialises and warms up the incoming channel on the calling thread.
+    model.setParameter(::ampChannel, 1.0f);
+    r.switchChannelMs = millisecondsOf([&] { model.updateParameter(::ampChannel); });
+
+    // Oversampling change to this factor: fade to silence, then the timer's re-initialisation.
+    model.setParameter(ampOversampling, static_cast<float>((exponent + 1) % 4) / 3.0f);
+    model.updateParameter(ampOversampling);
+    std::fill(left.begin(), left.end(), 0.0f);
+    for (int k = 0; k < 200 && model.getFadeState() != AmpFadeState::muted; ++k)
+        model.processStereo(left.data(), right.data(), blockSize);
+    model.processStereo(left.data(), right.data(), blockSize); // parks
+    model.timerCallback();
+    model.setParameter(ampOversampling, static_cast<float>(exponent) / 3.0f);
+    model.updateParameter(ampOversampling);
+    for (int k = 0; k < 400 && model.getFadeState() != AmpFadeState::muted; ++k)
+        model.processStereo(left.data(), right.data(), blockSize);
+    model.processStereo(left.data(), right.data(), blockSize);
+    r.reinitialiseMs = millisecondsOf([&] { model.timerCallback(); });
+    return r;
+}
+
+void measureModels(const std::vector<float>& signal, const std::string& only)
+{
+    std::printf("\n%-12s %6s %10s %12s %16s %16s\n", "model", "factor", "RT factor", "prepare ms", "switchChannel ms",
+                "reinitialise ms");
+    const char* names[3] = { "FT", "FS", "FV" };
+    for (int m = 0; m < 3; ++m)
+    {
+        if (!only.empty() && std::string(names[m]).find(only) == std::string::npos)
+            continue;
+        for (int exponent = 0; exponent < 4; ++exponent)
+        {
+            const ModelResult r = m == 0   ? measureModel<FT>(exponent, signal)
+                                  : m == 1 ? measureModel<FS>(exponent, signal)
+                                           : measureModel<FV>(exponent, signal);
+            std::printf("%-12s %5dx %9.1fx %12.2f %16.2f %16.2f\n", names[m], 1 << exponent, r.realTimeFactor,
+                        r.prepareMs, r.switchChannelMs, r.reinitialiseMs);
+            std::fflush(stdout);
+        }
+    }
+}
 }
 
 int main(int argc, char** argv)
@@ -154,6 +247,7 @@ int main(int argc, char** argv)
     double seconds = 30.0;
     std::string only;
     bool listOnly = false;
+    bool models = true;
     for (int i = 1; i < argc; ++i)
     {
         if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc)
@@ -162,9 +256,11 @@ int main(int argc, char** argv)
             only = argv[++i];
         else if (std::strcmp(argv[i], "--list") == 0)
             listOnly = true;
+        else if (std::strcmp(argv[i], "--no-models") == 0)
+            models = false;
         else
         {
-            std::fprintf(stderr, "usage: %s [--seconds S] [--only TEXT] [--list]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--seconds S] [--only TEXT] [--list] [--no-models]\n", argv[0]);
             return 2;
         }
     }
@@ -195,5 +291,7 @@ int main(int argc, char** argv)
         }
     }
     irFile.deleteFile();
+    if (models)
+        measureModels(signal, only);
     return 0;
 }

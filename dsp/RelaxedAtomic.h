@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-// A single word shared between the audio thread and the message thread where a plain value
+// A single word shared between the audio thread and another thread where a plain value
 // would do: relaxed loads and stores, copyable so that records holding it stay copyable.
 template <typename T>
 class RelaxedAtomic

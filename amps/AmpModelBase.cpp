@@ -1,0 +1,527 @@
+#include "AmpModelBase.h"
+
+#include "AmpChannel.h"
+#include "AmpModelParameter.h"
+#include "DspMath.h"
+
+#include <algorithm>
+#include <thread>
+
+namespace
+{
+const char* const parameterNames[numAmpModelParameters] = { "onBypass", "channel", "low",      "mid",  "high",
+                                                            "volume",   "brightOn", "bias", "sag",  "oversampling" };
+const float parameterDefaults[numAmpModelParameters] = { 1.0f, 0.0f, 0.5f, 0.5f, 0.5f, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f };
+
+constexpr int reinitTimerPeriodMs = 100;
+}
+
+AmpModelBase::AmpModelBase() = default;
+
+AmpModelBase::~AmpModelBase() { stopTimer(); }
+
+void AmpModelBase::setSampleRate(float rate)
+{
+    sampleRate_ = rate;
+    setStageSampleRates(rate);
+}
+
+void AmpModelBase::reset() { resetStages(); }
+
+void AmpModelBase::update()
+{
+    currentChannel_.store(-1, std::memory_order_release);
+    appliedOversampling_.store(-1, std::memory_order_release);
+    updateStages();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Parameters
+
+void AmpModelBase::setParameter(int index, float value)
+{
+    if (!storeParameter(index, value))
+        return;
+    switch (index)
+    {
+    case ampOnBypass: requestedOn_.store(value > 0.0f, std::memory_order_release); break;
+    case ampChannel: requestedChannel_.store(roundToNearestInt(value), std::memory_order_release); break;
+    case ampLow:
+    case ampMid:
+    case ampHigh:
+    case ampVolume:
+    case ampBrightOn: setToneControl(index, value); break;
+    case ampBias:
+    case ampSag: setPowerControl(index, value); break;
+    case ampOversampling:
+        // Stages take the exponent when they are next loaded, on the message thread; handing it
+        // over here would write it while the message thread may be capping it in place.
+        requestedOversampling_.store(std::clamp(roundToNearestInt(3.0f * value), 0, 3), std::memory_order_release);
+        break;
+    default: break;
+    }
+}
+
+void AmpModelBase::updateParameter(int index)
+{
+    switch (index)
+    {
+    case ampOnBypass: applyOnSwitch(); break;
+    case ampChannel:
+        if (onDrivingThread())
+            switchChannel();
+        else
+            channelSwitchPending_.store(true, std::memory_order_release);
+        break;
+    case ampLow:
+    case ampMid:
+    case ampHigh:
+    case ampVolume:
+    case ampBrightOn: refreshCurrentToneStack(); break;
+    case ampOversampling: applyOversamplingChange(); break;
+    default: break;
+    }
+}
+
+float AmpModelBase::getParameterDefault(int index)
+{
+    return (index >= 0 && index < numAmpModelParameters) ? parameterDefaults[index] : 0.0f;
+}
+
+const char* AmpModelBase::getParameterName(int index)
+{
+    return (index >= 0 && index < numAmpModelParameters) ? parameterNames[index] : "";
+}
+
+void AmpModelBase::setMaxBlockSize(int size)
+{
+    maxBlockSize_ = size;
+    allocateBuffers(size);
+}
+
+void AmpModelBase::allocateBuffers(int n)
+{
+    const size_t count = static_cast<size_t>(std::max(n, 0));
+    for (auto* buffers : { dryBuffers_, crossfadeBuffers_ })
+        for (int c = 0; c < 2; ++c)
+            buffers[c].reset(new float[count]());
+}
+
+bool AmpModelBase::hasPendingWork() const
+{
+    return reinitialisationRequested() || muted_.load(std::memory_order_acquire)
+           || channelSwitchPending_.load(std::memory_order_acquire);
+}
+
+int AmpModelBase::warmUpLength() const
+{
+    // Multiplied in single precision: 44100 x 0.35f gives exactly 15435.
+    return static_cast<int>(sampleRate_ * 0.35f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Activation
+
+void AmpModelBase::prepare()
+{
+    for (int i = 0; i < numAmpModelParameters; ++i)
+        setParameter(i, parameterValues_[i]);
+
+    const int channel = requestedChannel_.load(std::memory_order_acquire);
+    crossfading_.store(false, std::memory_order_release);
+    channelSwitchPending_.store(false, std::memory_order_release);
+    activeChannel_.store(channel, std::memory_order_release);
+    currentChannel_.store(channel, std::memory_order_release);
+    resetChannel(channel);
+
+    const bool on = requestedOn_.load(std::memory_order_acquire);
+    currentOn_ = on;
+    onTarget_.store(on, std::memory_order_release);
+    wetGain_ = on ? 1.0f : 0.0f;
+    dryGain_ = on ? 0.0f : 1.0f;
+    setFadeLength(rampLengthForRate(sampleRate_));
+    fadeState_.store(static_cast<int>(on ? AmpFadeState::active : AmpFadeState::bypassed), std::memory_order_release);
+    reinitServiced_.store(reinitRequests_.load(std::memory_order_acquire), std::memory_order_release);
+    muted_.store(false, std::memory_order_release);
+    // The timer runs from here on: a change that arrives on the audio thread cannot start it
+    // (starting a timer takes a lock), so it must already be ticking to pick the change up.
+    startTimerIfPossible();
+}
+
+void AmpModelBase::resetChannel(int channel)
+{
+    const bool silent = fadeState_.load(std::memory_order_acquire) == static_cast<int>(AmpFadeState::muted);
+    // The current channel's tone stack may be refreshed from another thread meanwhile: such
+    // refreshes are kept out while its stages reload, and one kept out is made afterwards.
+    withToneRefreshesHeld([&] {
+        loadChannel(channel, requestedOversampling_.load(std::memory_order_acquire), false);
+        warmUpChannel(channel);
+    });
+    for (;;)
+    {
+        // Once no refresh is under way, every one that met the reload has recorded itself.
+        while (toneRefreshesRunning_.load(std::memory_order_seq_cst) != 0)
+            std::this_thread::yield();
+        if (!toneRefreshMissed_.exchange(false, std::memory_order_acq_rel))
+            break;
+        withToneRefreshesHeld([&] { refreshToneStack(channel); });
+    }
+
+    dryGain_ = 1.0f;
+    wetGain_ = 0.0f;
+    setFadeLength(quarterSecond());
+    const bool on = requestedOn_.load(std::memory_order_acquire);
+    currentOn_ = on;
+    onTarget_.store(on, std::memory_order_release);
+    // From silence the channel fades up from zero; from a passed-through input it crossfades
+    // from that input, so that an on switch made while the change waited does not click.
+    AmpFadeState next = AmpFadeState::bypassed;
+    if (on)
+        next = silent ? AmpFadeState::fadingInFromSilence : AmpFadeState::fadingIn;
+    fadeState_.store(static_cast<int>(next), std::memory_order_release);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Changes
+
+template <class Work>
+void AmpModelBase::withToneRefreshesHeld(Work&& work)
+{
+    reloadingCurrent_.store(true, std::memory_order_seq_cst);
+    while (toneRefreshesRunning_.load(std::memory_order_seq_cst) != 0)
+        std::this_thread::yield();
+    work();
+    reloadingCurrent_.store(false, std::memory_order_seq_cst);
+}
+
+void AmpModelBase::refreshCurrentToneStack()
+{
+    // Never waits: this may be the audio thread. The counter and the flag are sequentially
+    // consistent, so either the reload sees this refresh running or this refresh sees the reload.
+    toneRefreshesRunning_.fetch_add(1, std::memory_order_seq_cst);
+    if (reloadingCurrent_.load(std::memory_order_seq_cst))
+        toneRefreshMissed_.store(true, std::memory_order_release);
+    else
+        refreshToneStack(currentChannel_.load(std::memory_order_acquire));
+    toneRefreshesRunning_.fetch_sub(1, std::memory_order_seq_cst);
+}
+
+void AmpModelBase::applyOnSwitch()
+{
+    // The audio thread starts the fade at its next block; while the model is parked for a
+    // re-initialisation the message thread takes the switch over instead.
+    onTarget_.store(requestedOn_.load(std::memory_order_acquire), std::memory_order_release);
+}
+
+void AmpModelBase::switchChannel()
+{
+    const int requested = requestedChannel_.load(std::memory_order_acquire);
+    if (requested == currentChannel_.load(std::memory_order_acquire))
+    {
+        channelSwitchPending_.store(false, std::memory_order_release);
+        return;
+    }
+    // During a crossfade both channels may be running: wait for it to end (the timer retries).
+    if (crossfading_.load(std::memory_order_acquire))
+    {
+        channelSwitchPending_.store(true, std::memory_order_release);
+        startTimerIfPossible();
+        return;
+    }
+    channelSwitchPending_.store(false, std::memory_order_release);
+
+    // The audio thread now runs activeChannel_ (== currentChannel_) alone, so the requested
+    // channel's stages are idle.
+    loadChannel(requested, requestedOversampling_.load(std::memory_order_acquire), true);
+    warmUpChannel(requested);
+
+    currentChannel_.store(requested, std::memory_order_release);
+    setFadeLength(rampLengthForRate(sampleRate_));
+    oldChannelGain_ = 1.0f;
+    newChannelGain_ = 0.0f;
+    crossfading_.store(true, std::memory_order_release);
+}
+
+void AmpModelBase::applyOversamplingChange()
+{
+    const int requested = requestedOversampling_.load(std::memory_order_acquire);
+    if (requested == appliedOversampling_.load(std::memory_order_acquire))
+        return;
+    appliedOversampling_.store(requested, std::memory_order_release);
+    setFadeLength(quarterSecond());
+    // The audio thread sees the request at its next block, fades to silence (or waits for a
+    // running fade-out to end) and parks; the timer then re-initialises.
+    reinitRequests_.fetch_add(1, std::memory_order_acq_rel);
+    if (onDrivingThread())
+        startTimerIfPossible(); // restarts the period, as a fresh change should wait a full tick
+}
+
+void AmpModelBase::timerCallback()
+{
+    if (muted_.load(std::memory_order_acquire))
+    {
+        const unsigned seen = reinitRequests_.load(std::memory_order_acquire);
+        // The output is silent or passed through: a crossfade has nothing left to blend.
+        if (crossfading_.load(std::memory_order_acquire))
+        {
+            activeChannel_.store(currentChannel_.load(std::memory_order_acquire), std::memory_order_release);
+            crossfading_.store(false, std::memory_order_release);
+        }
+        resetChannel(currentChannel_.load(std::memory_order_acquire));
+        reinitServiced_.store(seen, std::memory_order_release);
+        muted_.store(false, std::memory_order_release);
+    }
+    if (channelSwitchPending_.load(std::memory_order_acquire))
+        switchChannel();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Audio thread
+
+void AmpModelBase::processStereo(float* left, float* right, int numSamples) { processBlock<2>(left, right, numSamples); }
+
+void AmpModelBase::processMono(float* samples, int numSamples) { processBlock<1>(samples, nullptr, numSamples); }
+
+template <int Channels>
+void AmpModelBase::processBlock(float* left, float* right, int numSamples)
+{
+    float* channels[2] = { left, right };
+    auto clear = [&] {
+        for (int c = 0; c < Channels; ++c)
+            std::fill(channels[c], channels[c] + std::max(numSamples, 0), 0.0f);
+    };
+
+    // Parked: the message thread owns the stages and the fade state, and may already have
+    // written the state that follows; the output stays what it was when the model parked.
+    if (muted_.load(std::memory_order_acquire))
+    {
+        if (parkedInSilence_)
+            clear();
+        return;
+    }
+
+    auto state = static_cast<AmpFadeState>(fadeState_.load(std::memory_order_relaxed));
+    const bool reinitialising = reinitialisationRequested();
+    if (state == AmpFadeState::muted || (reinitialising && state == AmpFadeState::bypassed))
+    {
+        parkedInSilence_ = state == AmpFadeState::muted;
+        muted_.store(true, std::memory_order_release);
+        if (parkedInSilence_)
+            clear();
+        return;
+    }
+
+    const bool on = onTarget_.load(std::memory_order_acquire);
+    if (on != currentOn_)
+    {
+        currentOn_ = on;
+        state = on ? AmpFadeState::fadingIn : AmpFadeState::fadingOut;
+    }
+    // A new factor: fade down from wherever the output is (never back up to full level). An
+    // on fade that still mixes the input first completes, so that the input never drops out.
+    if (reinitialising && (state == AmpFadeState::active || state == AmpFadeState::fadingInFromSilence))
+        state = AmpFadeState::fadingOutToSilence;
+
+    if (state == AmpFadeState::bypassed)
+    {
+        // Neither channel is heard, so a crossfade waiting here completes at once.
+        if (crossfading_.load(std::memory_order_acquire))
+        {
+            activeChannel_.store(currentChannel_.load(std::memory_order_acquire), std::memory_order_release);
+            crossfading_.store(false, std::memory_order_release);
+        }
+        fadeState_.store(static_cast<int>(state), std::memory_order_release);
+        return;
+    }
+
+    if (numSamples > maxBlockSize_)
+        setMaxBlockSize(numSamples);
+
+    switch (state)
+    {
+    case AmpFadeState::active: runChannels<Channels>(left, right, numSamples); break;
+    case AmpFadeState::fadingIn:
+    case AmpFadeState::fadingInFromSilence:
+        if (mixFade<Channels>(left, right, numSamples, true, state == AmpFadeState::fadingIn))
+            state = AmpFadeState::active;
+        break;
+    case AmpFadeState::fadingOut:
+        if (mixFade<Channels>(left, right, numSamples, false, true))
+            state = AmpFadeState::bypassed;
+        break;
+    case AmpFadeState::fadingOutToSilence:
+        if (mixFade<Channels>(left, right, numSamples, false, false))
+            state = AmpFadeState::muted;
+        break;
+    default: break;
+    }
+    fadeState_.store(static_cast<int>(state), std::memory_order_release);
+}
+
+template <int Channels>
+bool AmpModelBase::mixFade(float* left, float* right, int numSamples, bool rising, bool fromInput)
+{
+    float* channels[2] = { left, right };
+    if (fromInput)
+        for (int c = 0; c < Channels; ++c)
+            std::copy(channels[c], channels[c] + numSamples, dryBuffers_[c].get());
+    runChannels<Channels>(left, right, numSamples);
+
+    const float step = fadeStep_.load(std::memory_order_relaxed);
+    float wet = wetGain_;
+    float dry = dryGain_;
+    bool ended = false;
+    const float* dryLeft = dryBuffers_[0].get();
+    const float* dryRight = dryBuffers_[1].get();
+    for (int i = 0; i < numSamples; ++i)
+    {
+        if (fromInput)
+        {
+            left[i] = dryLeft[i] * dry + left[i] * wet;
+            if constexpr (Channels == 2)
+                right[i] = dryRight[i] * dry + right[i] * wet;
+        }
+        else
+        {
+            // The dry signal is silence.
+            left[i] = 0.0f * dry + left[i] * wet;
+            if constexpr (Channels == 2)
+                right[i] = 0.0f * dry + right[i] * wet;
+        }
+        if (rising)
+        {
+            if (wet < 1.0f)
+            {
+                wet += step;
+                dry -= step;
+                // 1/length is inexact for most lengths: never let a gain cross its end.
+                if (dry < 0.0f)
+                {
+                    wet = 1.0f;
+                    dry = 0.0f;
+                }
+            }
+            else
+            {
+                wet = 1.0f;
+                dry = 0.0f;
+                ended = true;
+            }
+        }
+        else
+        {
+            if (dry < 1.0f)
+            {
+                dry += step;
+                wet -= step;
+                if (wet < 0.0f)
+                {
+                    dry = 1.0f;
+                    wet = 0.0f;
+                }
+            }
+            else
+            {
+                dry = 1.0f;
+                wet = 0.0f;
+                ended = true;
+            }
+        }
+    }
+    wetGain_ = wet;
+    dryGain_ = dry;
+    return ended;
+}
+
+template <int Channels>
+void AmpModelBase::runChannels(float* left, float* right, int numSamples)
+{
+    const int active = activeChannel_.load(std::memory_order_relaxed);
+    if (!crossfading_.load(std::memory_order_acquire))
+    {
+        if constexpr (Channels == 2)
+            runChannelStereo(active, left, right, numSamples);
+        else
+            runChannelMono(active, left, numSamples);
+        return;
+    }
+
+    // The incoming channel runs on a copy of the input; the two are blended frame by frame.
+    const int incoming = currentChannel_.load(std::memory_order_relaxed);
+    float* copyLeft = crossfadeBuffers_[0].get();
+    float* copyRight = crossfadeBuffers_[1].get();
+    std::copy(left, left + numSamples, copyLeft);
+    if constexpr (Channels == 2)
+    {
+        std::copy(right, right + numSamples, copyRight);
+        runChannelStereo(active, left, right, numSamples);
+        runChannelStereo(incoming, copyLeft, copyRight, numSamples);
+    }
+    else
+    {
+        runChannelMono(active, left, numSamples);
+        runChannelMono(incoming, copyLeft, numSamples);
+    }
+
+    const float step = fadeStep_.load(std::memory_order_relaxed);
+    float oldGain = oldChannelGain_;
+    float newGain = newChannelGain_;
+    bool ended = false;
+    for (int i = 0; i < numSamples; ++i)
+    {
+        left[i] = left[i] * oldGain + copyLeft[i] * newGain;
+        if constexpr (Channels == 2)
+            right[i] = right[i] * oldGain + copyRight[i] * newGain;
+        if (oldGain > 0.0f)
+        {
+            oldGain -= step;
+            newGain += step;
+            if (oldGain < 0.0f)
+            {
+                oldGain = 0.0f;
+                newGain = 1.0f;
+            }
+        }
+        else
+        {
+            oldGain = 0.0f;
+            newGain = 1.0f;
+            ended = true;
+        }
+    }
+    oldChannelGain_ = oldGain;
+    newChannelGain_ = newGain;
+    if (ended)
+    {
+        activeChannel_.store(incoming, std::memory_order_release);
+        crossfading_.store(false, std::memory_order_release);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Helpers
+
+void AmpModelBase::setFadeLength(int length)
+{
+    fadeStep_.store(1.0f / static_cast<float>(length), std::memory_order_relaxed);
+    fadeLength_.store(length, std::memory_order_release);
+}
+
+int AmpModelBase::quarterSecond() const { return static_cast<int>(static_cast<double>(sampleRate_) * 0.25); }
+
+bool AmpModelBase::reinitialisationRequested() const
+{
+    return reinitRequests_.load(std::memory_order_acquire) != reinitServiced_.load(std::memory_order_acquire);
+}
+
+void AmpModelBase::startTimerIfPossible()
+{
+    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+        startTimer(reinitTimerPeriodMs);
+}
+
+bool AmpModelBase::onDrivingThread()
+{
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    return messageManager == nullptr || messageManager->isThisTheMessageThread();
+}

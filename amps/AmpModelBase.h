@@ -1,0 +1,142 @@
+#pragma once
+
+#include "AmpFadeState.h"
+#include "FxBase.h"
+
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <memory>
+
+// What the three amplifier models share: the parameter set, the on/off fade, the channel
+// crossfade and the fade to and from silence around a change of the oversampling factor. The
+// stages of each model are reached through the hooks at the end, once per block or per
+// re-initialisation, never per sample.
+//
+// Threads. The audio thread runs processStereo/processMono. Parameters may be set from any
+// thread, including the host's audio thread. Re-initialising and warming up stages is heavy and
+// runs only on the message thread: inline when the change comes from there, otherwise at the
+// next tick of the 100 ms timer. A channel's stages are re-initialised only while the audio
+// thread cannot run them: a channel that is neither playing nor fading, or any channel once the
+// audio thread has parked the model (raised muted_) for a new oversampling factor.
+class AmpModelBase : public FxBase, public juce::Timer
+{
+public:
+    AmpModelBase();
+    ~AmpModelBase() override;
+
+    void setSampleRate(float rate) override;
+    void reset() override;
+    void update() override;
+    void processStereo(float* left, float* right, int numSamples) override;
+    void processMono(float* samples, int numSamples) override;
+    void setParameter(int index, float value) override;
+    void updateParameter(int index) override;
+    float getParameterDefault(int index) override;
+    const char* getParameterName(int index) override;
+    void setMaxBlockSize(int size) override;
+    void prepare() override;
+    void timerCallback() override;
+
+    // Observers for the processor, the tests and the benchmarks.
+    AmpFadeState getFadeState() const { return static_cast<AmpFadeState>(fadeState_.load(std::memory_order_acquire)); }
+    int getCurrentChannel() const { return currentChannel_.load(std::memory_order_acquire); }
+    int getActiveChannel() const { return activeChannel_.load(std::memory_order_acquire); }
+    bool isCrossfading() const { return crossfading_.load(std::memory_order_acquire); }
+    // A new oversampling factor waits for its re-initialisation, or a channel switch waits for
+    // the running crossfade or for the message thread.
+    bool hasPendingWork() const;
+    int getRequestedOversampling() const { return requestedOversampling_.load(std::memory_order_acquire); }
+    // The exponent the channel's stages run at (both stages of a channel share it).
+    virtual int getLoadedOversampling(int channel) const = 0;
+    // Number of silent samples pushed through a channel before it is heard.
+    int warmUpLength() const;
+    int getFadeLength() const { return fadeLength_.load(std::memory_order_acquire); }
+
+protected:
+    // Stage hooks of the concrete model. channel is Normal or Vibrato; other values select no
+    // stages and the hooks do nothing.
+    virtual void setStageSampleRates(float rate) = 0;
+    virtual void resetStages() = 0;
+    virtual void updateStages() = 0;
+    virtual void runChannelStereo(int channel, float* left, float* right, int numSamples) = 0;
+    virtual void runChannelMono(int channel, float* samples, int numSamples) = 0;
+    // Gives the channel's stages the exponent, then loadCoefficients (or reinitialise, which
+    // first returns them to their start state).
+    virtual void loadChannel(int channel, int exponent, bool fromStartState) = 0;
+    virtual void warmUpChannel(int channel) = 0;
+    virtual void refreshToneStack(int channel) = 0;
+    // Tone controls go to both pre amplifiers, bias and sag to both power amplifiers.
+    virtual void setToneControl(int index, float value) = 0;
+    virtual void setPowerControl(int index, float value) = 0;
+
+private:
+    template <int Channels>
+    void processBlock(float* left, float* right, int numSamples);
+    template <int Channels>
+    void runChannels(float* left, float* right, int numSamples);
+    template <int Channels>
+    bool mixFade(float* left, float* right, int numSamples, bool rising, bool fromInput);
+
+    void applyOnSwitch();
+    void refreshCurrentToneStack();
+    template <class Work>
+    void withToneRefreshesHeld(Work&& work);
+    void switchChannel();
+    void applyOversamplingChange();
+    void resetChannel(int channel);
+    void allocateBuffers(int n);
+    void setFadeLength(int length);
+    int quarterSecond() const;
+    bool reinitialisationRequested() const;
+    void startTimerIfPossible();
+    // True on the message thread, and when there is none (the caller is then the only driver).
+    static bool onDrivingThread();
+
+    // The on switch: requestedOn_ as set, onTarget_ as applied by updateParameter, currentOn_
+    // the target of the audio thread's running fade (audio thread, or the message thread while
+    // the model is parked or not processed).
+    std::atomic<bool> requestedOn_ { true };
+    std::atomic<bool> onTarget_ { true };
+    bool currentOn_ = true;
+
+    std::unique_ptr<float[]> dryBuffers_[2];
+    std::unique_ptr<float[]> crossfadeBuffers_[2];
+
+    // Written by the audio thread while it runs the model, by the message thread only while the
+    // model is parked (muted_) or not processed.
+    std::atomic<int> fadeState_ { static_cast<int>(AmpFadeState::bypassed) };
+    std::atomic<int> fadeLength_ { 2048 };
+    std::atomic<float> fadeStep_ { 1.0f / 2048.0f };
+    float wetGain_ = 0.0f;
+    float dryGain_ = 1.0f;
+
+    // Channels: currentChannel_ is the one the model plays or fades to; it changes only on the
+    // message thread while no crossfade runs. activeChannel_ is the one on the live buffers.
+    std::atomic<int> requestedChannel_ { 0 };
+    std::atomic<int> currentChannel_ { -1 };
+    std::atomic<int> activeChannel_ { 0 };
+    // Raised (release) by the message thread once the incoming channel, the gains and the step
+    // are ready; cleared (release) by the audio thread when the crossfade has ended.
+    std::atomic<bool> crossfading_ { false };
+    float oldChannelGain_ = 1.0f;
+    float newChannelGain_ = 0.0f;
+    std::atomic<bool> channelSwitchPending_ { false };
+
+    // Oversampling: each change that must re-initialise counts one request; the message thread
+    // services the count it saw before it loaded the stages, so a change arriving during the
+    // re-initialisation starts another round instead of being lost.
+    std::atomic<int> requestedOversampling_ { 0 };
+    std::atomic<int> appliedOversampling_ { -1 };
+    std::atomic<unsigned> reinitRequests_ { 0 };
+    std::atomic<unsigned> reinitServiced_ { 0 };
+    // Raised (release) by the audio thread when it runs no stage and will run none until the
+    // message thread hands the model back (clears it, release) after the re-initialisation.
+    std::atomic<bool> muted_ { false };
+    // Keeps tone refreshes from other threads off the current channel while it reloads.
+    std::atomic<bool> reloadingCurrent_ { false };
+    std::atomic<int> toneRefreshesRunning_ { 0 };
+    std::atomic<bool> toneRefreshMissed_ { false };
+    // Audio thread only: whether it parked on silence (muted) or on the passed input (bypassed).
+    bool parkedInSilence_ = false;
+};

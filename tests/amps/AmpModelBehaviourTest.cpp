@@ -1,0 +1,273 @@
+// Behaviour every amplifier model shares, on the stand-in stages and on the real FT, FS and FV:
+// the fades, the channel crossfade and changes arriving from another thread while processing.
+#include "AmpModelTestSupport.h"
+#include "DspMath.h"
+#include "FS.h"
+#include "FT.h"
+#include "FV.h"
+#include "FakeAmpStage.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <type_traits>
+
+using namespace AmpModelTestSupport;
+
+namespace
+{
+template <class Model>
+class AmpModelBehaviour : public ::testing::Test
+{
+protected:
+    juce::ScopedJuceInitialiser_GUI juce_;
+    Model model_;
+};
+
+using Models = ::testing::Types<FakeAmpModel, FT, FS, FV>;
+TYPED_TEST_SUITE(AmpModelBehaviour, Models);
+
+bool bitEqual(float a, float b) { return std::memcmp(&a, &b, sizeof(float)) == 0; }
+}
+
+TYPED_TEST(AmpModelBehaviour, SwitchingOffFadesToTheBitExactInputAndEndsOnFrame2049At44100)
+{
+    auto& model = this->model_;
+    prepareModel(model, 44100.0f, 512);
+    auto warm = sine(4096, 44100.0f);
+    run(model, warm, 512);
+    change(model, ampOnBypass, 0.0f);
+
+    const auto input = sine(8192, 44100.0f, 0.1f, 50.0f, 4096);
+    auto out = input;
+    out.left.resize(2048);
+    out.right.resize(2048);
+    run(model, out, 512);
+    EXPECT_EQ(model.getFadeState(), AmpFadeState::fadingOut);
+    EXPECT_FALSE(bitEqual(out.left[2047], input.left[2047]));
+    float one[2] = { input.left[2048], input.right[2048] };
+    model.processStereo(&one[0], &one[1], 1);
+    EXPECT_TRUE(bitEqual(one[0], input.left[2048]));
+    EXPECT_EQ(model.getFadeState(), AmpFadeState::bypassed);
+
+    // Bypassed blocks pass untouched, no stage runs.
+    auto again = input;
+    run(model, again, 512);
+    EXPECT_EQ(again.left, input.left);
+    EXPECT_EQ(again.right, input.right);
+}
+
+TYPED_TEST(AmpModelBehaviour, OversamplingChangeAt48kFadesToExactZerosReloadsOnTheTimerAndFadesBackIn)
+{
+    auto& model = this->model_;
+    constexpr float rate = 48000.0f;
+    prepareModel(model, rate, 480);
+    auto warm = sine(4800, rate, 0.1f, 200.0f);
+    run(model, warm, 480);
+    change(model, ampOversampling, 1.0f);
+    EXPECT_EQ(model.getFadeLength(), 12000);
+    EXPECT_EQ(model.getLoadedOversampling(Normal), 0); // nothing is reloaded yet
+
+    auto out = sine(14400, rate, 0.1f, 200.0f, 4800);
+    run(model, out, 480);
+    EXPECT_EQ(model.getFadeState(), AmpFadeState::muted);
+    EXPECT_GT(std::fabs(out.left[12000]) + std::fabs(out.right[12000]), 0.0f);
+    for (size_t i = 12001; i < out.left.size(); ++i)
+    {
+        ASSERT_EQ(out.left[i], 0.0f) << i;
+        ASSERT_EQ(out.right[i], 0.0f) << i;
+    }
+
+    model.timerCallback();
+    EXPECT_EQ(model.getLoadedOversampling(Normal), 3);
+    EXPECT_EQ(model.normalPowerAmp().getLoadedExponent(), 3);
+    EXPECT_EQ(model.getLoadedOversampling(Vibrato), 0); // the other channel waits for its switch
+    EXPECT_EQ(model.getFadeState(), AmpFadeState::fadingInFromSilence);
+    EXPECT_FALSE(model.hasPendingWork());
+
+    auto back = sine(14400, rate, 0.1f, 200.0f, 19200);
+    run(model, back, 480);
+    EXPECT_EQ(back.left[0], 0.0f);
+    auto energy = [&](size_t from, size_t to) {
+        double e = 0.0;
+        for (size_t i = from; i < to; ++i)
+            e += back.left[i] * back.left[i];
+        return e;
+    };
+    EXPECT_GT(energy(0, 1200), 0.0);
+    EXPECT_LT(energy(0, 1200), energy(10800, 12000));
+    EXPECT_EQ(model.getFadeState(), AmpFadeState::active);
+}
+
+TYPED_TEST(AmpModelBehaviour, ChannelCrossfadeIsTheWeightedSumOfTwoReferenceModels)
+{
+    auto& model = this->model_;
+    constexpr float rate = 44100.0f;
+    constexpr int block = 256;
+    TypeParam normalRef, vibratoRef;
+    prepareModel(model, rate, block, 0.0f);
+    prepareModel(normalRef, rate, block, 0.0f);
+    auto lead = sine(2048, rate);
+    auto leadCopy = lead;
+    run(model, lead, block);
+    run(normalRef, leadCopy, block);
+
+    change(model, ampChannel, 1.0f);
+    prepareModel(vibratoRef, rate, block, 1.0f); // the incoming channel starts from the same fresh state
+    ASSERT_TRUE(model.isCrossfading());
+
+    auto x = sine(4096, rate, 0.1f, 50.0f, 2048);
+    auto n = x, v = x, m = x;
+    run(model, m, block);
+    run(normalRef, n, block);
+    run(vibratoRef, v, block);
+    float a = 1.0f, b = 0.0f;
+    const float step = 1.0f / 2048.0f;
+    for (size_t i = 0; i < x.left.size(); ++i)
+    {
+        ASSERT_EQ(m.left[i], n.left[i] * a + v.left[i] * b) << i;
+        ASSERT_EQ(m.right[i], n.right[i] * a + v.right[i] * b) << i;
+        if (a > 0.0f)
+        {
+            a -= step;
+            b += step;
+            if (a < 0.0f)
+            {
+                a = 0.0f;
+                b = 1.0f;
+            }
+        }
+        else
+        {
+            a = 0.0f;
+            b = 1.0f;
+        }
+    }
+    EXPECT_FALSE(model.isCrossfading());
+    EXPECT_EQ(model.getActiveChannel(), Vibrato);
+}
+
+TYPED_TEST(AmpModelBehaviour, RapidChangesFromAnotherThreadWhileProcessingNeverClickAndEndAsRequested)
+{
+    auto& model = this->model_;
+    constexpr float rate = 48000.0f;
+    constexpr int block = 128;
+    prepareModel(model, rate, block);
+
+    // The largest step the steady signal itself makes through either channel.
+    float steady = 0.0f;
+    for (float ch : { 0.0f, 1.0f })
+        for (int exponent = 0; exponent < 4; ++exponent)
+        {
+            TypeParam ref;
+            prepareModel(ref, rate, block, ch, static_cast<float>(exponent) / 3.0f);
+            auto s = sine(24000, rate);
+            run(ref, s, block);
+            steady = std::max(steady, maxStep(s.left));
+        }
+
+    std::atomic<bool> stop { false };
+    std::atomic<float> worstStep { 0.0f };
+    std::thread audio([&] {
+        int offset = 0;
+        float last = 0.0f;
+        bool first = true;
+        while (!stop.load())
+        {
+            auto s = sine(block, rate, 0.1f, 50.0f, offset);
+            offset += block;
+            model.processStereo(s.left.data(), s.right.data(), block);
+            for (float y : s.left)
+            {
+                if (!first)
+                    worstStep.store(std::max(worstStep.load(), std::fabs(y - last)));
+                last = y;
+                first = false;
+            }
+        }
+    });
+    float finalChannel = 0.0f, finalOversampling = 0.0f;
+    std::atomic<bool> hostDone { false };
+    std::thread host([&] {
+        for (int i = 0; i < 300; ++i)
+        {
+            finalChannel = static_cast<float>(i % 2);
+            change(model, ampChannel, finalChannel);
+            if (i % 7 == 0)
+            {
+                finalOversampling = static_cast<float>((i / 7) % 4) / 3.0f;
+                change(model, ampOversampling, finalOversampling);
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        }
+        hostDone.store(true);
+    });
+    // This thread is the message thread: it runs the timer while the host thread changes values.
+    while (!hostDone.load())
+    {
+        model.timerCallback();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    host.join();
+    for (int i = 0; i < 1000 && (model.hasPendingWork() || model.isCrossfading()); ++i)
+    {
+        model.timerCallback();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    stop.store(true);
+    audio.join();
+
+    const int channel = roundToNearestInt(finalChannel);
+    EXPECT_FALSE(model.hasPendingWork());
+    EXPECT_EQ(model.getCurrentChannel(), channel);
+    EXPECT_EQ(model.getActiveChannel(), channel);
+    EXPECT_EQ(model.getLoadedOversampling(channel), roundToNearestInt(3.0f * finalOversampling));
+    if constexpr (std::is_same_v<TypeParam, FakeAmpModel>)
+    {
+        EXPECT_EQ(model.overlaps(), 0);
+    }
+    EXPECT_LE(worstStep.load(), steady + 0.001f); // no step above -60 dBFS beyond the signal's own
+}
+
+TYPED_TEST(AmpModelBehaviour, MonoBlocksMatchTheLeftOfStereoThroughEveryFade)
+{
+    auto& model = this->model_;
+    TypeParam mono;
+    constexpr float rate = 44100.0f;
+    constexpr int block = 300;
+    prepareModel(model, rate, block);
+    prepareModel(mono, rate, block);
+    int offset = 0;
+    auto step = [&](int numBlocks) {
+        for (int b = 0; b < numBlocks; ++b)
+        {
+            auto s = sine(block, rate, 0.1f, 110.0f, offset);
+            s.right = s.left;
+            auto m = s.left;
+            offset += block;
+            model.processStereo(s.left.data(), s.right.data(), block);
+            mono.processMono(m.data(), block);
+            ASSERT_EQ(m, s.left) << "block at " << offset;
+        }
+    };
+    auto both = [&](int index, float value) {
+        change(model, index, value);
+        change(mono, index, value);
+    };
+    step(4);
+    both(ampChannel, 1.0f); // crossfade
+    step(10);
+    both(ampOnBypass, 0.0f); // fade out
+    step(10);
+    both(ampOnBypass, 1.0f); // fade in
+    step(10);
+    both(ampOversampling, 1.0f / 3.0f); // fade to silence, reload, fade in
+    step(40);
+    model.timerCallback();
+    mono.timerCallback();
+    step(40);
+    EXPECT_EQ(mono.getFadeState(), AmpFadeState::active);
+}

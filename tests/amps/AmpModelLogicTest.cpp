@@ -1,0 +1,288 @@
+// The model's fades, crossfade and re-initialisation, on stand-in stages whose outputs and
+// re-initialisations are easy to follow.
+#include "AmpModelTestSupport.h"
+#include "DspMath.h"
+#include "FakeAmpStage.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+using namespace AmpModelTestSupport;
+
+namespace
+{
+class AmpModelLogic : public ::testing::Test
+{
+protected:
+    juce::ScopedJuceInitialiser_GUI juce_;
+    FakeAmpModel model_;
+};
+}
+
+TEST_F(AmpModelLogic, ParameterTableHasTheTenNamesAndDefaults)
+{
+    struct Row
+    {
+        int index;
+        const char* name;
+        float def;
+    };
+    const Row rows[] = { { 0, "onBypass", 1.0f }, { 1, "channel", 0.0f },  { 2, "low", 0.5f },   { 3, "mid", 0.5f },
+                         { 4, "high", 0.5f },     { 5, "volume", 0.5f },   { 6, "brightOn", 0.0f }, { 7, "bias", 0.0f },
+                         { 8, "sag", 0.0f },      { 9, "oversampling", 0.0f } };
+    EXPECT_EQ(model_.getNumParameters(), 10);
+    for (const Row& r : rows)
+    {
+        EXPECT_STREQ(model_.getParameterName(r.index), r.name);
+        EXPECT_EQ(model_.getParameterDefault(r.index), r.def);
+        EXPECT_EQ(model_.getParameter(r.index), r.def) << r.name; // the constructor stored the defaults
+    }
+    for (int bad : { -1, 10 })
+    {
+        EXPECT_STREQ(model_.getParameterName(bad), "");
+        EXPECT_EQ(model_.getParameterDefault(bad), 0.0f);
+        model_.setParameter(bad, 0.7f);
+        EXPECT_EQ(model_.getParameter(bad), 0.0f);
+    }
+}
+
+TEST_F(AmpModelLogic, ControlsReachBothStagesOfTheirKind)
+{
+    model_.setParameter(ampLow, 0.3f);
+    model_.setParameter(ampBrightOn, 1.0f);
+    model_.setParameter(ampBias, 0.6f);
+    EXPECT_EQ(model_.normalPreAmp().low(), 0.3f);
+    EXPECT_EQ(model_.vibratoPreAmp().low(), 0.3f);
+    EXPECT_TRUE(model_.vibratoPreAmp().bright());
+    EXPECT_EQ(model_.normalPowerAmp().bias(), 0.6f);
+    EXPECT_EQ(model_.vibratoPowerAmp().bias(), 0.6f);
+}
+
+TEST_F(AmpModelLogic, ToneChangeRefreshesOnlyTheCurrentChannel)
+{
+    prepareModel(model_, 44100.0f, 256, 1.0f);
+    change(model_, ampMid, 0.9f);
+    EXPECT_EQ(model_.vibratoPreAmp().toneRefreshes(), 1);
+    EXPECT_EQ(model_.normalPreAmp().toneRefreshes(), 0);
+}
+
+TEST_F(AmpModelLogic, WarmUpLengthIsComputedInSinglePrecision)
+{
+    const std::pair<float, int> cases[] = { { 44100.0f, 15435 }, { 48000.0f, 16800 }, { 96000.0f, 33600 } };
+    for (auto [rate, count] : cases)
+    {
+        FakeAmpModel m;
+        const long before = m.normalPreAmp().warmUpSamples();
+        prepareModel(m, rate, 64);
+        EXPECT_EQ(m.warmUpLength(), count);
+        EXPECT_EQ(m.normalPreAmp().warmUpSamples() - before, count);
+        EXPECT_EQ(m.vibratoPreAmp().warmUpSamples(), 0); // only the requested channel is warmed up
+    }
+}
+
+TEST_F(AmpModelLogic, AfterPrepareTheFirstBlockIsProcessedOrPassedAsTheSwitchSays)
+{
+    prepareModel(model_, 44100.0f, 64, 0.0f, 0.0f, true);
+    auto in = constant(64, 0.5f);
+    run(model_, in, 64);
+    EXPECT_EQ(model_.getFadeState(), AmpFadeState::active);
+    EXPECT_NE(in.left[0], 0.5f);
+
+    FakeAmpModel off;
+    prepareModel(off, 44100.0f, 64, 0.0f, 0.0f, false);
+    auto in2 = constant(64, 0.5f);
+    run(off, in2, 64);
+    EXPECT_EQ(off.getFadeState(), AmpFadeState::bypassed);
+    EXPECT_EQ(in2.left, constant(64, 0.5f).left);
+}
+
+TEST_F(AmpModelLogic, OversamplingChangeRightAfterActivationRunsEvenWithTheSameFactor)
+{
+    prepareModel(model_, 48000.0f, 480);
+    const int loadsBefore = model_.normalPreAmp().loads();
+    model_.updateParameter(ampOversampling);
+    auto out = constant(14400, 0.25f);
+    run(model_, out, 480);
+    model_.timerCallback();
+    EXPECT_EQ(model_.normalPreAmp().loads(), loadsBefore + 1);
+}
+
+TEST_F(AmpModelLogic, OversamplingChangeWhileOffLeavesTheOutputAndReloadsOnTheNextTick)
+{
+    prepareModel(model_, 44100.0f, 512, 0.0f, 0.0f, false);
+    change(model_, ampOversampling, 2.0f / 3.0f);
+    const auto input = sine(2048, 44100.0f);
+    auto out = input;
+    run(model_, out, 512);
+    model_.timerCallback();
+    run(model_, out, 512); // a second pass over the same data must also leave it unchanged
+    EXPECT_EQ(out.left, input.left);
+    EXPECT_EQ(model_.getLoadedOversampling(Normal), 2);
+    EXPECT_EQ(model_.getFadeState(), AmpFadeState::bypassed);
+    EXPECT_FALSE(model_.hasPendingWork());
+}
+
+TEST_F(AmpModelLogic, SwitchingOffDuringTheFadeToSilenceKeepsTheNewFactor)
+{
+    prepareModel(model_, 44100.0f, 512);
+    change(model_, ampOversampling, 1.0f);
+    auto part = constant(4096, 0.25f);
+    run(model_, part, 512);
+    change(model_, ampOnBypass, 0.0f);
+    model_.timerCallback(); // too early: the stages still run in the fade-out
+    EXPECT_EQ(model_.getLoadedOversampling(Normal), 0);
+
+    auto rest = constant(16384, 0.25f);
+    run(model_, rest, 512);
+    model_.timerCallback();
+    EXPECT_EQ(model_.getLoadedOversampling(Normal), 3);
+    EXPECT_EQ(model_.getFadeState(), AmpFadeState::bypassed);
+    EXPECT_FALSE(model_.hasPendingWork());
+    EXPECT_EQ(model_.overlaps(), 0);
+}
+
+TEST_F(AmpModelLogic, FurtherOversamplingChangeFadesOnDownwardAndEndsWithTheLastFactor)
+{
+    prepareModel(model_, 44100.0f, 256);
+    change(model_, ampOversampling, 1.0f / 3.0f);
+    auto first = constant(5120, 0.25f);
+    run(model_, first, 256);
+    change(model_, ampOversampling, 1.0f);
+    auto second = constant(16384, 0.25f);
+    run(model_, second, 256);
+    // No jump back to full level: the fade goes on from where it was.
+    EXPECT_LE(std::fabs(second.left[0]), std::fabs(first.left.back()) + 1e-6f);
+    EXPECT_LT(maxStep(second.left), 1e-4f);
+    model_.timerCallback();
+    EXPECT_EQ(model_.getLoadedOversampling(Normal), 3);
+    EXPECT_FALSE(model_.hasPendingWork());
+}
+
+TEST_F(AmpModelLogic, ChangeAfterTheModelParkedIsServedByTheSameReload)
+{
+    prepareModel(model_, 44100.0f, 512);
+    change(model_, ampOversampling, 1.0f / 3.0f);
+    auto out = constant(12288, 0.25f);
+    run(model_, out, 512);
+    ASSERT_EQ(model_.getFadeState(), AmpFadeState::muted);
+    change(model_, ampOversampling, 1.0f);
+    model_.timerCallback();
+    EXPECT_EQ(model_.getLoadedOversampling(Normal), 3);
+    EXPECT_FALSE(model_.hasPendingWork());
+}
+
+TEST_F(AmpModelLogic, SwitchBackDuringACrossfadeWaitsAndNeverReloadsARunningChannel)
+{
+    prepareModel(model_, 44100.0f, 256, 0.0f);
+    change(model_, ampChannel, 1.0f);
+    ASSERT_TRUE(model_.isCrossfading());
+    auto part = sine(1024, 44100.0f);
+    run(model_, part, 256);
+
+    const int normalLoads = model_.normalPreAmp().loads();
+    const int vibratoLoads = model_.vibratoPreAmp().loads();
+    change(model_, ampChannel, 0.0f);
+    model_.timerCallback();
+    EXPECT_EQ(model_.normalPreAmp().loads(), normalLoads);
+    EXPECT_EQ(model_.vibratoPreAmp().loads(), vibratoLoads);
+    EXPECT_EQ(model_.getCurrentChannel(), Vibrato);
+    EXPECT_TRUE(model_.hasPendingWork());
+
+    auto rest = sine(2048, 44100.0f, 0.1f, 50.0f, 1024);
+    run(model_, rest, 256);
+    ASSERT_FALSE(model_.isCrossfading());
+    model_.timerCallback();
+    EXPECT_EQ(model_.getCurrentChannel(), Normal);
+    EXPECT_EQ(model_.normalPreAmp().loads(), normalLoads + 1);
+    EXPECT_TRUE(model_.isCrossfading());
+
+    // Asking for the channel already current changes nothing, also during the crossfade.
+    change(model_, ampChannel, 0.0f);
+    EXPECT_EQ(model_.normalPreAmp().loads(), normalLoads + 1);
+    EXPECT_FALSE(model_.hasPendingWork());
+}
+
+TEST_F(AmpModelLogic, ChannelChangeWhileOffTakesEffectWithoutWaitingForTheOnSwitch)
+{
+    prepareModel(model_, 44100.0f, 256, 0.0f, 0.0f, false);
+    change(model_, ampChannel, 1.0f);
+    auto x = sine(256, 44100.0f);
+    run(model_, x, 256);
+    change(model_, ampChannel, 0.0f);
+    model_.timerCallback();
+    EXPECT_EQ(model_.getCurrentChannel(), Normal);
+    run(model_, x, 256);
+    EXPECT_FALSE(model_.isCrossfading());
+    EXPECT_EQ(model_.getActiveChannel(), Normal);
+}
+
+TEST_F(AmpModelLogic, ChangesFromAnotherThreadAreDeferredToTheMessageThread)
+{
+    prepareModel(model_, 44100.0f, 256, 0.0f);
+    const int vibratoLoads = model_.vibratoPreAmp().loads();
+    std::thread host([this] {
+        change(model_, ampChannel, 1.0f);
+        change(model_, ampOversampling, 1.0f);
+    });
+    host.join();
+    EXPECT_EQ(model_.vibratoPreAmp().loads(), vibratoLoads); // no re-initialisation on that thread
+    EXPECT_EQ(model_.getCurrentChannel(), Normal);           // the current channel keeps playing
+    EXPECT_TRUE(model_.isTimerRunning());
+
+    model_.timerCallback();
+    EXPECT_EQ(model_.getCurrentChannel(), Vibrato);
+    EXPECT_EQ(model_.vibratoPreAmp().lastLoadThread(), std::this_thread::get_id());
+
+    auto x = constant(4 * 44100, 0.1f);
+    run(model_, x, 256);
+    model_.timerCallback();
+    EXPECT_EQ(model_.getLoadedOversampling(Vibrato), 3);
+    EXPECT_EQ(model_.vibratoPreAmp().lastLoadThread(), std::this_thread::get_id());
+    EXPECT_FALSE(model_.hasPendingWork());
+}
+
+
+TEST_F(AmpModelLogic, ToneChangesFromAnotherThreadNeverMeetAReloadOfTheCurrentChannel)
+{
+    prepareModel(model_, 44100.0f, 512);
+    std::atomic<bool> stop { false };
+    std::thread host([&] {
+        for (int i = 0; !stop.load(); ++i)
+            change(model_, ampLow, static_cast<float>(i % 100) / 100.0f);
+    });
+    for (int round = 0; round < 40; ++round)
+    {
+        change(model_, ampOversampling, static_cast<float>(round % 4) / 3.0f);
+        auto x = constant(12288, 0.0f);
+        run(model_, x, 512);
+        model_.timerCallback();
+    }
+    stop.store(true);
+    host.join();
+    EXPECT_GT(model_.normalPreAmp().loads(), 30);
+    EXPECT_GT(model_.normalPreAmp().toneRefreshes(), 0);
+    EXPECT_EQ(model_.normalPreAmp().toneConflicts(), 0);
+}
+
+TEST_F(AmpModelLogic, OnSwitchWhileAChangeWaitsFadesInFromTheInputNotFromSilence)
+{
+    prepareModel(model_, 44100.0f, 256, 0.0f, 0.0f, false);
+    change(model_, ampOversampling, 1.0f);
+    auto first = constant(256, 0.25f);
+    run(model_, first, 256); // parks on the passed-through input
+    change(model_, ampOnBypass, 1.0f);
+    auto waiting = constant(256, 0.25f);
+    run(model_, waiting, 256);
+    EXPECT_EQ(waiting.left, constant(256, 0.25f).left); // no stage runs before the reload
+    model_.timerCallback();
+    EXPECT_EQ(model_.getFadeState(), AmpFadeState::fadingIn);
+    EXPECT_EQ(model_.getLoadedOversampling(Normal), 3);
+    auto after = constant(256, 0.25f);
+    run(model_, after, 256);
+    EXPECT_EQ(after.left[0], 0.25f); // the fade starts from the input, without a drop
+    EXPECT_LT(maxStep(after.left), 0.001f);
+}
