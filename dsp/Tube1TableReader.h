@@ -13,8 +13,12 @@ public:
     Tube1TableReader();
 
     void refresh() override;
-    void processStereo(double* left, double* right) override;
-    void processMono(double* sample) override;
+    void processStereo(double* left, double* right) override
+    {
+        lookup(left);
+        lookup(right);
+    }
+    void processMono(double* sample) override { lookup(sample); }
 
     void setTable(const float* table) { table_ = table; }
     void setRange(float low, float high);
