@@ -30,11 +30,8 @@ public:
         const double p = (static_cast<double>(indexOffset_) + *x) * static_cast<double>(indexScale_);
         int i = 0;
         double f = 0.0;
-        valvetable::splitPosition(p, kLastIndex, i, f);
-        if (i >= kLastIndex)
-            *x = static_cast<double>(table_[kLastIndex]);
-        else
-            *x = static_cast<double>(table_[i]) * (1.0 - f) + static_cast<double>(table_[i + 1]) * f;
+        valvetable::splitPositionInCell(p, kLastIndex, i, f);
+        *x = static_cast<double>(table_[i]) * (1.0 - f) + static_cast<double>(table_[i + 1]) * f;
     }
 
     float getOversampledRate() const { return oversampledRate_; }

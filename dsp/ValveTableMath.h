@@ -38,4 +38,18 @@ inline void splitPosition(double p, int lastIndex, int& index, double& fraction)
     index = static_cast<int>(p);
     fraction = p - static_cast<double>(index);
 }
+
+// splitPosition without branches: the top edge is taken as the far end of the last cell
+// (fraction 1) instead of its start (fraction 0), so both corners of the cell always exist.
+// Interpolating finite values gives the same result either way: the corner that changes sides
+// is weighted by an exact zero.
+inline void splitPositionInCell(double p, int lastIndex, int& index, double& fraction)
+{
+    p = p > 0.0 ? p : 0.0; // NaN too
+    const double last = static_cast<double>(lastIndex);
+    p = p < last ? p : last;
+    const int cell = static_cast<int>(p);
+    index = cell < lastIndex - 1 ? cell : lastIndex - 1;
+    fraction = p - static_cast<double>(index);
+}
 } // namespace valvetable
