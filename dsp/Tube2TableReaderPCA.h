@@ -32,8 +32,9 @@ public:
 
     // Reads the grid at (*sample, *state): set A's value replaces the sample, set B's the state.
     // Inline: it runs several times per oversampled sample in every valve stage. The edges are
-    // held as splitPositionInCell holds them, without a branch.
-    void lookup(double* sample, double* state) const
+    // held as splitPositionInCell holds them, without a branch. Always inlined: a call would
+    // send the sample and the state through memory on the stage's critical path.
+    [[gnu::always_inline]] void lookup(double* sample, double* state) const
     {
         const double px = (static_cast<double>(xOffset_) + *sample) * static_cast<double>(xScale_);
         const double py = (static_cast<double>(yOffset_) + *state) * static_cast<double>(yScale_);
