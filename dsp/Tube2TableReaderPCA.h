@@ -18,12 +18,12 @@ public:
 
     void reset() override;
     void refresh() override;
-    void processStereo(double* left, double* right) override
+    [[gnu::always_inline]] void processStereo(double* left, double* right) override
     {
         lookup(left, &keptStateLeft_);
         lookup(right, &keptStateRight_);
     }
-    void processMono(double* sample) override { lookup(sample, &keptStateLeft_); }
+    [[gnu::always_inline]] void processMono(double* sample) override { lookup(sample, &keptStateLeft_); }
 
     void setTables(const float* planesA, const float* weightsA, const float* meansA, const float* planesB,
                    const float* weightsB, const float* meansB);
@@ -104,7 +104,7 @@ private:
 #if defined(__SSE2__)
     // The corners k00, k00 + 1 (next y), k10, k10 + 1 of one set at the current rate, as
     // w.plane0 * plane0[k] + w.plane1 * plane1[k] + w.mean; y neighbours are adjacent in memory.
-    __m128 weightedCorners(const PcaTableSet& set, const RateWeights& w, int k00) const
+    [[gnu::always_inline]] __m128 weightedCorners(const PcaTableSet& set, const RateWeights& w, int k00) const
     {
         auto corners = [&](const float* plane) {
             const __m128i row0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(plane + k00));
