@@ -4,7 +4,8 @@
 // scaled by the factor to keep its level, is followed by factor - 1 zeros, and the stage's own
 // up filter interpolates them; of every group of outputs only the first (the pass that carried
 // the input) is kept, after the stage's down filter has limited the band. `Stage` is a final
-// class, so the per-pass call is direct and inlined.
+// class, so the per-pass call is direct; the loops are flattened, so the whole chain is inlined
+// into them and its states stay in registers from one pass to the next.
 #include <cmath>
 
 namespace oversampledloop
@@ -17,7 +18,7 @@ inline double finiteOrZero(float x)
 }
 
 template <class Stage>
-inline void processStereo(Stage& stage, float* left, float* right, int numSamples, int exponent, float outputGain)
+[[gnu::flatten]] inline void processStereo(Stage& stage, float* left, float* right, int numSamples, int exponent, float outputGain)
 {
     if (exponent < 0 || exponent > 3)
         return;
@@ -40,7 +41,7 @@ inline void processStereo(Stage& stage, float* left, float* right, int numSample
 }
 
 template <class Stage>
-inline void processMono(Stage& stage, float* samples, int numSamples, int exponent, float outputGain)
+[[gnu::flatten]] inline void processMono(Stage& stage, float* samples, int numSamples, int exponent, float outputGain)
 {
     if (exponent < 0 || exponent > 3)
         return;
@@ -61,7 +62,7 @@ inline void processMono(Stage& stage, float* samples, int numSamples, int expone
 
 // One host-rate pair through the chain; the kept pass's result stays in the arguments.
 template <class Stage>
-inline void processPair(Stage& stage, double* left, double* right, int exponent)
+[[gnu::flatten]] inline void processPair(Stage& stage, double* left, double* right, int exponent)
 {
     if (exponent < 0 || exponent > 3)
         return;
