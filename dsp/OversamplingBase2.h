@@ -139,13 +139,10 @@ protected:
         const double outLeft = filterLane(*left, s, 0);
         const double outRight = filterLane(*right, s, 1);
         const int next = nextPosition(s);
-        for (int slot : { next, next + kOrder })
-        {
-            s.x[slot][0] = *left;
-            s.x[slot][1] = *right;
-            s.y[slot][0] = outLeft;
-            s.y[slot][1] = outRight;
-        }
+        s.x[next][0] = s.x[next + kOrder][0] = *left;
+        s.x[next][1] = s.x[next + kOrder][1] = *right;
+        s.y[next][0] = s.y[next + kOrder][0] = outLeft;
+        s.y[next][1] = s.y[next + kOrder][1] = outRight;
         s.position = next;
         *left = outLeft;
         *right = outRight;
