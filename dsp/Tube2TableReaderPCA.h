@@ -27,6 +27,7 @@ public:
 
     void setTables(const float* planesA, const float* weightsA, const float* meansA, const float* planesB,
                    const float* weightsB, const float* meansB);
+    // At least two points on either axis: every lookup reads a whole cell.
     void setGrid(float xLow, float xHigh, int nx, float yLow, float yHigh, int ny);
     void setOversamplingExponent(int exponent) { oversamplingExponent_ = exponent; }
 
