@@ -5,7 +5,7 @@
 // up filter interpolates them; of every group of outputs only the first (the pass that carried
 // the input) is kept, after the stage's down filter has limited the band. `Stage` is a final
 // class, so the per-pass call is direct; the loops are flattened, so the whole chain is inlined
-// into them and its states stay in registers from one pass to the next.
+// into them, with no call per pass.
 #include <cmath>
 
 namespace oversampledloop
@@ -63,9 +63,10 @@ template <class Stage>
 // The passes of processStereo/processMono (without output gain), grouped by kind for each
 // host sample: all up-filter passes, then all passes of the chain, then all down-filter
 // passes. Every filter and the chain see the same values in the same order, so the result is
-// the same bit for bit; the chain's passes then follow one another closely. For stages
-// without feedback around the filters (the pre amplifiers), whose upFilter/downFilter and
-// processPass the Stage provides.
+// the same bit for bit; the chain's passes then follow one another closely, which is faster
+// for the pre amplifiers. The power amplifiers keep the interleaved loop: their feedback is a
+// long serial path, and the filters' work fills its gaps. The Stage provides the up and down
+// filters and processPassStereo/processPassMono, the chain between them.
 template <class Stage>
 [[gnu::flatten]] inline void processStereoByKind(Stage& stage, float* left, float* right, int numSamples, int exponent)
 {
