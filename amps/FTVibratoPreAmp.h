@@ -14,9 +14,9 @@ public:
     // Reads the given tables (which must outlive the stage).
     explicit FTVibratoPreAmp(const PreAmpValveTables& tables);
 
-    void processSampleStereo(double* left, double* right)
+    // One pass of the chain between the oversampling filters, in place.
+    void processPassStereo(double* left, double* right)
     {
-        upFilterStereo(left, right);
         *left *= kInputGain;
         *right *= kInputGain;
         tube1_.processStereo(left, right);
@@ -32,12 +32,10 @@ public:
         *right -= kThirdValveOffset;
         tube3_.processStereo(left, right);
         outputHighpass_.processStereo(left, right);
-        downFilterStereo(left, right);
     }
 
-    void processSampleMono(double* sample)
+    void processPassMono(double* sample)
     {
-        upFilterMono(sample);
         *sample *= kInputGain;
         tube1_.processMono(sample);
         toneStack_.processMono(sample);
@@ -49,7 +47,6 @@ public:
         *sample -= kThirdValveOffset;
         tube3_.processMono(sample);
         outputHighpass_.processMono(sample);
-        downFilterMono(sample);
     }
 
 private:

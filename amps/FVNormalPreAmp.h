@@ -13,9 +13,9 @@ public:
     // Reads the given tables (which must outlive the stage).
     explicit FVNormalPreAmp(const PreAmpValveTables& tables);
 
-    void processSampleStereo(double* left, double* right)
+    // One pass of the chain between the oversampling filters, in place.
+    void processPassStereo(double* left, double* right)
     {
-        upFilterStereo(left, right);
         *left *= kInputGain;
         *right *= kInputGain;
         tube1_.processStereo(left, right);
@@ -25,12 +25,10 @@ public:
         outputHighpass_.processStereo(left, right);
         *left *= kOutputGain;
         *right *= kOutputGain;
-        downFilterStereo(left, right);
     }
 
-    void processSampleMono(double* sample)
+    void processPassMono(double* sample)
     {
-        upFilterMono(sample);
         *sample *= kInputGain;
         tube1_.processMono(sample);
         toneStack_.processMono(sample);
@@ -38,7 +36,6 @@ public:
         tube2_.processMono(sample);
         outputHighpass_.processMono(sample);
         *sample *= kOutputGain;
-        downFilterMono(sample);
     }
 
 private:

@@ -15,9 +15,9 @@ public:
     // Reads the given tables (which must outlive the stage).
     explicit FVVibratoPreAmp(const PreAmpValveTables& tables);
 
-    void processSampleStereo(double* left, double* right)
+    // One pass of the chain between the oversampling filters, in place.
+    void processPassStereo(double* left, double* right)
     {
-        upFilterStereo(left, right);
         *left *= kInputGain;
         *right *= kInputGain;
         tube1_.processStereo(left, right);
@@ -28,12 +28,10 @@ public:
         *right *= kFollowerDrive;
         cathodeFollower_.processStereo(left, right);
         outputHighpass_.processStereo(left, right);
-        downFilterStereo(left, right);
     }
 
-    void processSampleMono(double* sample)
+    void processPassMono(double* sample)
     {
-        upFilterMono(sample);
         *sample *= kInputGain;
         tube1_.processMono(sample);
         toneStack_.processMono(sample);
@@ -42,7 +40,6 @@ public:
         *sample *= kFollowerDrive;
         cathodeFollower_.processMono(sample);
         outputHighpass_.processMono(sample);
-        downFilterMono(sample);
     }
 
 private:

@@ -10,8 +10,9 @@
 
 // What the six pre amplifiers share: two valve stages around the tone stack, the 15 kHz
 // low-pass after it and the low cut at the end, run at the oversampled rate. `Derived` (a
-// final class) supplies the per-pass chain processSampleStereo/processSampleMono and may add
-// members through the *Extras hooks, which it hides; the base's versions do nothing.
+// final class) supplies the per-pass chain between the oversampling filters,
+// processPassStereo/processPassMono, and may add members through the *Extras hooks, which it
+// hides; the base's versions do nothing.
 template <class Derived, class ToneStack>
 class PreAmpStage : public FxModuleBase, public OversamplingBase2
 {
@@ -87,13 +88,27 @@ public:
     void processStereo(float* left, float* right, int numSamples) override
     {
         stepToneStackRamp();
-        oversampledloop::processStereo(self(), left, right, numSamples, loadedExponent_, 1.0f);
+        oversampledloop::processStereoByKind(self(), left, right, numSamples, loadedExponent_);
     }
 
     void processMono(float* samples, int numSamples) override
     {
         stepToneStackRamp();
-        oversampledloop::processMono(self(), samples, numSamples, loadedExponent_, 1.0f);
+        oversampledloop::processMonoByKind(self(), samples, numSamples, loadedExponent_);
+    }
+
+    // One pass at the oversampled rate, in place: up filter, chain, down filter.
+    void processSampleStereo(double* left, double* right)
+    {
+        upFilterStereo(left, right);
+        self().processPassStereo(left, right);
+        downFilterStereo(left, right);
+    }
+    void processSampleMono(double* sample)
+    {
+        upFilterMono(sample);
+        self().processPassMono(sample);
+        downFilterMono(sample);
     }
 
     // One host-rate pair through the chain at the loaded factor (the model's warm-up).

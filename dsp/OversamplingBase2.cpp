@@ -55,10 +55,8 @@ void OversamplingBase2::resetAll()
 
 void OversamplingBase2::clearFilterStates()
 {
-    upLeft_ = FilterState{};
-    upRight_ = FilterState{};
-    downLeft_ = FilterState{};
-    downRight_ = FilterState{};
+    up_ = FilterState{};
+    down_ = FilterState{};
 }
 
 void OversamplingBase2::setOversamplingExponent(int exponent)
@@ -85,8 +83,8 @@ void OversamplingBase2::loadCoefficients()
     const double* a = denominatorFor(exponent_);
     for (int k = 0; k <= kOrder; ++k)
     {
-        b_[k] = b != nullptr ? b[k] : 0.0;
-        a_[k] = a != nullptr ? a[k] : 0.0;
+        b_[k][0] = b_[k][1] = b != nullptr ? b[k] : 0.0;
+        a_[k][0] = a_[k][1] = a != nullptr ? a[k] : 0.0;
     }
     loadedExponent_ = exponent_;
     enabled_ = exponent_ != 0;

@@ -81,11 +81,10 @@ void RampedSZBase<N>::stepCoefficientRamp()
     }
 }
 
+// One sample further along a running ramp; kept out of line, as most samples do not ramp.
 template <int N>
-inline void RampedSZBase<N>::stepRampSample()
+void RampedSZBase<N>::advanceRamp()
 {
-    if (rampPosition_ >= rampLength_)
-        return;
     ++rampPosition_;
     if (rampPosition_ == rampLength_)
     {
@@ -96,43 +95,6 @@ inline void RampedSZBase<N>::stepRampSample()
     const double position = static_cast<double>(rampPosition_);
     for (int k = 0; k < numCoefficients; ++k)
         current_[k] = rampStart_[k] + position * rampIncrement_[k];
-}
-
-template <int N>
-inline double RampedSZBase<N>::filter(double x, History& h) const
-{
-    const double* a = current_;      // a1..aN
-    const double* b = current_ + N;  // b0..bN
-    double y = b[0] * x;
-    for (int k = 0; k < N; ++k)
-        y += b[k + 1] * h.x[k];
-    for (int k = 0; k < N; ++k)
-        y -= a[k] * h.y[k];
-    y = (y - 1e-20) + 1e-20;  // flushes values below about 1e-36 to zero
-    for (int k = N - 1; k > 0; --k)
-    {
-        h.x[k] = h.x[k - 1];
-        h.y[k] = h.y[k - 1];
-    }
-    h.x[0] = x;
-    h.y[0] = y;
-    // The history keeps full precision; the output is single precision, as the blocks are.
-    return static_cast<double>(static_cast<float>(y));
-}
-
-template <int N>
-void RampedSZBase<N>::processStereo(double* left, double* right)
-{
-    stepRampSample();
-    *left = filter(*left, left_);
-    *right = filter(*right, right_);
-}
-
-template <int N>
-void RampedSZBase<N>::processMono(double* sample)
-{
-    stepRampSample();
-    *sample = filter(*sample, left_);
 }
 
 template class RampedSZBase<4>;

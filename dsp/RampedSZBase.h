@@ -19,8 +19,18 @@ public:
     void initialise() override;
     void reset() override;
     void update() override;
-    void processStereo(double* left, double* right) override;
-    void processMono(double* sample) override;
+    // Inline: the pre amplifiers call these once per oversampled sample.
+    void processStereo(double* left, double* right) override
+    {
+        stepRampSample();
+        *left = filter(*left, left_);
+        *right = filter(*right, right_);
+    }
+    void processMono(double* sample) override
+    {
+        stepRampSample();
+        *sample = filter(*sample, left_);
+    }
     void setAnalogCoefficients(const double* denominator, const double* numerator) override;
     // Called by the owner at the start of every block: starts the ramp to a new design.
     void stepCoefficientRamp();
@@ -42,8 +52,33 @@ private:
         double y[N] = {};
     };
 
-    inline void stepRampSample();
-    inline double filter(double x, History& h) const;
+    void stepRampSample()
+    {
+        if (rampPosition_ < rampLength_)
+            advanceRamp();
+    }
+    void advanceRamp();
+
+    double filter(double x, History& h) const
+    {
+        const double* a = current_;      // a1..aN
+        const double* b = current_ + N;  // b0..bN
+        double y = b[0] * x;
+        for (int k = 0; k < N; ++k)
+            y += b[k + 1] * h.x[k];
+        for (int k = 0; k < N; ++k)
+            y -= a[k] * h.y[k];
+        y = (y - 1e-20) + 1e-20;  // flushes values below about 1e-36 to zero
+        for (int k = N - 1; k > 0; --k)
+        {
+            h.x[k] = h.x[k - 1];
+            h.y[k] = h.y[k - 1];
+        }
+        h.x[0] = x;
+        h.y[0] = y;
+        // The history keeps full precision; the output is single precision, as the blocks are.
+        return static_cast<double>(static_cast<float>(y));
+    }
 
     DesignExchange<Design> designs_;
     double digitalA0_ = 1.0;

@@ -26,14 +26,3 @@ void Tube1TableReader::refresh()
     if (rate != oversampledRate_)
         oversampledRate_ = rate;
 }
-
-void Tube1TableReader::processStereo(double* left, double* right)
-{
-    lookup(left);
-    lookup(right);
-}
-
-void Tube1TableReader::processMono(double* sample)
-{
-    lookup(sample);
-}

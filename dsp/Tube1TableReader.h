@@ -13,8 +13,12 @@ public:
     Tube1TableReader();
 
     void refresh() override;
-    void processStereo(double* left, double* right) override;
-    void processMono(double* sample) override;
+    void processStereo(double* left, double* right) override
+    {
+        lookup(left);
+        lookup(right);
+    }
+    void processMono(double* sample) override { lookup(sample); }
 
     void setTable(const float* table) { table_ = table; }
     void setRange(float low, float high);
@@ -26,11 +30,8 @@ public:
         const double p = (static_cast<double>(indexOffset_) + *x) * static_cast<double>(indexScale_);
         int i = 0;
         double f = 0.0;
-        valvetable::splitPosition(p, kLastIndex, i, f);
-        if (i >= kLastIndex)
-            *x = static_cast<double>(table_[kLastIndex]);
-        else
-            *x = static_cast<double>(table_[i]) * (1.0 - f) + static_cast<double>(table_[i + 1]) * f;
+        valvetable::splitPositionInCell(p, kLastIndex, i, f);
+        *x = static_cast<double>(table_[i]) * (1.0 - f) + static_cast<double>(table_[i + 1]) * f;
     }
 
     float getOversampledRate() const { return oversampledRate_; }

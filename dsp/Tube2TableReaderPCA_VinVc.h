@@ -10,7 +10,7 @@ public:
     Tube2TableReaderPCA_VinVc();
 
     void reset() override;
-    void processStereo(double* left, double* right) override
+    [[gnu::always_inline]] void processStereo(double* left, double* right) override
     {
         const double inputLeft = *left;
         const double inputRight = *right;
@@ -21,7 +21,7 @@ public:
         keptStateLeft_ = inputLeft - stateLeft;
         keptStateRight_ = inputRight - stateRight;
     }
-    void processMono(double* sample) override
+    [[gnu::always_inline]] void processMono(double* sample) override
     {
         const double input = *sample;
         double state = keptStateLeft_;

@@ -17,25 +17,20 @@ inline float oversampledRate(float hostRate, int exponent)
     return static_cast<float>(factor) * hostRate;
 }
 
-// Splits a fractional table position into the lower cell index and the fraction. Positions
-// beyond either edge (and NaN) hold the edge with a zero fraction. The clamp happens in
-// floating point: converting a NaN, an infinity or a huge value to int is undefined.
-inline void splitPosition(double p, int lastIndex, int& index, double& fraction)
+// Splits a fractional table position into the lower corner of its cell and the fraction,
+// without branches. Positions below the table (and NaN) hold the first entry; positions at or
+// beyond the top hold the last entry as the far end of the last cell (fraction 1), so both
+// corners of a cell always exist. Interpolating finite values this way gives what holding the
+// top entry with fraction 0 gives (up to the sign of an exact zero): the other corner is
+// weighted by an exact zero. The clamp happens in floating point: converting a NaN, an
+// infinity or a huge value to int is undefined.
+inline void splitPositionInCell(double p, int lastIndex, int& index, double& fraction)
 {
-    if (!(p > 0.0)) // also catches NaN
-    {
-        index = 0;
-        fraction = 0.0;
-        return;
-    }
-    if (p >= static_cast<double>(lastIndex))
-    {
-        index = lastIndex;
-        fraction = 0.0;
-        return;
-    }
-    // p is positive here, so truncation is the floor (and far cheaper without SSE4.1).
-    index = static_cast<int>(p);
+    p = p > 0.0 ? p : 0.0; // NaN too
+    const double last = static_cast<double>(lastIndex);
+    p = p < last ? p : last;
+    const int cell = static_cast<int>(p);
+    index = cell < lastIndex - 1 ? cell : lastIndex - 1;
     fraction = p - static_cast<double>(index);
 }
 } // namespace valvetable

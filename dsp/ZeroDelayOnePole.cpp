@@ -10,8 +10,8 @@ ZeroDelayOnePole::ZeroDelayOnePole()
 
 void ZeroDelayOnePole::reset()
 {
-    stateLeft_ = 0.0;
-    stateRight_ = 0.0;
+    state_[0] = 0.0;
+    state_[1] = 0.0;
 }
 
 void ZeroDelayOnePole::update()

@@ -2,6 +2,10 @@
 
 #include "ModuleBase.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // Zero-delay (trapezoidal) one-pole section shared by OnePoleLowpass and OnePoleHighpass.
 class ZeroDelayOnePole : public ModuleBase
 {
@@ -25,8 +29,22 @@ protected:
         return v;
     }
 
-    double stateLeft_ = 0.0;
-    double stateRight_ = 0.0;
+#if defined(__SSE2__)
+    // lowpass() on a left/right pair, lane by lane the same operations.
+    __m128d lowpassPair(__m128d x)
+    {
+        const __m128d t = _mm_set1_pd(tanCoefficient_);
+        const __m128d state = _mm_load_pd(state_);
+        const __m128d v = _mm_mul_pd(_mm_add_pd(_mm_mul_pd(x, t), state), _mm_set1_pd(normaliser_));
+        const __m128d next = _mm_add_pd(_mm_mul_pd(_mm_sub_pd(x, v), t), v);
+        const __m128d tiny = _mm_set1_pd(1e-20);
+        _mm_store_pd(state_, _mm_add_pd(_mm_sub_pd(next, tiny), tiny));
+        return v;
+    }
+#endif
+
+    // Left, then right; mono uses the left state.
+    alignas(16) double state_[2] = {};
 
 private:
     float cutoff_ = 0.0f;
