@@ -5,9 +5,3 @@
 FSNormalPreAmp::FSNormalPreAmp() : FSNormalPreAmp(embeddedvalvetables::ftPreAmp())
 {
 }
-
-FSNormalPreAmp::FSNormalPreAmp(const PreAmpValveTables& tables) : PreAmpStage(tables, 15.0f)
-{
-    reset();
-    update();
-}

@@ -5,10 +5,3 @@
 FSVibratoPreAmp::FSVibratoPreAmp() : FSVibratoPreAmp(embeddedvalvetables::ftPreAmp())
 {
 }
-
-FSVibratoPreAmp::FSVibratoPreAmp(const PreAmpValveTables& tables) : PreAmpStage(tables, 15.0f)
-{
-    attachValveTable(tube3_, tables.third);
-    reset();
-    update();
-}

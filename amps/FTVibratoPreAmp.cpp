@@ -5,10 +5,3 @@
 FTVibratoPreAmp::FTVibratoPreAmp() : FTVibratoPreAmp(embeddedvalvetables::ftPreAmp())
 {
 }
-
-FTVibratoPreAmp::FTVibratoPreAmp(const PreAmpValveTables& tables) : PreAmpStage(tables, 15.0f)
-{
-    attachValveTable(tube3_, tables.third);
-    reset();
-    update();
-}
