@@ -193,7 +193,55 @@ void FftConvolver::processBlock(Channel& channel, RealFft& fft)
     for (int i = run; i < n; ++i)
         output[i - run] += block[i];
 
-    std::fill(block, block + n, 0.0f);
+    // The next hop's inputs overwrite the lower half; the upper half is the zero padding.
+    std::fill(block + half, block + n, 0.0f);
+}
+
+int FftConvolver::prepareRun(bool stereo)
+{
+    if (readPosition_ > lastIndex_)
+        readPosition_ = 0;
+    if (inputCount_ > lastHopIndex_)
+    {
+        ringPosition_ &= ringMask;
+        processBlock(left_, *fftLeft_);
+        if (stereo)
+            processBlock(right_, *fftRight_);
+        ++ringPosition_;
+        inputCount_ = 0;
+    }
+    return std::min(hopSize_ - inputCount_, fftSize_ - readPosition_);
+}
+
+void FftConvolver::processStereo(const float* inLeft, const float* inRight, float* outLeft, float* outRight, int numSamples)
+{
+    for (int done = 0; done < numSamples;)
+    {
+        const int run = std::min(prepareRun(true), numSamples - done);
+        const size_t bytes = sizeof(float) * static_cast<size_t>(run);
+        // Inputs are taken before outputs are written, as the sample-by-sample form does.
+        std::memcpy(left_.block.data() + inputCount_, inLeft + done, bytes);
+        std::memcpy(right_.block.data() + inputCount_, inRight + done, bytes);
+        std::memcpy(outLeft + done, left_.output.data() + readPosition_, bytes);
+        std::memcpy(outRight + done, right_.output.data() + readPosition_, bytes);
+        inputCount_ += run;
+        readPosition_ += run;
+        done += run;
+    }
+}
+
+void FftConvolver::processMono(const float* input, float* output, int numSamples)
+{
+    for (int done = 0; done < numSamples;)
+    {
+        const int run = std::min(prepareRun(false), numSamples - done);
+        const size_t bytes = sizeof(float) * static_cast<size_t>(run);
+        std::memcpy(left_.block.data() + inputCount_, input + done, bytes);
+        std::memcpy(output + done, left_.output.data() + readPosition_, bytes);
+        inputCount_ += run;
+        readPosition_ += run;
+        done += run;
+    }
 }
 
 void FftConvolver::processSampleStereo(float* left, float* right)

@@ -59,9 +59,8 @@ void ZeroLatencyConvolver::setLowRateMode(bool lowRate)
 
 void ZeroLatencyConvolver::reset()
 {
-    std::fill(std::begin(historyLeft_), std::end(historyLeft_), 0.0f);
-    std::fill(std::begin(historyRight_), std::end(historyRight_), 0.0f);
-    historyIndex_ = 0;
+    std::fill(std::begin(lineLeft_), std::end(lineLeft_), 0.0f);
+    std::fill(std::begin(lineRight_), std::end(lineRight_), 0.0f);
 }
 
 void ZeroLatencyConvolver::clear()
@@ -144,6 +143,15 @@ float ZeroLatencyConvolver::headSum(const float* reversedHead, const float* wind
 #endif
 }
 
+void ZeroLatencyConvolver::finishChunk(const float* reversedHead, const float* line, const float* large,
+                                       const float* small, float* out, int numSamples, int taps) const
+{
+    // Four outputs per vector would need every tap broadcast, doubling the loads; one
+    // horizontal sum per output measured faster.
+    for (int i = 0; i < numSamples; ++i)
+        out[i] = (large[i] + small[i] + headSum(reversedHead, line + i + 1, taps)) * outputScale;
+}
+
 void ZeroLatencyConvolver::processStereo(float* left, float* right, int numSamples)
 {
     const ScopedFlushDenormals flush;
@@ -151,28 +159,22 @@ void ZeroLatencyConvolver::processStereo(float* left, float* right, int numSampl
 
     const bool lowRate = lowRateMode_;
     const int taps = headTaps(lowRate);
-    const int mask = taps - 1;
     FftConvolver& small = smallConvolver(lowRate);
     FftConvolver& large = largeConvolver(lowRate);
-    int p = historyIndex_;
-    for (int i = 0; i < numSamples; ++i)
+    for (int start = 0; start < numSamples; start += chunkSize)
     {
-        const float inL = left[i], inR = right[i];
-        historyLeft_[p] = inL;
-        historyLeft_[p + taps] = inL;
-        historyRight_[p] = inR;
-        historyRight_[p + taps] = inR;
-
-        float smallL = inL, smallR = inR, largeL = inL, largeR = inR;
-        small.processSampleStereo(&smallL, &smallR);
-        large.processSampleStereo(&largeL, &largeR);
-        const float headL = headSum(headLeft_, historyLeft_ + p + 1, taps);
-        const float headR = headSum(headRight_, historyRight_ + p + 1, taps);
-        left[i] = (largeL + smallL + headL) * outputScale;
-        right[i] = (largeR + smallR + headR) * outputScale;
-        p = (p + 1) & mask;
+        const int n = std::min(chunkSize, numSamples - start);
+        float* l = left + start;
+        float* r = right + start;
+        std::memcpy(lineLeft_ + taps, l, sizeof(float) * static_cast<size_t>(n));
+        std::memcpy(lineRight_ + taps, r, sizeof(float) * static_cast<size_t>(n));
+        small.processStereo(l, r, smallLeft_, smallRight_, n);
+        large.processStereo(l, r, largeLeft_, largeRight_, n);
+        finishChunk(headLeft_, lineLeft_, largeLeft_, smallLeft_, l, n, taps);
+        finishChunk(headRight_, lineRight_, largeRight_, smallRight_, r, n, taps);
+        std::memmove(lineLeft_, lineLeft_ + n, sizeof(float) * static_cast<size_t>(taps));
+        std::memmove(lineRight_, lineRight_ + n, sizeof(float) * static_cast<size_t>(taps));
     }
-    historyIndex_ = p;
 }
 
 void ZeroLatencyConvolver::processMono(float* samples, int numSamples)
@@ -182,22 +184,16 @@ void ZeroLatencyConvolver::processMono(float* samples, int numSamples)
 
     const bool lowRate = lowRateMode_;
     const int taps = headTaps(lowRate);
-    const int mask = taps - 1;
     FftConvolver& small = smallConvolver(lowRate);
     FftConvolver& large = largeConvolver(lowRate);
-    int p = historyIndex_;
-    for (int i = 0; i < numSamples; ++i)
+    for (int start = 0; start < numSamples; start += chunkSize)
     {
-        const float in = samples[i];
-        historyLeft_[p] = in;
-        historyLeft_[p + taps] = in;
-
-        float smallOut = in, largeOut = in;
-        small.processSampleMono(&smallOut);
-        large.processSampleMono(&largeOut);
-        const float head = headSum(headLeft_, historyLeft_ + p + 1, taps);
-        samples[i] = (largeOut + smallOut + head) * outputScale;
-        p = (p + 1) & mask;
+        const int n = std::min(chunkSize, numSamples - start);
+        float* x = samples + start;
+        std::memcpy(lineLeft_ + taps, x, sizeof(float) * static_cast<size_t>(n));
+        small.processMono(x, smallLeft_, n);
+        large.processMono(x, largeLeft_, n);
+        finishChunk(headLeft_, lineLeft_, largeLeft_, smallLeft_, x, n, taps);
+        std::memmove(lineLeft_, lineLeft_ + n, sizeof(float) * static_cast<size_t>(taps));
     }
-    historyIndex_ = p;
 }
