@@ -16,6 +16,19 @@ void zero(std::vector<float>& v) { std::fill(v.begin(), v.end(), 0.0f); }
 // Ring slot written for partition k: the block k blocks later reads it at offset k(k+1)/2.
 constexpr int writeOffset(int k) { return (k + 1) * (k + 2) / 2 - 1; }
 constexpr int readOffset(int k) { return k * (k + 1) / 2; }
+
+// dst[i] += src[i] x scale: the inverse transform's rescale taken into the overlap-add.
+void addScaled(float* dst, const float* src, int count, float scale)
+{
+    int i = 0;
+#ifdef DUROVEX_CONVOLVER_SSE
+    const __m128 s = _mm_set1_ps(scale);
+    for (; i + 4 <= count; i += 4)
+        _mm_storeu_ps(dst + i, _mm_add_ps(_mm_loadu_ps(dst + i), _mm_mul_ps(_mm_loadu_ps(src + i), s)));
+#endif
+    for (; i < count; ++i)
+        dst[i] += src[i] * scale;
+}
 }
 
 void FftConvolver::Channel::allocate(int n)
@@ -140,7 +153,8 @@ void FftConvolver::multiplySpectra(const float* x, const float* h, float* out) c
 void FftConvolver::processBlock(Channel& channel, RealFft& fft)
 {
     const int n = fftSize_;
-    fft.forward(channel.block.data(), channel.blockSpectrum.data());
+    // The upper half of the block is the zero padding; the transform does not read it.
+    fft.forwardZeroPadded(channel.block.data(), channel.blockSpectrum.data());
 
     for (int k = 0; k < numPartitions; ++k)
     {
@@ -173,7 +187,6 @@ void FftConvolver::processBlock(Channel& channel, RealFft& fft)
 
     float* block = channel.block.data();
     fft.inverse(sum, block);
-    fft.rescale(block);
 
     // Clear the n/2 output samples that were read since the previous block, then overlap-add.
     float* output = channel.output.data();
@@ -188,13 +201,9 @@ void FftConvolver::processBlock(Channel& channel, RealFft& fft)
         std::fill(output + readPosition_ - half, output + readPosition_, 0.0f);
     }
     const int run = n - readPosition_;
-    for (int i = 0; i < run; ++i)
-        output[readPosition_ + i] += block[i];
-    for (int i = run; i < n; ++i)
-        output[i - run] += block[i];
-
-    // The next hop's inputs overwrite the lower half; the upper half is the zero padding.
-    std::fill(block + half, block + n, 0.0f);
+    const float scale = 1.0f / static_cast<float>(n);
+    addScaled(output + readPosition_, block, run, scale);
+    addScaled(output, block + run, n - run, scale);
 }
 
 int FftConvolver::prepareRun(bool stereo)

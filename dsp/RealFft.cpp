@@ -74,7 +74,41 @@ void RealFft::forward(const float* input, float* spectrum)
     }
 
     complexPasses(re, im, false);
+    foldForward(spectrum);
+}
 
+void RealFft::forwardZeroPadded(const float* input, float* spectrum)
+{
+    assert(n_ >= 8);
+    float* re = workRe_.get();
+    float* im = workIm_.get();
+    const int N = half_;
+    const int* rev = bitReverse_.get();
+    // Odd positions of the bit-reversed order hold complex samples from the upper half, all
+    // zero, so the first two passes reduce to a sum and a difference per pair of samples.
+    for (int s = 0; s < N; s += 4)
+    {
+        const int r0 = rev[s], r2 = rev[s + 2];
+        const float ar = input[2 * r0], ai = input[2 * r0 + 1];
+        const float cr = input[2 * r2], ci = input[2 * r2 + 1];
+        re[s] = ar + cr;
+        im[s] = ai + ci;
+        re[s + 2] = ar - cr;
+        im[s + 2] = ai - ci;
+        re[s + 1] = ar + ci;
+        im[s + 1] = ai - cr;
+        re[s + 3] = ar - ci;
+        im[s + 3] = ai + cr;
+    }
+    laterPasses(re, im, false);
+    foldForward(spectrum);
+}
+
+void RealFft::foldForward(float* spectrum) const
+{
+    const float* re = workRe_.get();
+    const float* im = workIm_.get();
+    const int N = half_;
     spectrum[0] = re[0] + im[0];
     spectrum[N] = re[0] - im[0];
     for (int k = 1; k <= N / 2; ++k)
@@ -168,7 +202,13 @@ void RealFft::complexPasses(float* re, float* im, bool inverseDirection) const
         re[s + 3] = b1r - tr;
         im[s + 3] = b1i - ti;
     }
+    laterPasses(re, im, inverseDirection);
+}
 
+void RealFft::laterPasses(float* re, float* im, bool inverseDirection) const
+{
+    const int N = half_;
+    const float turn = inverseDirection ? -1.0f : 1.0f;
     for (int h = 4; h < N; h *= 2)
     {
         const float* wc = passCos_.get() + (h - 4);
