@@ -156,26 +156,62 @@ void FftConvolver::processBlock(Channel& channel, RealFft& fft)
     // The upper half of the block is the zero padding; the transform does not read it.
     fft.forwardZeroPadded(channel.block.data(), channel.blockSpectrum.data());
 
+    float* sum = channel.sumSpectrum.data();
+#ifdef DUROVEX_CONVOLVER_SSE
+    // One pass: partitions 1..6 multiply into the ring slots later blocks read; partition 0's
+    // product, read only by this block, goes straight into the sum with the products of
+    // earlier blocks, added in the same order as a separate multiply-then-sum would.
+    const int m = partitionSize_;
+    const float* x = channel.blockSpectrum.data();
+    const float* h[numPartitions];
+    float* written[numPartitions];
+    const float* slots[numPartitions];
+    for (int k = 0; k < numPartitions; ++k)
+    {
+        h[k] = channel.activeSpectra[static_cast<size_t>(k)].data();
+        written[k] = channel.productRing[static_cast<size_t>((ringPosition_ + writeOffset(k)) & ringMask)].data();
+        slots[k] = channel.productRing[static_cast<size_t>((ringPosition_ + readOffset(k)) & ringMask)].data();
+    }
+    for (int i = 0; i < m; i += 4)
+    {
+        const __m128 xr = _mm_loadu_ps(x + i), xi = _mm_loadu_ps(x + m + i);
+        for (int k = 1; k < numPartitions; ++k)
+        {
+            const __m128 hr = _mm_loadu_ps(h[k] + i), hi = _mm_loadu_ps(h[k] + m + i);
+            _mm_storeu_ps(written[k] + i, _mm_sub_ps(_mm_mul_ps(xr, hr), _mm_mul_ps(xi, hi)));
+            _mm_storeu_ps(written[k] + m + i, _mm_add_ps(_mm_mul_ps(xr, hi), _mm_mul_ps(xi, hr)));
+        }
+        const __m128 hr = _mm_loadu_ps(h[0] + i), hi = _mm_loadu_ps(h[0] + m + i);
+        __m128 accRe = _mm_sub_ps(_mm_mul_ps(xr, hr), _mm_mul_ps(xi, hi));
+        __m128 accIm = _mm_add_ps(_mm_mul_ps(xr, hi), _mm_mul_ps(xi, hr));
+        for (int k = 1; k < numPartitions; ++k)
+        {
+            accRe = _mm_add_ps(accRe, _mm_loadu_ps(slots[k] + i));
+            accIm = _mm_add_ps(accIm, _mm_loadu_ps(slots[k] + m + i));
+        }
+        _mm_storeu_ps(sum + i, accRe);
+        _mm_storeu_ps(sum + m + i, accIm);
+    }
+    // Bins 0 and n/2 are real and share the first group's slots (see multiplySpectra).
+    for (const int bin : { 0, m })
+    {
+        for (int k = 1; k < numPartitions; ++k)
+            written[k][bin] = x[bin] * h[k][bin];
+        float acc = x[bin] * h[0][bin];
+        for (int k = 1; k < numPartitions; ++k)
+            acc += slots[k][bin];
+        sum[bin] = acc;
+    }
+#else
     for (int k = 0; k < numPartitions; ++k)
     {
         const int slot = (ringPosition_ + writeOffset(k)) & ringMask;
         multiplySpectra(channel.blockSpectrum.data(), channel.activeSpectra[static_cast<size_t>(k)].data(),
                         channel.productRing[static_cast<size_t>(slot)].data());
     }
-
     const float* slots[numPartitions];
     for (int k = 0; k < numPartitions; ++k)
         slots[k] = channel.productRing[static_cast<size_t>((ringPosition_ + readOffset(k)) & ringMask)].data();
-    float* sum = channel.sumSpectrum.data();
-#ifdef DUROVEX_CONVOLVER_SSE
-    for (int i = 0; i < n; i += 4)
-    {
-        __m128 acc = _mm_setzero_ps();
-        for (int k = 0; k < numPartitions; ++k)
-            acc = _mm_add_ps(acc, _mm_loadu_ps(slots[k] + i));
-        _mm_storeu_ps(sum + i, acc);
-    }
-#else
     for (int i = 0; i < n; ++i)
     {
         float acc = 0.0f;
