@@ -6,6 +6,7 @@
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
+#include <xmmintrin.h>
 #define DUROVEX_HEAD_SSE 1
 #endif
 
@@ -146,9 +147,37 @@ float ZeroLatencyConvolver::headSum(const float* reversedHead, const float* wind
 void ZeroLatencyConvolver::finishChunk(const float* reversedHead, const float* line, const float* large,
                                        const float* small, float* out, int numSamples, int taps) const
 {
-    // Four outputs per vector would need every tap broadcast, doubling the loads; one
-    // horizontal sum per output measured faster.
-    for (int i = 0; i < numSamples; ++i)
+    int i = 0;
+#ifdef DUROVEX_HEAD_SSE
+    // Four outputs share each load of the taps. Every output keeps headSum's two accumulators
+    // and its final pairing (done for all four at once after a transpose), so each comes out
+    // bit for bit as headSum gives it.
+    const __m128 scale = _mm_set1_ps(outputScale);
+    for (; i + 4 <= numSamples; i += 4)
+    {
+        const float* w = line + i + 1;
+        __m128 a0 = _mm_setzero_ps(), a1 = a0, a2 = a0, a3 = a0;
+        __m128 b0 = a0, b1 = a0, b2 = a0, b3 = a0;
+        for (int j = 0; j < taps; j += 8)
+        {
+            const __m128 h0 = _mm_loadu_ps(reversedHead + j), h1 = _mm_loadu_ps(reversedHead + j + 4);
+            a0 = _mm_add_ps(a0, _mm_mul_ps(h0, _mm_loadu_ps(w + j)));
+            b0 = _mm_add_ps(b0, _mm_mul_ps(h1, _mm_loadu_ps(w + j + 4)));
+            a1 = _mm_add_ps(a1, _mm_mul_ps(h0, _mm_loadu_ps(w + j + 1)));
+            b1 = _mm_add_ps(b1, _mm_mul_ps(h1, _mm_loadu_ps(w + j + 5)));
+            a2 = _mm_add_ps(a2, _mm_mul_ps(h0, _mm_loadu_ps(w + j + 2)));
+            b2 = _mm_add_ps(b2, _mm_mul_ps(h1, _mm_loadu_ps(w + j + 6)));
+            a3 = _mm_add_ps(a3, _mm_mul_ps(h0, _mm_loadu_ps(w + j + 3)));
+            b3 = _mm_add_ps(b3, _mm_mul_ps(h1, _mm_loadu_ps(w + j + 7)));
+        }
+        __m128 l0 = _mm_add_ps(a0, b0), l1 = _mm_add_ps(a1, b1), l2 = _mm_add_ps(a2, b2), l3 = _mm_add_ps(a3, b3);
+        _MM_TRANSPOSE4_PS(l0, l1, l2, l3);
+        const __m128 head = _mm_add_ps(_mm_add_ps(l0, l1), _mm_add_ps(l2, l3));
+        const __m128 fft = _mm_add_ps(_mm_loadu_ps(large + i), _mm_loadu_ps(small + i));
+        _mm_storeu_ps(out + i, _mm_mul_ps(_mm_add_ps(fft, head), scale));
+    }
+#endif
+    for (; i < numSamples; ++i)
         out[i] = (large[i] + small[i] + headSum(reversedHead, line + i + 1, taps)) * outputScale;
 }
 
