@@ -16,6 +16,19 @@ void zero(std::vector<float>& v) { std::fill(v.begin(), v.end(), 0.0f); }
 // Ring slot written for partition k: the block k blocks later reads it at offset k(k+1)/2.
 constexpr int writeOffset(int k) { return (k + 1) * (k + 2) / 2 - 1; }
 constexpr int readOffset(int k) { return k * (k + 1) / 2; }
+
+// dst[i] += src[i] x scale: the inverse transform's rescale taken into the overlap-add.
+void addScaled(float* dst, const float* src, int count, float scale)
+{
+    int i = 0;
+#ifdef DUROVEX_CONVOLVER_SSE
+    const __m128 s = _mm_set1_ps(scale);
+    for (; i + 4 <= count; i += 4)
+        _mm_storeu_ps(dst + i, _mm_add_ps(_mm_loadu_ps(dst + i), _mm_mul_ps(_mm_loadu_ps(src + i), s)));
+#endif
+    for (; i < count; ++i)
+        dst[i] += src[i] * scale;
+}
 }
 
 void FftConvolver::Channel::allocate(int n)
@@ -140,28 +153,65 @@ void FftConvolver::multiplySpectra(const float* x, const float* h, float* out) c
 void FftConvolver::processBlock(Channel& channel, RealFft& fft)
 {
     const int n = fftSize_;
-    fft.forward(channel.block.data(), channel.blockSpectrum.data());
+    // The upper half of the block is the zero padding; the transform does not read it.
+    fft.forwardZeroPadded(channel.block.data(), channel.blockSpectrum.data());
 
+    float* sum = channel.sumSpectrum.data();
+#ifdef DUROVEX_CONVOLVER_SSE
+    // One pass: partitions 1..6 multiply into the ring slots later blocks read; partition 0's
+    // product, read only by this block, goes straight into the sum with the products of
+    // earlier blocks, added in the same order as a separate multiply-then-sum would.
+    const int m = partitionSize_;
+    const float* x = channel.blockSpectrum.data();
+    const float* h[numPartitions];
+    float* written[numPartitions];
+    const float* slots[numPartitions];
+    for (int k = 0; k < numPartitions; ++k)
+    {
+        h[k] = channel.activeSpectra[static_cast<size_t>(k)].data();
+        written[k] = channel.productRing[static_cast<size_t>((ringPosition_ + writeOffset(k)) & ringMask)].data();
+        slots[k] = channel.productRing[static_cast<size_t>((ringPosition_ + readOffset(k)) & ringMask)].data();
+    }
+    for (int i = 0; i < m; i += 4)
+    {
+        const __m128 xr = _mm_loadu_ps(x + i), xi = _mm_loadu_ps(x + m + i);
+        for (int k = 1; k < numPartitions; ++k)
+        {
+            const __m128 hr = _mm_loadu_ps(h[k] + i), hi = _mm_loadu_ps(h[k] + m + i);
+            _mm_storeu_ps(written[k] + i, _mm_sub_ps(_mm_mul_ps(xr, hr), _mm_mul_ps(xi, hi)));
+            _mm_storeu_ps(written[k] + m + i, _mm_add_ps(_mm_mul_ps(xr, hi), _mm_mul_ps(xi, hr)));
+        }
+        const __m128 hr = _mm_loadu_ps(h[0] + i), hi = _mm_loadu_ps(h[0] + m + i);
+        __m128 accRe = _mm_sub_ps(_mm_mul_ps(xr, hr), _mm_mul_ps(xi, hi));
+        __m128 accIm = _mm_add_ps(_mm_mul_ps(xr, hi), _mm_mul_ps(xi, hr));
+        for (int k = 1; k < numPartitions; ++k)
+        {
+            accRe = _mm_add_ps(accRe, _mm_loadu_ps(slots[k] + i));
+            accIm = _mm_add_ps(accIm, _mm_loadu_ps(slots[k] + m + i));
+        }
+        _mm_storeu_ps(sum + i, accRe);
+        _mm_storeu_ps(sum + m + i, accIm);
+    }
+    // Bins 0 and n/2 are real and share the first group's slots (see multiplySpectra).
+    for (const int bin : { 0, m })
+    {
+        for (int k = 1; k < numPartitions; ++k)
+            written[k][bin] = x[bin] * h[k][bin];
+        float acc = x[bin] * h[0][bin];
+        for (int k = 1; k < numPartitions; ++k)
+            acc += slots[k][bin];
+        sum[bin] = acc;
+    }
+#else
     for (int k = 0; k < numPartitions; ++k)
     {
         const int slot = (ringPosition_ + writeOffset(k)) & ringMask;
         multiplySpectra(channel.blockSpectrum.data(), channel.activeSpectra[static_cast<size_t>(k)].data(),
                         channel.productRing[static_cast<size_t>(slot)].data());
     }
-
     const float* slots[numPartitions];
     for (int k = 0; k < numPartitions; ++k)
         slots[k] = channel.productRing[static_cast<size_t>((ringPosition_ + readOffset(k)) & ringMask)].data();
-    float* sum = channel.sumSpectrum.data();
-#ifdef DUROVEX_CONVOLVER_SSE
-    for (int i = 0; i < n; i += 4)
-    {
-        __m128 acc = _mm_setzero_ps();
-        for (int k = 0; k < numPartitions; ++k)
-            acc = _mm_add_ps(acc, _mm_loadu_ps(slots[k] + i));
-        _mm_storeu_ps(sum + i, acc);
-    }
-#else
     for (int i = 0; i < n; ++i)
     {
         float acc = 0.0f;
@@ -173,7 +223,6 @@ void FftConvolver::processBlock(Channel& channel, RealFft& fft)
 
     float* block = channel.block.data();
     fft.inverse(sum, block);
-    fft.rescale(block);
 
     // Clear the n/2 output samples that were read since the previous block, then overlap-add.
     float* output = channel.output.data();
@@ -188,12 +237,56 @@ void FftConvolver::processBlock(Channel& channel, RealFft& fft)
         std::fill(output + readPosition_ - half, output + readPosition_, 0.0f);
     }
     const int run = n - readPosition_;
-    for (int i = 0; i < run; ++i)
-        output[readPosition_ + i] += block[i];
-    for (int i = run; i < n; ++i)
-        output[i - run] += block[i];
+    const float scale = 1.0f / static_cast<float>(n);
+    addScaled(output + readPosition_, block, run, scale);
+    addScaled(output, block + run, n - run, scale);
+}
 
-    std::fill(block, block + n, 0.0f);
+int FftConvolver::prepareRun(bool stereo)
+{
+    if (readPosition_ > lastIndex_)
+        readPosition_ = 0;
+    if (inputCount_ > lastHopIndex_)
+    {
+        ringPosition_ &= ringMask;
+        processBlock(left_, *fftLeft_);
+        if (stereo)
+            processBlock(right_, *fftRight_);
+        ++ringPosition_;
+        inputCount_ = 0;
+    }
+    return std::min(hopSize_ - inputCount_, fftSize_ - readPosition_);
+}
+
+void FftConvolver::processStereo(const float* inLeft, const float* inRight, float* outLeft, float* outRight, int numSamples)
+{
+    for (int done = 0; done < numSamples;)
+    {
+        const int run = std::min(prepareRun(true), numSamples - done);
+        const size_t bytes = sizeof(float) * static_cast<size_t>(run);
+        // Inputs are taken before outputs are written, as the sample-by-sample form does.
+        std::memcpy(left_.block.data() + inputCount_, inLeft + done, bytes);
+        std::memcpy(right_.block.data() + inputCount_, inRight + done, bytes);
+        std::memcpy(outLeft + done, left_.output.data() + readPosition_, bytes);
+        std::memcpy(outRight + done, right_.output.data() + readPosition_, bytes);
+        inputCount_ += run;
+        readPosition_ += run;
+        done += run;
+    }
+}
+
+void FftConvolver::processMono(const float* input, float* output, int numSamples)
+{
+    for (int done = 0; done < numSamples;)
+    {
+        const int run = std::min(prepareRun(false), numSamples - done);
+        const size_t bytes = sizeof(float) * static_cast<size_t>(run);
+        std::memcpy(left_.block.data() + inputCount_, input + done, bytes);
+        std::memcpy(output + done, left_.output.data() + readPosition_, bytes);
+        inputCount_ += run;
+        readPosition_ += run;
+        done += run;
+    }
 }
 
 void FftConvolver::processSampleStereo(float* left, float* right)

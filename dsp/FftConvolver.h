@@ -32,6 +32,11 @@ public:
     // Uses and changes the left-channel state only.
     void processSampleMono(float* sample);
 
+    // The same as numSamples calls of processSample*, run by run between hop boundaries.
+    // Outputs may alias their inputs.
+    void processStereo(const float* inLeft, const float* inRight, float* outLeft, float* outRight, int numSamples);
+    void processMono(const float* input, float* output, int numSamples);
+
     // Packed complex product of two spectra of this convolver's size; out differs from x and h.
     void multiplySpectra(const float* x, const float* h, float* out) const;
 
@@ -53,6 +58,8 @@ private:
 
     void loadPartitions(Channel& channel, const float* ir, int offset);
     void processBlock(Channel& channel, RealFft& fft);
+    // Wraps the read position and runs the hop that is due; returns the samples until the next one.
+    int prepareRun(bool stereo);
 
     static constexpr int ringSize = 32;
     static constexpr int ringMask = 31;

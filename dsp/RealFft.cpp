@@ -8,6 +8,13 @@
 #define DUROVEX_FFT_SSE 1
 #endif
 
+#ifdef DUROVEX_FFT_SSE
+namespace
+{
+__m128 reversed(__m128 v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 1, 2, 3)); }
+}
+#endif
+
 // The real transform of length n runs as a complex transform of length n/2 on the even samples
 // (real parts) and odd samples (imaginary parts), followed by a fold that separates the two
 // spectra; the inverse unfolds first. The complex transform is decimation in time: the input is
@@ -74,10 +81,67 @@ void RealFft::forward(const float* input, float* spectrum)
     }
 
     complexPasses(re, im, false);
+    foldForward(spectrum);
+}
 
+void RealFft::forwardZeroPadded(const float* input, float* spectrum)
+{
+    assert(n_ >= 8);
+    float* re = workRe_.get();
+    float* im = workIm_.get();
+    const int N = half_;
+    const int* rev = bitReverse_.get();
+    // Odd positions of the bit-reversed order hold complex samples from the upper half, all
+    // zero, so the first two passes reduce to a sum and a difference per pair of samples.
+    for (int s = 0; s < N; s += 4)
+    {
+        const int r0 = rev[s], r2 = rev[s + 2];
+        const float ar = input[2 * r0], ai = input[2 * r0 + 1];
+        const float cr = input[2 * r2], ci = input[2 * r2 + 1];
+        re[s] = ar + cr;
+        im[s] = ai + ci;
+        re[s + 2] = ar - cr;
+        im[s + 2] = ai - ci;
+        re[s + 1] = ar + ci;
+        im[s + 1] = ai - cr;
+        re[s + 3] = ar - ci;
+        im[s + 3] = ai + cr;
+    }
+    laterPasses(re, im, false);
+    foldForward(spectrum);
+}
+
+void RealFft::foldForward(float* spectrum) const
+{
+    const float* re = workRe_.get();
+    const float* im = workIm_.get();
+    const int N = half_;
     spectrum[0] = re[0] + im[0];
     spectrum[N] = re[0] - im[0];
-    for (int k = 1; k <= N / 2; ++k)
+    int k = 1;
+#ifdef DUROVEX_FFT_SSE
+    // Four bins k.. and their mirrors N - k.. at a time, with the scalar loop's operations.
+    // The mirror of bin N/2 is itself: the mirrors are stored first so that, as in the scalar
+    // loop, the direct result is the one that stays.
+    const __m128 half = _mm_set1_ps(0.5f), minusHalf = _mm_set1_ps(-0.5f);
+    for (; k + 3 <= N / 2; k += 4)
+    {
+        const __m128 a = _mm_loadu_ps(re + k), b = _mm_loadu_ps(im + k);
+        const __m128 c = reversed(_mm_loadu_ps(re + N - k - 3)), d = reversed(_mm_loadu_ps(im + N - k - 3));
+        const __m128 evenRe = _mm_mul_ps(half, _mm_add_ps(a, c));
+        const __m128 evenIm = _mm_mul_ps(half, _mm_sub_ps(b, d));
+        const __m128 oddRe = _mm_mul_ps(half, _mm_add_ps(b, d));
+        const __m128 oddIm = _mm_mul_ps(minusHalf, _mm_sub_ps(a, c));
+        const __m128 wr = _mm_loadu_ps(foldCos_.get() + k), wi = _mm_loadu_ps(foldSin_.get() + k);
+        const __m128 pr = _mm_sub_ps(_mm_mul_ps(wr, oddRe), _mm_mul_ps(wi, oddIm));
+        const __m128 pi = _mm_add_ps(_mm_mul_ps(wr, oddIm), _mm_mul_ps(wi, oddRe));
+        _mm_storeu_ps(spectrum + N - k - 3, reversed(_mm_sub_ps(evenRe, pr)));
+        _mm_storeu_ps(spectrum + 2 * N - k - 3, reversed(_mm_sub_ps(pi, evenIm)));
+        _mm_storeu_ps(spectrum + k, _mm_add_ps(evenRe, pr));
+        _mm_storeu_ps(spectrum + N + k, _mm_add_ps(evenIm, pi));
+    }
+#endif
+    for (; k <= N / 2; ++k)
     {
         const float a = re[k], b = im[k], c = re[N - k], d = im[N - k];
         // Spectra of the even and the odd samples at bin k.
@@ -104,7 +168,36 @@ void RealFft::inverse(const float* spectrum, float* output)
 
     re[0] = spectrum[0] + spectrum[N];
     im[0] = spectrum[0] - spectrum[N];
-    for (int k = 1; k <= N / 2; ++k)
+    int k = 1;
+#ifdef DUROVEX_FFT_SSE
+    // Four bins and their mirrors at a time; the bit-reversed stores stay scalar, in the
+    // scalar loop's order.
+    const __m128 signBit = _mm_set1_ps(-0.0f);
+    for (; k + 3 <= N / 2; k += 4)
+    {
+        const __m128 xr = _mm_loadu_ps(spectrum + k), xi = _mm_loadu_ps(spectrum + N + k);
+        const __m128 yr = reversed(_mm_loadu_ps(spectrum + N - k - 3));
+        const __m128 yi = reversed(_mm_loadu_ps(spectrum + 2 * N - k - 3));
+        const __m128 pRe = _mm_add_ps(xr, yr), pIm = _mm_sub_ps(xi, yi);
+        const __m128 qRe = _mm_sub_ps(xr, yr), qIm = _mm_add_ps(xi, yi);
+        const __m128 wr = _mm_loadu_ps(foldCos_.get() + k), wi = _mm_loadu_ps(foldSin_.get() + k);
+        const __m128 tRe = _mm_xor_ps(signBit, _mm_sub_ps(_mm_mul_ps(wr, qIm), _mm_mul_ps(wi, qRe)));
+        const __m128 tIm = _mm_add_ps(_mm_mul_ps(wr, qRe), _mm_mul_ps(wi, qIm));
+        float mirrorRe[4], mirrorIm[4], directRe[4], directIm[4];
+        _mm_storeu_ps(mirrorRe, _mm_sub_ps(pRe, tRe));
+        _mm_storeu_ps(mirrorIm, _mm_sub_ps(tIm, pIm));
+        _mm_storeu_ps(directRe, _mm_add_ps(pRe, tRe));
+        _mm_storeu_ps(directIm, _mm_add_ps(pIm, tIm));
+        for (int l = 0; l < 4; ++l)
+        {
+            re[rev[N - k - l]] = mirrorRe[l];
+            im[rev[N - k - l]] = mirrorIm[l];
+            re[rev[k + l]] = directRe[l];
+            im[rev[k + l]] = directIm[l];
+        }
+    }
+#endif
+    for (; k <= N / 2; ++k)
     {
         const float xr = spectrum[k], xi = spectrum[N + k];
         const float yr = spectrum[N - k], yi = spectrum[2 * N - k];
@@ -168,7 +261,13 @@ void RealFft::complexPasses(float* re, float* im, bool inverseDirection) const
         re[s + 3] = b1r - tr;
         im[s + 3] = b1i - ti;
     }
+    laterPasses(re, im, inverseDirection);
+}
 
+void RealFft::laterPasses(float* re, float* im, bool inverseDirection) const
+{
+    const int N = half_;
+    const float turn = inverseDirection ? -1.0f : 1.0f;
     for (int h = 4; h < N; h *= 2)
     {
         const float* wc = passCos_.get() + (h - 4);

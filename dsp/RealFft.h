@@ -18,6 +18,9 @@ public:
 
     // n real samples to a packed spectrum; the input is left unchanged.
     void forward(const float* input, float* spectrum);
+    // The same for an input whose upper half is zero, as in zero-padded convolution: reads only
+    // input[0 .. n/2 - 1] and skips the additions of zeros. n is 8 or more.
+    void forwardZeroPadded(const float* input, float* spectrum);
     // A packed spectrum to n real samples, n times the signal; the input is left unchanged.
     void inverse(const float* spectrum, float* output);
     // Multiplies n samples in place by 1/n, undoing the scale of inverse().
@@ -27,6 +30,9 @@ public:
 
 private:
     void complexPasses(float* re, float* im, bool inverseDirection) const;
+    // Passes of half-length 4 and up.
+    void laterPasses(float* re, float* im, bool inverseDirection) const;
+    void foldForward(float* spectrum) const;
 
     int n_;
     int half_;  // length of the complex transform that does the work

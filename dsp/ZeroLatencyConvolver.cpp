@@ -6,6 +6,7 @@
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
+#include <xmmintrin.h>
 #define DUROVEX_HEAD_SSE 1
 #endif
 
@@ -59,9 +60,8 @@ void ZeroLatencyConvolver::setLowRateMode(bool lowRate)
 
 void ZeroLatencyConvolver::reset()
 {
-    std::fill(std::begin(historyLeft_), std::end(historyLeft_), 0.0f);
-    std::fill(std::begin(historyRight_), std::end(historyRight_), 0.0f);
-    historyIndex_ = 0;
+    std::fill(std::begin(lineLeft_), std::end(lineLeft_), 0.0f);
+    std::fill(std::begin(lineRight_), std::end(lineRight_), 0.0f);
 }
 
 void ZeroLatencyConvolver::clear()
@@ -144,6 +144,43 @@ float ZeroLatencyConvolver::headSum(const float* reversedHead, const float* wind
 #endif
 }
 
+void ZeroLatencyConvolver::finishChunk(const float* reversedHead, const float* line, const float* large,
+                                       const float* small, float* out, int numSamples, int taps) const
+{
+    int i = 0;
+#ifdef DUROVEX_HEAD_SSE
+    // Four outputs share each load of the taps. Every output keeps headSum's two accumulators
+    // and its final pairing (done for all four at once after a transpose), so each comes out
+    // bit for bit as headSum gives it.
+    const __m128 scale = _mm_set1_ps(outputScale);
+    for (; i + 4 <= numSamples; i += 4)
+    {
+        const float* w = line + i + 1;
+        __m128 a0 = _mm_setzero_ps(), a1 = a0, a2 = a0, a3 = a0;
+        __m128 b0 = a0, b1 = a0, b2 = a0, b3 = a0;
+        for (int j = 0; j < taps; j += 8)
+        {
+            const __m128 h0 = _mm_loadu_ps(reversedHead + j), h1 = _mm_loadu_ps(reversedHead + j + 4);
+            a0 = _mm_add_ps(a0, _mm_mul_ps(h0, _mm_loadu_ps(w + j)));
+            b0 = _mm_add_ps(b0, _mm_mul_ps(h1, _mm_loadu_ps(w + j + 4)));
+            a1 = _mm_add_ps(a1, _mm_mul_ps(h0, _mm_loadu_ps(w + j + 1)));
+            b1 = _mm_add_ps(b1, _mm_mul_ps(h1, _mm_loadu_ps(w + j + 5)));
+            a2 = _mm_add_ps(a2, _mm_mul_ps(h0, _mm_loadu_ps(w + j + 2)));
+            b2 = _mm_add_ps(b2, _mm_mul_ps(h1, _mm_loadu_ps(w + j + 6)));
+            a3 = _mm_add_ps(a3, _mm_mul_ps(h0, _mm_loadu_ps(w + j + 3)));
+            b3 = _mm_add_ps(b3, _mm_mul_ps(h1, _mm_loadu_ps(w + j + 7)));
+        }
+        __m128 l0 = _mm_add_ps(a0, b0), l1 = _mm_add_ps(a1, b1), l2 = _mm_add_ps(a2, b2), l3 = _mm_add_ps(a3, b3);
+        _MM_TRANSPOSE4_PS(l0, l1, l2, l3);
+        const __m128 head = _mm_add_ps(_mm_add_ps(l0, l1), _mm_add_ps(l2, l3));
+        const __m128 fft = _mm_add_ps(_mm_loadu_ps(large + i), _mm_loadu_ps(small + i));
+        _mm_storeu_ps(out + i, _mm_mul_ps(_mm_add_ps(fft, head), scale));
+    }
+#endif
+    for (; i < numSamples; ++i)
+        out[i] = (large[i] + small[i] + headSum(reversedHead, line + i + 1, taps)) * outputScale;
+}
+
 void ZeroLatencyConvolver::processStereo(float* left, float* right, int numSamples)
 {
     const ScopedFlushDenormals flush;
@@ -151,28 +188,22 @@ void ZeroLatencyConvolver::processStereo(float* left, float* right, int numSampl
 
     const bool lowRate = lowRateMode_;
     const int taps = headTaps(lowRate);
-    const int mask = taps - 1;
     FftConvolver& small = smallConvolver(lowRate);
     FftConvolver& large = largeConvolver(lowRate);
-    int p = historyIndex_;
-    for (int i = 0; i < numSamples; ++i)
+    for (int start = 0; start < numSamples; start += chunkSize)
     {
-        const float inL = left[i], inR = right[i];
-        historyLeft_[p] = inL;
-        historyLeft_[p + taps] = inL;
-        historyRight_[p] = inR;
-        historyRight_[p + taps] = inR;
-
-        float smallL = inL, smallR = inR, largeL = inL, largeR = inR;
-        small.processSampleStereo(&smallL, &smallR);
-        large.processSampleStereo(&largeL, &largeR);
-        const float headL = headSum(headLeft_, historyLeft_ + p + 1, taps);
-        const float headR = headSum(headRight_, historyRight_ + p + 1, taps);
-        left[i] = (largeL + smallL + headL) * outputScale;
-        right[i] = (largeR + smallR + headR) * outputScale;
-        p = (p + 1) & mask;
+        const int n = std::min(chunkSize, numSamples - start);
+        float* l = left + start;
+        float* r = right + start;
+        std::memcpy(lineLeft_ + taps, l, sizeof(float) * static_cast<size_t>(n));
+        std::memcpy(lineRight_ + taps, r, sizeof(float) * static_cast<size_t>(n));
+        small.processStereo(l, r, smallLeft_, smallRight_, n);
+        large.processStereo(l, r, largeLeft_, largeRight_, n);
+        finishChunk(headLeft_, lineLeft_, largeLeft_, smallLeft_, l, n, taps);
+        finishChunk(headRight_, lineRight_, largeRight_, smallRight_, r, n, taps);
+        std::memmove(lineLeft_, lineLeft_ + n, sizeof(float) * static_cast<size_t>(taps));
+        std::memmove(lineRight_, lineRight_ + n, sizeof(float) * static_cast<size_t>(taps));
     }
-    historyIndex_ = p;
 }
 
 void ZeroLatencyConvolver::processMono(float* samples, int numSamples)
@@ -182,22 +213,16 @@ void ZeroLatencyConvolver::processMono(float* samples, int numSamples)
 
     const bool lowRate = lowRateMode_;
     const int taps = headTaps(lowRate);
-    const int mask = taps - 1;
     FftConvolver& small = smallConvolver(lowRate);
     FftConvolver& large = largeConvolver(lowRate);
-    int p = historyIndex_;
-    for (int i = 0; i < numSamples; ++i)
+    for (int start = 0; start < numSamples; start += chunkSize)
     {
-        const float in = samples[i];
-        historyLeft_[p] = in;
-        historyLeft_[p + taps] = in;
-
-        float smallOut = in, largeOut = in;
-        small.processSampleMono(&smallOut);
-        large.processSampleMono(&largeOut);
-        const float head = headSum(headLeft_, historyLeft_ + p + 1, taps);
-        samples[i] = (largeOut + smallOut + head) * outputScale;
-        p = (p + 1) & mask;
+        const int n = std::min(chunkSize, numSamples - start);
+        float* x = samples + start;
+        std::memcpy(lineLeft_ + taps, x, sizeof(float) * static_cast<size_t>(n));
+        small.processMono(x, smallLeft_, n);
+        large.processMono(x, largeLeft_, n);
+        finishChunk(headLeft_, lineLeft_, largeLeft_, smallLeft_, x, n, taps);
+        std::memmove(lineLeft_, lineLeft_ + n, sizeof(float) * static_cast<size_t>(taps));
     }
-    historyIndex_ = p;
 }

@@ -70,6 +70,9 @@ private:
     FftConvolver& smallConvolver(bool lowRate) { return lowRate ? *smallLow_ : *smallHigh_; }
     FftConvolver& largeConvolver(bool lowRate) { return lowRate ? *largeLow_ : *largeHigh_; }
     float headSum(const float* reversedHead, const float* window, int taps) const;
+    // out[i] = ((large[i] + small[i]) + head sum of window line + i + 1) x outputScale.
+    void finishChunk(const float* reversedHead, const float* line, const float* large, const float* small,
+                     float* out, int numSamples, int taps) const;
 
     static constexpr int headCapacity = 128;
 
@@ -83,11 +86,14 @@ private:
     float headLeft_[headCapacity] = {};
     float headRight_[headCapacity] = {};
 
-    // Input history written twice (at i and i + head length), so the window of the last
-    // head-length inputs is always contiguous.
-    float historyLeft_[2 * headCapacity] = {};
-    float historyRight_[2 * headCapacity] = {};
-    int historyIndex_ = 0;
+    // Input lines: the last head-length inputs, oldest first, then the chunk being processed,
+    // so that every output's window is one contiguous run.
+    static constexpr int chunkSize = 64;
+    float lineLeft_[headCapacity + chunkSize] = {};
+    float lineRight_[headCapacity + chunkSize] = {};
+    // Chunk outputs of the two FFT convolvers.
+    float smallLeft_[chunkSize] = {}, smallRight_[chunkSize] = {};
+    float largeLeft_[chunkSize] = {}, largeRight_[chunkSize] = {};
 
     std::atomic<int> state_ { idle };
 };

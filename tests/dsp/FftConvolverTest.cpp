@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -214,6 +215,45 @@ TEST_P(ConvolverSizes, MonoEqualsLeftChannelOfStereoAndLeavesRightStateAlone)
     EXPECT_EQ(l3, l2);
     for (size_t t = 0; t < static_cast<size_t>(n / 2); ++t)
         EXPECT_EQ(r3[t], 0.0f);
+}
+
+TEST_P(ConvolverSizes, BlockProcessingEqualsSampleBySampleForAnyBlockLengths)
+{
+    const int n = GetParam();
+    const auto irLeft = randomSignal(static_cast<size_t>(4 * n), 61u);
+    const auto irRight = randomSignal(static_cast<size_t>(4 * n), 62u);
+    const auto inLeft = randomSignal(static_cast<size_t>(9 * n), 63u);
+    const auto inRight = randomSignal(inLeft.size(), 64u);
+
+    FftConvolver bySample, byBlock, monoBySample, monoByBlock;
+    for (FftConvolver* c : { &bySample, &byBlock, &monoBySample, &monoByBlock })
+    {
+        c->setup(n);
+        c->loadPartitionsLeft(irLeft.data(), n / 2);
+        c->loadPartitionsRight(irRight.data(), n / 2);
+        c->commitPartitions();
+    }
+    std::vector<float> sl(inLeft), sr(inRight), ml(inLeft);
+    for (size_t t = 0; t < sl.size(); ++t)
+    {
+        bySample.processSampleStereo(&sl[t], &sr[t]);
+        monoBySample.processSampleMono(&ml[t]);
+    }
+
+    // Lengths that start and end anywhere relative to the hops, in place and out of place.
+    std::vector<float> bl(inLeft), br(inRight), mb(inLeft.size());
+    const int lengths[] = { 1, 3, n / 2 - 1, n / 2, 2, n + 5, 7, 3 * n / 2 };
+    size_t start = 0;
+    for (int k = 0; start < bl.size(); ++k)
+    {
+        const int count = static_cast<int>(std::min(bl.size() - start, static_cast<size_t>(lengths[k % 8])));
+        byBlock.processStereo(bl.data() + start, br.data() + start, bl.data() + start, br.data() + start, count);
+        monoByBlock.processMono(inLeft.data() + start, mb.data() + start, count);
+        start += static_cast<size_t>(count);
+    }
+    EXPECT_EQ(bl, sl);
+    EXPECT_EQ(br, sr);
+    EXPECT_EQ(mb, ml);
 }
 
 TEST(FftConvolver, MultiplySpectraTreatsBinsZeroAndHalfAsReal)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -110,3 +111,19 @@ TEST_P(RealFftSizes, InverseOfArbitrarySpectrumMatchesNaiveSynthesis)
 }
 
 INSTANTIATE_TEST_SUITE_P(PowersOfTwo, RealFftSizes, ::testing::Values(4, 8, 16, 32, 64, 128, 256, 512, 1024, 2048, 4096));
+
+TEST(RealFft, ZeroPaddedForwardEqualsForwardOfTheZeroPaddedInput)
+{
+    for (int n : { 8, 16, 128, 256, 1024, 2048 })
+    {
+        auto x = randomSignal(n, 71u + static_cast<unsigned>(n));
+        std::fill(x.begin() + n / 2, x.end(), 0.0f);
+        RealFft fft(n);
+        std::vector<float> full(static_cast<size_t>(n)), padded(static_cast<size_t>(n));
+        fft.forward(x.data(), full.data());
+        // Garbage in the upper half must not be read.
+        std::fill(x.begin() + n / 2, x.end(), 1.0e30f);
+        fft.forwardZeroPadded(x.data(), padded.data());
+        EXPECT_EQ(padded, full) << "n = " << n;
+    }
+}

@@ -120,6 +120,34 @@ TEST_P(ZeroLatencyRegimes, MonoEqualsLeftChannelOfStereo)
     EXPECT_EQ(monoOut, left);
 }
 
+TEST_P(ZeroLatencyRegimes, OutputDoesNotDependOnBlockLengths)
+{
+    // Single-sample blocks take the plain path everywhere; longer blocks take the chunked and
+    // four-at-a-time paths, which must give the very same numbers.
+    const Regime regime = GetParam();
+    const auto irLeft = randomSignal(ZeroLatencyConvolver::maxTaps, 11u, 0.05f);
+    const auto irRight = randomSignal(ZeroLatencyConvolver::maxTaps, 12u, 0.05f);
+    const auto inLeft = randomSignal(static_cast<size_t>(regime.taps + 3000), 13u);
+    const auto inRight = randomSignal(inLeft.size(), 14u);
+
+    ZeroLatencyConvolver reference;
+    reference.setLowRateMode(regime.lowRate);
+    reference.stage(irLeft.data(), irRight.data());
+    std::vector<float> refLeft(inLeft), refRight(inRight);
+    processInBlocks(reference, refLeft, refRight, 1);
+
+    for (const int block : { 3, 64, 65, 127, 512 })
+    {
+        ZeroLatencyConvolver c;
+        c.setLowRateMode(regime.lowRate);
+        c.stage(irLeft.data(), irRight.data());
+        std::vector<float> left(inLeft), right(inRight);
+        processInBlocks(c, left, right, block);
+        EXPECT_EQ(left, refLeft) << "block " << block;
+        EXPECT_EQ(right, refRight) << "block " << block;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Regimes, ZeroLatencyRegimes,
                          ::testing::Values(Regime { true, 4096, { 0, 63, 64, 511, 512, 4095 } },
                                            Regime { false, 8192, { 0, 127, 128, 1023, 1024, 8191 } }));
