@@ -97,8 +97,6 @@ void DurovexCorvantisAudioProcessor::setParameter(int index, float newValue)
     // By index: hosts may automate from their audio thread, where no string may be built.
     markParameterChanged(index);
     router_.send(index, v);
-    if (index == ParameterTable::ampType)
-        startTimer(50);
     applyParameter(index);
 }
 
@@ -113,11 +111,9 @@ void DurovexCorvantisAudioProcessor::applyParameter(int index)
 {
     if (!modulesReady_.load())
         return;
+    // The running switch timer picks a new amplifier type up.
     if (index == ParameterTable::ampType)
-    {
-        startTimer(50);
         return;
-    }
     const RefreshFlag flag = router_.update(index, currentAmpType_.load());
     if (flag != RefreshFlag::none)
         raiseRefreshFlag(flag);
@@ -413,6 +409,9 @@ void DurovexCorvantisAudioProcessor::prepareToPlay(double sampleRate, int sample
 
     prepareModules(true);
     isPrepared_.store(true);
+    // The amplifier-switch timer runs while the processor is prepared: hosts automate the type
+    // from their audio thread, where starting a timer would take JUCE's timer lock.
+    startTimer(50);
 }
 
 void DurovexCorvantisAudioProcessor::releaseResources()
@@ -721,7 +720,6 @@ void DurovexCorvantisAudioProcessor::timerCallback()
         ampSwitchPending_ = false;
         ampCrossfadeActive_.store(true, std::memory_order_release);
     }
-    stopTimer();
 }
 
 // ---------------------------------------------------------------------------------------------

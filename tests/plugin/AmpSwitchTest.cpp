@@ -25,11 +25,11 @@ TEST(AmpSwitch, PreparationSelectsTheModelOfTheStoredType)
 TEST(AmpSwitch, TypeChangeCrossfadesOverTheRampLength)
 {
     auto p = makePrepared(44100.0, 512);
+    EXPECT_TRUE(p->isTimerRunning()); // runs while prepared, so no change needs to start it
     p->setParameter(9, 1.0f);
-    EXPECT_TRUE(p->isTimerRunning());
     EXPECT_EQ(p->getCurrentAmpType(), 0); // nothing switches before the timer runs
     p->timerCallback();
-    EXPECT_FALSE(p->isTimerRunning());
+    EXPECT_TRUE(p->isTimerRunning());
     EXPECT_EQ(p->getCurrentAmpType(), 2);
     EXPECT_TRUE(p->isAmpCrossfadeActive());
 
@@ -50,14 +50,12 @@ TEST(AmpSwitch, SecondChangeWaitsUntilTheRunningCrossfadeHasEnded)
     p->setParameter(9, 0.5f);
     p->timerCallback();
     EXPECT_EQ(p->getCurrentAmpType(), 2); // FV is still fading in: nothing is re-initialised
-    EXPECT_TRUE(p->isTimerRunning());     // and the timer tries again
 
     processSamples(*p, 2048);
     ASSERT_FALSE(p->isAmpCrossfadeActive());
     p->timerCallback();
-    EXPECT_EQ(p->getCurrentAmpType(), 1);
+    EXPECT_EQ(p->getCurrentAmpType(), 1); // the next tick makes the waiting change
     EXPECT_TRUE(p->isAmpCrossfadeActive());
-    EXPECT_FALSE(p->isTimerRunning());
 }
 
 TEST(AmpSwitch, TimerDoesNothingBeforePreparation)
