@@ -14,4 +14,4 @@ $SUDO apt-get install -y --no-install-recommends \
   libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev \
   libcurl4-gnutls-dev libgtk-3-dev libwebkit2gtk-4.0-dev libgl-dev \
   libpng-dev libjpeg-dev libflac-dev libvorbis-dev libogg-dev zlib1g-dev \
-  ardour jackd2 xvfb xdotool openbox x11-utils
+  ardour jackd2 xvfb xdotool openbox x11-utils fonts-dejavu-core
