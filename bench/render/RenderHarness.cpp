@@ -7,7 +7,11 @@
 // the milliseconds that activation (prepare), a channel switch and the timer's re-initialisation
 // after an oversampling change take on the message thread.
 //
-//   durovex_render [--seconds S] [--only TEXT] [--list] [--no-models]
+// With --write DIR it instead renders fixed inputs (left and right differ) through every
+// configuration and through every model, channel, factor and setting, stereo and mono, and
+// writes the raw float output to DIR: two builds that write identical files compute the same.
+//
+//   durovex_render [--seconds S] [--only TEXT] [--list] [--no-models] [--write DIR]
 
 #include "AmpModelParameter.h"
 #include "DurovexCorvantisAudioProcessor.h"
@@ -21,10 +25,12 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <utility>
@@ -220,6 +226,117 @@ ModelResult measureModel(int exponent, const std::vector<float>& signal)
     return r;
 }
 
+// The right input differs from the left, so that a swapped or mixed channel shows.
+std::vector<float> rightInputFor(const std::vector<float>& left)
+{
+    std::vector<float> right(left.size(), 0.0f);
+    for (std::size_t i = 101; i < left.size(); ++i)
+        right[i] = -0.7f * left[i - 101];
+    return right;
+}
+
+void writeFloats(const std::string& path, const std::vector<float>& samples)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(samples.data()), static_cast<std::streamsize>(samples.size() * sizeof(float)));
+}
+
+std::string fileNameOf(std::string name)
+{
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+}
+
+void writeConfigurationOutputs(const std::string& dir, const std::vector<float>& left, const std::vector<float>& right,
+                               const juce::File& irFile)
+{
+    for (const auto& config : configurations())
+    {
+        for (int blockSize : { 128, 512 })
+        {
+            DurovexCorvantisAudioProcessor processor;
+            for (const auto& [index, value] : config.values)
+                processor.setParameter(index, value);
+            if (config.impulseResponse)
+                processor.setIrPath(irFile.getFullPathName());
+            processor.prepareToPlay(sampleRate, blockSize);
+            juce::AudioBuffer<float> buffer(2, blockSize);
+            juce::MidiBuffer midi;
+            std::vector<float> out;
+            for (std::size_t start = 0; start + static_cast<std::size_t>(blockSize) <= left.size();
+                 start += static_cast<std::size_t>(blockSize))
+            {
+                buffer.copyFrom(0, 0, left.data() + start, blockSize);
+                buffer.copyFrom(1, 0, right.data() + start, blockSize);
+                processor.processBlock(buffer, midi);
+                for (int c = 0; c < 2; ++c)
+                    out.insert(out.end(), buffer.getReadPointer(c), buffer.getReadPointer(c) + blockSize);
+            }
+            writeFloats(dir + "/" + fileNameOf(config.name) + "_" + std::to_string(blockSize) + ".raw", out);
+        }
+    }
+}
+
+template <class Model>
+void writeModelOutputs(const std::string& dir, const char* name, const std::vector<float>& left,
+                       const std::vector<float>& right)
+{
+    constexpr int blockSize = 512;
+    for (int channel = 0; channel < 2; ++channel)
+        for (int exponent = 0; exponent < 4; ++exponent)
+            for (int driven = 0; driven < 2; ++driven)
+                for (int mono = 0; mono < 2; ++mono)
+                {
+                    Model model;
+                    model.setMaxBlockSize(blockSize);
+                    model.setSampleRate(static_cast<float>(sampleRate));
+                    model.initialise();
+                    model.setParameter(::ampChannel, static_cast<float>(channel));
+                    model.setParameter(ampOversampling, static_cast<float>(exponent) / 3.0f);
+                    if (driven != 0)
+                    {
+                        model.setParameter(ampVolume, 1.0f);
+                        model.setParameter(ampBrightOn, 1.0f);
+                        model.setParameter(ampLow, 0.8f);
+                        model.setParameter(ampBias, 0.7f);
+                        model.setParameter(ampSag, 0.9f);
+                    }
+                    model.prepare();
+                    std::vector<float> l(blockSize), r(blockSize), out;
+                    const float gain = driven != 0 ? 4.0f : 1.0f;
+                    for (std::size_t start = 0; start + blockSize <= left.size(); start += blockSize)
+                    {
+                        for (int i = 0; i < blockSize; ++i)
+                        {
+                            l[static_cast<std::size_t>(i)] = gain * left[start + static_cast<std::size_t>(i)];
+                            r[static_cast<std::size_t>(i)] = gain * right[start + static_cast<std::size_t>(i)];
+                        }
+                        if (mono != 0)
+                            model.processMono(l.data(), blockSize);
+                        else
+                            model.processStereo(l.data(), r.data(), blockSize);
+                        out.insert(out.end(), l.begin(), l.end());
+                        if (mono == 0)
+                            out.insert(out.end(), r.begin(), r.end());
+                    }
+                    writeFloats(dir + "/" + name + "_ch" + std::to_string(channel) + "_x" + std::to_string(1 << exponent)
+                                    + (driven != 0 ? "_driven" : "") + (mono != 0 ? "_mono" : "_stereo") + ".raw",
+                                out);
+                }
+}
+
+void writeOutputs(const std::string& dir, const juce::File& irFile)
+{
+    const std::vector<float> left = GuitarSignal::synthesise(sampleRate, 3.0);
+    const std::vector<float> right = rightInputFor(left);
+    writeConfigurationOutputs(dir, left, right, irFile);
+    writeModelOutputs<FT>(dir, "FT", left, right);
+    writeModelOutputs<FS>(dir, "FS", left, right);
+    writeModelOutputs<FV>(dir, "FV", left, right);
+}
+
 void measureModels(const std::vector<float>& signal, const std::string& only)
 {
     std::printf("\n%-12s %6s %10s %12s %16s %16s\n", "model", "factor", "RT factor", "prepare ms", "switchChannel ms",
@@ -248,6 +365,7 @@ int main(int argc, char** argv)
     std::string only;
     bool listOnly = false;
     bool models = true;
+    std::string writeDir;
     for (int i = 1; i < argc; ++i)
     {
         if (std::strcmp(argv[i], "--seconds") == 0 && i + 1 < argc)
@@ -258,9 +376,11 @@ int main(int argc, char** argv)
             listOnly = true;
         else if (std::strcmp(argv[i], "--no-models") == 0)
             models = false;
+        else if (std::strcmp(argv[i], "--write") == 0 && i + 1 < argc)
+            writeDir = argv[++i];
         else
         {
-            std::fprintf(stderr, "usage: %s [--seconds S] [--only TEXT] [--list] [--no-models]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--seconds S] [--only TEXT] [--list] [--no-models] [--write DIR]\n", argv[0]);
             return 2;
         }
     }
@@ -270,6 +390,14 @@ int main(int argc, char** argv)
     {
         for (const auto& c : configs)
             std::printf("%s\n", c.name);
+        return 0;
+    }
+
+    if (!writeDir.empty())
+    {
+        const juce::File irFile = writeImpulseResponse();
+        writeOutputs(writeDir, irFile);
+        irFile.deleteFile();
         return 0;
     }
 
