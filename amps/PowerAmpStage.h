@@ -25,13 +25,23 @@ public:
     // silence at that rate. Only while the audio thread is not running this stage.
     void loadCoefficients() override;
 
+    // The sag and bias controls are read once per block; without sag the sag detector leaves
+    // the feedback loop's path.
     void processStereo(float* left, float* right, int numSamples) override
     {
-        oversampledloop::processStereo(*this, left, right, numSamples, loadedExponent_, outputGain_);
+        const auto controls = powerStage_.readControls();
+        if (controls.sagActive())
+            runStereo<true>(controls, left, right, numSamples);
+        else
+            runStereo<false>(controls, left, right, numSamples);
     }
     void processMono(float* samples, int numSamples) override
     {
-        oversampledloop::processMono(*this, samples, numSamples, loadedExponent_, outputGain_);
+        const auto controls = powerStage_.readControls();
+        if (controls.sagActive())
+            runMono<true>(controls, samples, numSamples);
+        else
+            runMono<false>(controls, samples, numSamples);
     }
     // One host-rate pair through the chain at the loaded factor, without the output gain.
     void processSampleOversampled(double* left, double* right)
@@ -42,48 +52,9 @@ public:
     // One pass of the chain at the oversampled rate, in place.
     void processSampleStereo(double* left, double* right)
     {
-        upFilterStereo(left, right);
-        inputHighpass_.processStereo(left, right);
-        inputLowpass_.processStereo(left, right);
-        if constexpr (kHasFeedback)
-        {
-            feedbackHighpass_.processStereo(&feedbackLeft_, &feedbackRight_);
-            *left -= feedbackLeft_;
-            *right -= feedbackRight_;
-        }
-        phaseInverter_.processStereo(left, right);
-        interStageHighpass_.processStereo(left, right);
-        *left *= kPushPullDrive;
-        *right *= kPushPullDrive;
-        powerStage_.processStereo(left, right);
-        if constexpr (kHasFeedback)
-        {
-            feedbackLeft_ = *left * kFeedbackAmount;
-            feedbackRight_ = *right * kFeedbackAmount;
-        }
-        outputHighpass_.processStereo(left, right);
-        downFilterStereo(left, right);
+        processPassStereo<true>(left, right, powerStage_.readControls());
     }
-
-    void processSampleMono(double* sample)
-    {
-        upFilterMono(sample);
-        inputHighpass_.processMono(sample);
-        inputLowpass_.processMono(sample);
-        if constexpr (kHasFeedback)
-        {
-            feedbackHighpass_.processMono(&feedbackLeft_);
-            *sample -= feedbackLeft_;
-        }
-        phaseInverter_.processMono(sample);
-        interStageHighpass_.processMono(sample);
-        *sample *= kPushPullDrive;
-        powerStage_.processMono(sample);
-        if constexpr (kHasFeedback)
-            feedbackLeft_ = *sample * kFeedbackAmount;
-        outputHighpass_.processMono(sample);
-        downFilterMono(sample);
-    }
+    void processSampleMono(double* sample) { processPassMono<true>(sample, powerStage_.readControls()); }
 
     // Two float stores each, read by the audio thread on its next pass.
     void setSag(float value)
@@ -124,6 +95,78 @@ private:
     // The input low-pass stays below this share of its rate, so low device rates (and 1x)
     // keep a well-behaved filter instead of one pinned at the Nyquist limit.
     static constexpr float kInputLowpassMaxShare = 0.45f;
+
+    using PushPullControls = TubePP1SagBias::Controls;
+
+    // The passes of one block, with the controls it read.
+    template <bool kSagActive>
+    struct Passes
+    {
+        PowerAmpStage& stage;
+        PushPullControls controls;
+        void processSampleStereo(double* left, double* right) { stage.processPassStereo<kSagActive>(left, right, controls); }
+        void processSampleMono(double* sample) { stage.processPassMono<kSagActive>(sample, controls); }
+    };
+
+    template <bool kSagActive>
+    void runStereo(const PushPullControls& controls, float* left, float* right, int numSamples)
+    {
+        Passes<kSagActive> passes { *this, controls };
+        oversampledloop::processStereo(passes, left, right, numSamples, loadedExponent_, outputGain_);
+    }
+    template <bool kSagActive>
+    void runMono(const PushPullControls& controls, float* samples, int numSamples)
+    {
+        Passes<kSagActive> passes { *this, controls };
+        oversampledloop::processMono(passes, samples, numSamples, loadedExponent_, outputGain_);
+    }
+
+    template <bool kSagActive>
+    void processPassStereo(double* left, double* right, const PushPullControls& controls)
+    {
+        upFilterStereo(left, right);
+        inputHighpass_.processStereo(left, right);
+        inputLowpass_.processStereo(left, right);
+        if constexpr (kHasFeedback)
+        {
+            feedbackHighpass_.processStereo(&feedbackLeft_, &feedbackRight_);
+            *left -= feedbackLeft_;
+            *right -= feedbackRight_;
+        }
+        phaseInverter_.processStereo(left, right);
+        interStageHighpass_.processStereo(left, right);
+        *left *= kPushPullDrive;
+        *right *= kPushPullDrive;
+        powerStage_.processStereo<kSagActive>(left, right, controls);
+        if constexpr (kHasFeedback)
+        {
+            feedbackLeft_ = *left * kFeedbackAmount;
+            feedbackRight_ = *right * kFeedbackAmount;
+        }
+        outputHighpass_.processStereo(left, right);
+        downFilterStereo(left, right);
+    }
+
+    template <bool kSagActive>
+    void processPassMono(double* sample, const PushPullControls& controls)
+    {
+        upFilterMono(sample);
+        inputHighpass_.processMono(sample);
+        inputLowpass_.processMono(sample);
+        if constexpr (kHasFeedback)
+        {
+            feedbackHighpass_.processMono(&feedbackLeft_);
+            *sample -= feedbackLeft_;
+        }
+        phaseInverter_.processMono(sample);
+        interStageHighpass_.processMono(sample);
+        *sample *= kPushPullDrive;
+        powerStage_.processMono<kSagActive>(sample, controls);
+        if constexpr (kHasFeedback)
+            feedbackLeft_ = *sample * kFeedbackAmount;
+        outputHighpass_.processMono(sample);
+        downFilterMono(sample);
+    }
 
     float sagAmount_ = 0.0f;
     float biasAmount_ = 0.0f;

@@ -18,21 +18,41 @@ public:
     void reset() override;
     void update() override;
     void refresh() override;
-    // Inline: the power amplifiers call these once per oversampled sample.
-    void processStereo(double* left, double* right) override
+    // The sag and bias controls as one block reads them: loaded once, then passed to every
+    // sample of the block.
+    struct Controls
     {
-        double envelopeLeft = detect(*left, peakLeft_, smoothedLeft_);
-        double envelopeRight = detect(*right, peakRight_, smoothedRight_);
-        sagLowpass_.processStereo(&envelopeLeft, &envelopeRight);
-        const double bias = static_cast<double>(getBiasTerm());
-        *left = pushPull(*left, envelopeLeft, bias);
-        *right = pushPull(*right, envelopeRight, bias);
+        double sag;
+        double bias;
+        // Without sag the detector sees silence whatever the (always finite) input is, so the
+        // envelope no longer waits for the sample.
+        bool sagActive() const { return sag != 0.0; }
+    };
+    Controls readControls() const
+    {
+        return { static_cast<double>(sagAmount_.load()), static_cast<double>(getBiasTerm()) };
     }
-    void processMono(double* sample) override
+
+    void processStereo(double* left, double* right) override { processStereo<true>(left, right, readControls()); }
+    void processMono(double* sample) override { processMono<true>(sample, readControls()); }
+
+    // Inline: the power amplifiers call these once per oversampled sample. kSagActive false
+    // only where controls.sagActive() is false.
+    template <bool kSagActive>
+    void processStereo(double* left, double* right, const Controls& controls)
     {
-        double envelope = detect(*sample, peakLeft_, smoothedLeft_);
+        double envelopeLeft = detect<kSagActive>(*left, controls.sag, peakLeft_, smoothedLeft_);
+        double envelopeRight = detect<kSagActive>(*right, controls.sag, peakRight_, smoothedRight_);
+        sagLowpass_.processStereo(&envelopeLeft, &envelopeRight);
+        *left = pushPull(*left, envelopeLeft, controls.bias);
+        *right = pushPull(*right, envelopeRight, controls.bias);
+    }
+    template <bool kSagActive>
+    void processMono(double* sample, const Controls& controls)
+    {
+        double envelope = detect<kSagActive>(*sample, controls.sag, peakLeft_, smoothedLeft_);
         sagLowpass_.processMono(&envelope);
-        *sample = pushPull(*sample, envelope, static_cast<double>(getBiasTerm()));
+        *sample = pushPull(*sample, envelope, controls.bias);
     }
 
     void setBiasRange(float range)
@@ -51,11 +71,17 @@ public:
 private:
     static constexpr float kDetectorLimit = 50.0f;
 
-    double detect(double x, double& peak, double& smoothed) const
+    template <bool kSagActive>
+    double detect(double x, double sag, double& peak, double& smoothed) const
     {
-        float d = static_cast<float>(std::fabs(static_cast<double>(sagAmount_) * x));
-        if (!(d <= kDetectorLimit)) // NaN too: a bad sample must not poison the envelope
-            d = kDetectorLimit;
+        // A zero sag times a finite sample is a zero, so the inactive detector takes zero.
+        float d = 0.0f;
+        if constexpr (kSagActive)
+        {
+            d = static_cast<float>(std::fabs(sag * x));
+            if (!(d <= kDetectorLimit)) // NaN too: a bad sample must not poison the envelope
+                d = kDetectorLimit;
+        }
         peak = peak - static_cast<double>(peakReleaseCoefficient_) * peak;
         if (d > peak)
             peak = d;
