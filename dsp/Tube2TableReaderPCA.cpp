@@ -18,7 +18,7 @@ void Tube2TableReaderPCA::setTables(const float* planesA, const float* weightsA,
 {
     setA_ = { planesA, weightsA, meansA };
     setB_ = { planesB, weightsB, meansB };
-    cacheRateWeights();
+    decodeTables();
 }
 
 void Tube2TableReaderPCA::setGrid(float xLow, float xHigh, int nx, float yLow, float yHigh, int ny)
@@ -36,6 +36,7 @@ void Tube2TableReaderPCA::setGrid(float xLow, float xHigh, int nx, float yLow, f
     xScale_ = static_cast<float>(nx - 1) / (xHigh - xLow);
     yOffset_ = -yLow;
     yScale_ = static_cast<float>(ny - 1) / (yHigh - yLow);
+    decodeTables();
 }
 
 int Tube2TableReaderPCA::rateIndexFor(float oversampledRate)
@@ -66,21 +67,11 @@ void Tube2TableReaderPCA::refresh()
     if (index >= 0)
         rateIndex_ = index;
     oversampledRate_ = rate;
-    cacheRateWeights();
+    decodeTables();
 }
 
-void Tube2TableReaderPCA::cacheRateWeights()
+void Tube2TableReaderPCA::decodeTables()
 {
-    auto weightsOf = [this](const PcaTableSet& set) {
-        RateWeights w;
-        if (set.weights != nullptr && set.means != nullptr)
-        {
-            w.plane0 = set.weights[rateIndex_];
-            w.plane1 = set.weights[rateIndex_ + PcaTableSet::kNumRates];
-            w.mean = set.means[rateIndex_];
-        }
-        return w;
-    };
-    rateA_ = weightsOf(setA_);
-    rateB_ = weightsOf(setB_);
+    decoding_ = DecodedValveTable::acquire(setA_, setB_, planeSize_, rateIndex_);
+    decoded_ = decoding_ != nullptr ? decoding_->data() : nullptr;
 }

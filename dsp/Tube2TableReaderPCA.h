@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DecodedValveTable.h"
 #include "ModuleBase.h"
 #include "PcaTableSet.h"
 #include "ValveTableMath.h"
@@ -10,7 +11,9 @@
 
 // Two-input valve stage: maps (input sample, kept state) to (output, new state) through two
 // compressed table sets on a shared grid, bilinearly interpolated and held at the edges. The
-// weights and means follow the oversampled rate, chosen by rate index.
+// weights and means follow the oversampled rate, chosen by rate index; the sets are read
+// decoded at that rate (see DecodedValveTable), which setTables, setGrid and a refresh to a new
+// rate prepare off the audio thread.
 class Tube2TableReaderPCA : public ModuleBase
 {
 public:
@@ -44,13 +47,13 @@ public:
         valvetable::splitPositionInCell(px, lastIndexX_, i0, fx);
         valvetable::splitPositionInCell(py, lastIndexY_, j0, fy);
         const int k00 = i0 * gridSizeY_ + j0;
+        const float* row0 = decoded_ + 2 * k00;
+        const float* row1 = row0 + 2 * gridSizeY_;
 #if defined(__SSE2__)
-        // Both sets at once: the four corners of a set in one float vector, then A and B side by
-        // side in double pairs. Lane by lane these are the scalar operations, in the same order.
-        const __m128 cornersA = weightedCorners(setA_, rateA_, k00);
-        const __m128 cornersB = weightedCorners(setB_, rateB_, k00);
-        const __m128 low = _mm_unpacklo_ps(cornersA, cornersB);  // A00 B00 A01 B01
-        const __m128 high = _mm_unpackhi_ps(cornersA, cornersB); // A10 B10 A11 B11
+        // Both sets at once: A and B side by side in double pairs. Lane by lane these are the
+        // scalar operations, in the same order.
+        const __m128 low = _mm_loadu_ps(row0);  // A00 B00 A01 B01
+        const __m128 high = _mm_loadu_ps(row1); // A10 B10 A11 B11
         const __m128d c00 = _mm_cvtps_pd(low);
         const __m128d c01 = _mm_cvtps_pd(_mm_movehl_ps(low, low));
         const __m128d c10 = _mm_cvtps_pd(high);
@@ -66,9 +69,8 @@ public:
         _mm_storel_pd(sample, sum);
         _mm_storeh_pd(state, sum);
 #else
-        const int k10 = k00 + gridSizeY_;
-        *sample = interpolate(setA_, rateA_, k00, k10, fx, fy);
-        *state = interpolate(setB_, rateB_, k00, k10, fx, fy);
+        *sample = interpolate(row0, row1, fx, fy);
+        *state = interpolate(row0 + 1, row1 + 1, fx, fy);
 #endif
     }
 
@@ -85,39 +87,15 @@ protected:
     double keptStateRight_ = 0.0;
 
 private:
-    // One set's weight pair and mean at the current rate index, kept next to the grid.
-    struct RateWeights
+    // Corner values in single precision (every other float from row0 and row1, the rows at
+    // the cell's two x), weighted bilinearly in double precision.
+    static double interpolate(const float* row0, const float* row1, double fx, double fy)
     {
-        float plane0 = 0.0f;
-        float plane1 = 0.0f;
-        float mean = 0.0f;
-    };
-
-    // Corner values in single precision, weighted bilinearly in double precision.
-    double interpolate(const PcaTableSet& set, const RateWeights& w, int k00, int k10, double fx, double fy) const
-    {
-        const float* plane0 = set.planes;
-        const float* plane1 = set.planes + planeSize_;
-        auto at = [&](int k) { return static_cast<double>(w.plane0 * plane0[k] + w.plane1 * plane1[k] + w.mean); };
-        return at(k00) * (1.0 - fx) * (1.0 - fy) + at(k10) * fx * (1.0 - fy) + at(k00 + 1) * (1.0 - fx) * fy
-               + at(k10 + 1) * fx * fy;
+        auto at = [](const float* p) { return static_cast<double>(*p); };
+        return at(row0) * (1.0 - fx) * (1.0 - fy) + at(row1) * fx * (1.0 - fy) + at(row0 + 2) * (1.0 - fx) * fy
+               + at(row1 + 2) * fx * fy;
     }
-#if defined(__SSE2__)
-    // The corners k00, k00 + 1 (next y), k10, k10 + 1 of one set at the current rate, as
-    // w.plane0 * plane0[k] + w.plane1 * plane1[k] + w.mean; y neighbours are adjacent in memory.
-    [[gnu::always_inline]] __m128 weightedCorners(const PcaTableSet& set, const RateWeights& w, int k00) const
-    {
-        auto corners = [&](const float* plane) {
-            const __m128i row0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(plane + k00));
-            const __m128i row1 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(plane + k00 + gridSizeY_));
-            return _mm_castsi128_ps(_mm_unpacklo_epi64(row0, row1));
-        };
-        const __m128 term0 = _mm_mul_ps(_mm_set1_ps(w.plane0), corners(set.planes));
-        const __m128 term1 = _mm_mul_ps(_mm_set1_ps(w.plane1), corners(set.planes + planeSize_));
-        return _mm_add_ps(_mm_add_ps(term0, term1), _mm_set1_ps(w.mean));
-    }
-#endif
-    void cacheRateWeights();
+    void decodeTables();
 
     int gridSizeX_ = 2;
     int gridSizeY_ = 2;
@@ -131,6 +109,6 @@ private:
     int oversamplingExponent_ = 0;
     float oversampledRate_ = -1.0f;
     int rateIndex_ = 0;
-    RateWeights rateA_;
-    RateWeights rateB_;
+    std::shared_ptr<const std::vector<float>> decoding_;
+    const float* decoded_ = nullptr; // decoding_'s values, A and B of each point side by side
 };
