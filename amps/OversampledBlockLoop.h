@@ -5,7 +5,8 @@
 // up filter interpolates them; of every group of outputs only the first (the pass that carried
 // the input) is kept, after the stage's down filter has limited the band. `Stage` is a final
 // class, so the per-pass call is direct; the loops are flattened, so the whole chain is inlined
-// into them, with no call per pass.
+// into them, with no call per pass. The factor is a template argument of the loops: the block
+// chooses one loop, and no pass tests it.
 #include <cmath>
 
 namespace oversampledloop
@@ -17,108 +18,182 @@ inline double finiteOrZero(float x)
     return std::isfinite(x) ? static_cast<double>(x) : 0.0;
 }
 
-template <class Stage>
-[[gnu::flatten]] inline void processStereo(Stage& stage, float* left, float* right, int numSamples, int exponent, float outputGain)
+// Each host sample, scaled by the factor, is the carrier of a group of factor passes; the up
+// filter runs over the whole group first (its inputs are known, and its zeros cost nothing),
+// then the chain and the down filter pass by pass. The Stage provides upFilterGroupStereo/Mono,
+// processPassStereo/processPassMono (the chain between the filters) and the down filters.
+// Up-filters one stereo group in place: pass by pass while the right history is stale after
+// mono processing, which takes at most a few host samples.
+template <int Factor, class Stage>
+[[gnu::always_inline]] inline void upFilterPassByPass(Stage& stage, double* l, double* r)
 {
-    if (exponent < 0 || exponent > 3)
-        return;
-    const int factor = 1 << exponent;
-    const double scale = static_cast<double>(factor);
-    for (int i = 0; i < numSamples; ++i)
-    {
-        double l = finiteOrZero(left[i]) * scale;
-        double r = finiteOrZero(right[i]) * scale;
-        stage.processSampleStereo(&l, &r);
-        left[i] = static_cast<float>(l) * outputGain;
-        right[i] = static_cast<float>(r) * outputGain;
-        for (int pass = 1; pass < factor; ++pass)
-        {
-            double zl = 0.0;
-            double zr = 0.0;
-            stage.processSampleStereo(&zl, &zr);
-        }
-    }
+    for (int pass = 0; pass < Factor; ++pass)
+        stage.upFilterStereo(&l[pass], &r[pass]);
 }
 
-template <class Stage>
-[[gnu::flatten]] inline void processMono(Stage& stage, float* samples, int numSamples, int exponent, float outputGain)
+template <int Factor, class Stage>
+[[gnu::flatten]] inline void processStereoAt(Stage& stage, float* left, float* right, int numSamples, float outputGain)
 {
-    if (exponent < 0 || exponent > 3)
-        return;
-    const int factor = 1 << exponent;
-    const double scale = static_cast<double>(factor);
-    for (int i = 0; i < numSamples; ++i)
-    {
-        double x = finiteOrZero(samples[i]) * scale;
-        stage.processSampleMono(&x);
-        samples[i] = static_cast<float>(x) * outputGain;
-        for (int pass = 1; pass < factor; ++pass)
-        {
-            double z = 0.0;
-            stage.processSampleMono(&z);
-        }
-    }
-}
-
-// The passes of processStereo/processMono (without output gain), grouped by kind for each
-// host sample: all up-filter passes, then all passes of the chain, then all down-filter
-// passes. Every filter and the chain see the same values in the same order, so the result is
-// the same bit for bit; the chain's passes then follow one another closely, which is faster
-// for the pre amplifiers. The power amplifiers keep the interleaved loop: their feedback is a
-// long serial path, and the filters' work fills its gaps. The Stage provides the up and down
-// filters and processPassStereo/processPassMono, the chain between them.
-template <class Stage>
-[[gnu::flatten]] inline void processStereoByKind(Stage& stage, float* left, float* right, int numSamples, int exponent)
-{
-    if (exponent == 0)
-    {
-        processStereo(stage, left, right, numSamples, exponent, 1.0f);
-        return;
-    }
-    if (exponent < 0 || exponent > 3)
-        return;
-    const int factor = 1 << exponent;
-    const double scale = static_cast<double>(factor);
-    for (int i = 0; i < numSamples; ++i)
-    {
-        double l[8] = {};
-        double r[8] = {};
+    const double scale = static_cast<double>(Factor);
+    int i = 0;
+    const auto carriers = [&](double* l, double* r) {
         l[0] = finiteOrZero(left[i]) * scale;
         r[0] = finiteOrZero(right[i]) * scale;
-        for (int pass = 0; pass < factor; ++pass)
-            stage.upFilterStereo(&l[pass], &r[pass]);
-        for (int pass = 0; pass < factor; ++pass)
+    };
+    const auto chainAndDown = [&](double* l, double* r) {
+        for (int pass = 0; pass < Factor; ++pass)
+        {
             stage.processPassStereo(&l[pass], &r[pass]);
-        for (int pass = 0; pass < factor; ++pass)
+            stage.downFilterStereo(&l[pass], &r[pass]);
+        }
+        left[i] = static_cast<float>(l[0]) * outputGain;
+        right[i] = static_cast<float>(r[0]) * outputGain;
+    };
+    for (; i < numSamples && Factor > 1 && stage.isRightUpHistoryStale(); ++i)
+    {
+        double l[Factor] = {};
+        double r[Factor] = {};
+        carriers(l, r);
+        upFilterPassByPass<Factor>(stage, l, r);
+        chainAndDown(l, r);
+    }
+    for (; i < numSamples; ++i)
+    {
+        double l[Factor] = {};
+        double r[Factor] = {};
+        carriers(l, r);
+        if constexpr (Factor > 1)
+            stage.template upFilterGroupStereo<Factor>(l, r);
+        chainAndDown(l, r);
+    }
+}
+
+template <int Factor, class Stage>
+[[gnu::flatten]] inline void processMonoAt(Stage& stage, float* samples, int numSamples, float outputGain)
+{
+    const double scale = static_cast<double>(Factor);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        double x[Factor] = {};
+        x[0] = finiteOrZero(samples[i]) * scale;
+        if constexpr (Factor > 1)
+            stage.template upFilterGroupMono<Factor>(x);
+        for (int pass = 0; pass < Factor; ++pass)
+        {
+            stage.processPassMono(&x[pass]);
+            stage.downFilterMono(&x[pass]);
+        }
+        samples[i] = static_cast<float>(x[0]) * outputGain;
+    }
+}
+
+template <class Stage>
+inline void processStereo(Stage& stage, float* left, float* right, int numSamples, int exponent, float outputGain)
+{
+    switch (exponent)
+    {
+    case 0: processStereoAt<1>(stage, left, right, numSamples, outputGain); break;
+    case 1: processStereoAt<2>(stage, left, right, numSamples, outputGain); break;
+    case 2: processStereoAt<4>(stage, left, right, numSamples, outputGain); break;
+    case 3: processStereoAt<8>(stage, left, right, numSamples, outputGain); break;
+    default: break;
+    }
+}
+
+template <class Stage>
+inline void processMono(Stage& stage, float* samples, int numSamples, int exponent, float outputGain)
+{
+    switch (exponent)
+    {
+    case 0: processMonoAt<1>(stage, samples, numSamples, outputGain); break;
+    case 1: processMonoAt<2>(stage, samples, numSamples, outputGain); break;
+    case 2: processMonoAt<4>(stage, samples, numSamples, outputGain); break;
+    case 3: processMonoAt<8>(stage, samples, numSamples, outputGain); break;
+    default: break;
+    }
+}
+
+// As processStereoAt/processMonoAt (without output gain), but the passes grouped by kind for
+// each host sample: the up filter, then all passes of the chain, then all down-filter passes.
+// Every filter and the chain see the same values in the same order, so the result is the same
+// bit for bit; the chain's passes then follow one another closely, which is faster for the pre
+// amplifiers. The power amplifiers keep the chain and the down filter interleaved: their
+// feedback is a long serial path, and the down filter's work fills its gaps.
+template <int Factor, class Stage>
+[[gnu::flatten]] inline void processStereoByKindAt(Stage& stage, float* left, float* right, int numSamples)
+{
+    const double scale = static_cast<double>(Factor);
+    int i = 0;
+    const auto carriers = [&](double* l, double* r) {
+        l[0] = finiteOrZero(left[i]) * scale;
+        r[0] = finiteOrZero(right[i]) * scale;
+    };
+    const auto chainAndDown = [&](double* l, double* r) {
+        for (int pass = 0; pass < Factor; ++pass)
+            stage.processPassStereo(&l[pass], &r[pass]);
+        for (int pass = 0; pass < Factor; ++pass)
             stage.downFilterStereo(&l[pass], &r[pass]);
         left[i] = static_cast<float>(l[0]);
         right[i] = static_cast<float>(r[0]);
+    };
+    for (; i < numSamples && stage.isRightUpHistoryStale(); ++i)
+    {
+        double l[Factor] = {};
+        double r[Factor] = {};
+        carriers(l, r);
+        upFilterPassByPass<Factor>(stage, l, r);
+        chainAndDown(l, r);
+    }
+    for (; i < numSamples; ++i)
+    {
+        double l[Factor] = {};
+        double r[Factor] = {};
+        carriers(l, r);
+        stage.template upFilterGroupStereo<Factor>(l, r);
+        chainAndDown(l, r);
+    }
+}
+
+template <int Factor, class Stage>
+[[gnu::flatten]] inline void processMonoByKindAt(Stage& stage, float* samples, int numSamples)
+{
+    const double scale = static_cast<double>(Factor);
+    for (int i = 0; i < numSamples; ++i)
+    {
+        double x[Factor] = {};
+        x[0] = finiteOrZero(samples[i]) * scale;
+        stage.template upFilterGroupMono<Factor>(x);
+        for (int pass = 0; pass < Factor; ++pass)
+            stage.processPassMono(&x[pass]);
+        for (int pass = 0; pass < Factor; ++pass)
+            stage.downFilterMono(&x[pass]);
+        samples[i] = static_cast<float>(x[0]);
     }
 }
 
 template <class Stage>
-[[gnu::flatten]] inline void processMonoByKind(Stage& stage, float* samples, int numSamples, int exponent)
+inline void processStereoByKind(Stage& stage, float* left, float* right, int numSamples, int exponent)
 {
-    if (exponent == 0)
+    switch (exponent)
     {
-        processMono(stage, samples, numSamples, exponent, 1.0f);
-        return;
+    case 0: processStereoAt<1>(stage, left, right, numSamples, 1.0f); break;
+    case 1: processStereoByKindAt<2>(stage, left, right, numSamples); break;
+    case 2: processStereoByKindAt<4>(stage, left, right, numSamples); break;
+    case 3: processStereoByKindAt<8>(stage, left, right, numSamples); break;
+    default: break;
     }
-    if (exponent < 0 || exponent > 3)
-        return;
-    const int factor = 1 << exponent;
-    const double scale = static_cast<double>(factor);
-    for (int i = 0; i < numSamples; ++i)
+}
+
+template <class Stage>
+inline void processMonoByKind(Stage& stage, float* samples, int numSamples, int exponent)
+{
+    switch (exponent)
     {
-        double x[8] = {};
-        x[0] = finiteOrZero(samples[i]) * scale;
-        for (int pass = 0; pass < factor; ++pass)
-            stage.upFilterMono(&x[pass]);
-        for (int pass = 0; pass < factor; ++pass)
-            stage.processPassMono(&x[pass]);
-        for (int pass = 0; pass < factor; ++pass)
-            stage.downFilterMono(&x[pass]);
-        samples[i] = static_cast<float>(x[0]);
+    case 0: processMonoAt<1>(stage, samples, numSamples, 1.0f); break;
+    case 1: processMonoByKindAt<2>(stage, samples, numSamples); break;
+    case 2: processMonoByKindAt<4>(stage, samples, numSamples); break;
+    case 3: processMonoByKindAt<8>(stage, samples, numSamples); break;
+    default: break;
     }
 }
 

@@ -49,12 +49,19 @@ public:
         oversampledloop::processPair(*this, left, right, loadedExponent_);
     }
 
-    // One pass of the chain at the oversampled rate, in place.
+    // One pass at the oversampled rate, in place: up filter, chain, down filter.
     void processSampleStereo(double* left, double* right)
     {
+        upFilterStereo(left, right);
         processPassStereo<true>(left, right, powerStage_.readControls());
+        downFilterStereo(left, right);
     }
-    void processSampleMono(double* sample) { processPassMono<true>(sample, powerStage_.readControls()); }
+    void processSampleMono(double* sample)
+    {
+        upFilterMono(sample);
+        processPassMono<true>(sample, powerStage_.readControls());
+        downFilterMono(sample);
+    }
 
     // Two float stores each, read by the audio thread on its next pass.
     void setSag(float value)
@@ -104,8 +111,22 @@ private:
     {
         PowerAmpStage& stage;
         PushPullControls controls;
-        void processSampleStereo(double* left, double* right) { stage.processPassStereo<kSagActive>(left, right, controls); }
-        void processSampleMono(double* sample) { stage.processPassMono<kSagActive>(sample, controls); }
+        template <int Factor>
+        void upFilterGroupStereo(double* left, double* right)
+        {
+            stage.template upFilterGroupStereo<Factor>(left, right);
+        }
+        template <int Factor>
+        void upFilterGroupMono(double* samples)
+        {
+            stage.template upFilterGroupMono<Factor>(samples);
+        }
+        bool isRightUpHistoryStale() const { return stage.isRightUpHistoryStale(); }
+        void upFilterStereo(double* left, double* right) { stage.upFilterStereo(left, right); }
+        void processPassStereo(double* left, double* right) { stage.processPassStereo<kSagActive>(left, right, controls); }
+        void processPassMono(double* sample) { stage.processPassMono<kSagActive>(sample, controls); }
+        void downFilterStereo(double* left, double* right) { stage.downFilterStereo(left, right); }
+        void downFilterMono(double* sample) { stage.downFilterMono(sample); }
     };
 
     template <bool kSagActive>
@@ -121,10 +142,10 @@ private:
         oversampledloop::processMono(passes, samples, numSamples, loadedExponent_, outputGain_);
     }
 
+    // One pass of the chain between the oversampling filters, in place.
     template <bool kSagActive>
     void processPassStereo(double* left, double* right, const PushPullControls& controls)
     {
-        upFilterStereo(left, right);
         inputHighpass_.processStereo(left, right);
         inputLowpass_.processStereo(left, right);
         if constexpr (kHasFeedback)
@@ -144,13 +165,11 @@ private:
             feedbackRight_ = *right * kFeedbackAmount;
         }
         outputHighpass_.processStereo(left, right);
-        downFilterStereo(left, right);
     }
 
     template <bool kSagActive>
     void processPassMono(double* sample, const PushPullControls& controls)
     {
-        upFilterMono(sample);
         inputHighpass_.processMono(sample);
         inputLowpass_.processMono(sample);
         if constexpr (kHasFeedback)
@@ -165,7 +184,6 @@ private:
         if constexpr (kHasFeedback)
             feedbackLeft_ = *sample * kFeedbackAmount;
         outputHighpass_.processMono(sample);
-        downFilterMono(sample);
     }
 
     float sagAmount_ = 0.0f;

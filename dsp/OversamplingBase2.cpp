@@ -57,6 +57,7 @@ void OversamplingBase2::clearFilterStates()
 {
     up_ = FilterState{};
     down_ = FilterState{};
+    staleRightPasses_ = 0;
 }
 
 void OversamplingBase2::setOversamplingExponent(int exponent)

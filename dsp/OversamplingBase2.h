@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -32,11 +34,14 @@ public:
     {
         if (enabled_)
             filterPair(left, right, up_);
+        if (staleRightPasses_ > 0)
+            --staleRightPasses_;
     }
     void upFilterMono(double* sample)
     {
         if (enabled_)
             *sample = filter(*sample, up_);
+        staleRightPasses_ = kOrder;
     }
     void downFilterStereo(double* left, double* right)
     {
@@ -48,6 +53,35 @@ public:
         if (enabled_)
             *sample = filter(*sample, down_);
     }
+
+    // The up filter over one group of Factor passes (Factor = 2^loaded exponent, at least 2)
+    // whose inputs are a carrier in [0] followed by Factor - 1 zeros, in place: the same
+    // outputs as upFilterStereo/upFilterMono on each pass in turn, bit for bit. Stereo groups
+    // need a right history that holds the zeros of its groups: after mono passes (which leave
+    // the right history as it was) use upFilterStereo until isRightUpHistoryStale() is false.
+    template <int Factor>
+    void upFilterGroupStereo(double* left, double* right)
+    {
+#if defined(__SSE2__)
+        upFilterGroup<Factor, true>(left, right, std::make_integer_sequence<int, Factor>());
+#else
+        for (int pass = 0; pass < Factor; ++pass)
+            upFilterStereo(&left[pass], &right[pass]);
+#endif
+    }
+    template <int Factor>
+    void upFilterGroupMono(double* samples)
+    {
+        staleRightPasses_ = kOrder;
+#if defined(__SSE2__)
+        upFilterGroup<Factor, false>(samples, nullptr, std::make_integer_sequence<int, Factor>());
+#else
+        for (int pass = 0; pass < Factor; ++pass)
+            upFilterMono(&samples[pass]);
+#endif
+    }
+
+    bool isRightUpHistoryStale() const { return staleRightPasses_ > 0; }
 
     int getOversamplingExponent() const { return exponent_; }
     int getLoadedExponent() const { return loadedExponent_; }
@@ -149,6 +183,98 @@ protected:
 #endif
     }
 
+#if defined(__SSE2__)
+    // Zero-stuffed input: of a group's inputs only the first (the carrier) can be non-zero, so
+    // in pass P the newest input and every history input x(k) with (P - 1 - k) not a multiple
+    // of Factor are known zeros. Their terms are left out of the sums: adding a zero leaves a
+    // non-zero sum as it is, and a sum that comes out zero either way leaves the filter as +0
+    // after the denormal guard. In mono (kStereo false) only lane 0 is read and stored, so the
+    // right channel's history stays as the mono filter leaves it.
+    struct KnownZero
+    {
+    };
+    static __m128d add(__m128d p, __m128d q) { return _mm_add_pd(p, q); }
+    static __m128d add(__m128d p, KnownZero) { return p; }
+    static __m128d add(KnownZero, __m128d q) { return q; }
+    static KnownZero add(KnownZero, KnownZero) { return {}; }
+    static __m128d mul(__m128d p, __m128d q) { return _mm_mul_pd(p, q); }
+    static KnownZero mul(__m128d, KnownZero) { return {}; }
+    static __m128d sub(__m128d p, __m128d q) { return _mm_sub_pd(p, q); }
+    static __m128d sub(KnownZero, __m128d q) { return _mm_sub_pd(_mm_setzero_pd(), q); }
+    static __m128d sub(__m128d p, KnownZero) { return p; }
+
+    template <int Factor, int Pass, int K>
+    static constexpr bool carries() { return ((Pass - 1 - K) % Factor + Factor) % Factor == 0; }
+
+    template <int Factor, bool kStereo, int... Pass>
+    void upFilterGroup(double* left, double* right, std::integer_sequence<int, Pass...>)
+    {
+        static_assert(Factor >= 2 && Factor <= 8, "the oversampling factors are 2, 4 and 8");
+        const __m128d carrier = kStereo ? _mm_set_pd(right[0], left[0]) : _mm_load_sd(left);
+        (upFilterPass<Factor, kStereo, Pass>(carrier, left, right), ...);
+    }
+
+    template <int Factor, bool kStereo, int Pass>
+    [[gnu::always_inline]] void upFilterPass(__m128d carrier, double* left, double* right)
+    {
+        FilterState& s = up_;
+        const __m128d* x = reinterpret_cast<const __m128d*>(s.x + s.position);
+        const __m128d* y = reinterpret_cast<const __m128d*>(s.y + s.position);
+        const __m128d* a = reinterpret_cast<const __m128d*>(a_);
+        const __m128d* b = reinterpret_cast<const __m128d*>(b_);
+        auto in = [&](auto k) {
+            if constexpr (carries<Factor, Pass, decltype(k)::value>())
+                return x[decltype(k)::value];
+            else
+                return KnownZero {};
+        };
+        auto newest = [&] {
+            if constexpr (Pass == 0)
+                return carrier;
+            else
+                return KnownZero {};
+        };
+        using std::integral_constant;
+        auto tap = [&](int k, auto i, auto j) { return mul(b[k], add(in(i), in(j))); };
+        auto pole = [&](int k) { return _mm_mul_pd(a[k], y[k - 1]); };
+        // The same trees as filterPair, less the known zeros.
+        const auto older = add(add(add(tap(1, integral_constant<int, 0>(), integral_constant<int, 12>()),
+                                       tap(2, integral_constant<int, 1>(), integral_constant<int, 11>())),
+                                   add(tap(3, integral_constant<int, 2>(), integral_constant<int, 10>()),
+                                       tap(4, integral_constant<int, 3>(), integral_constant<int, 9>()))),
+                               add(add(tap(5, integral_constant<int, 4>(), integral_constant<int, 8>()),
+                                       tap(6, integral_constant<int, 5>(), integral_constant<int, 7>())),
+                                   mul(b[7], in(integral_constant<int, 6>()))));
+        const __m128d feedback = _mm_add_pd(
+            _mm_add_pd(_mm_add_pd(_mm_add_pd(pole(2), pole(3)), _mm_add_pd(pole(4), pole(5))),
+                       _mm_add_pd(_mm_add_pd(pole(6), pole(7)), _mm_add_pd(pole(8), pole(9)))),
+            _mm_add_pd(_mm_add_pd(_mm_add_pd(pole(10), pole(11)), _mm_add_pd(pole(12), pole(13))), pole(14)));
+        __m128d out = add(sub(older, feedback), mul(b[0], add(newest(), in(integral_constant<int, 13>()))));
+        out = _mm_sub_pd(out, pole(1));
+        const __m128d tiny = _mm_set1_pd(1e-20);
+        out = _mm_sub_pd(_mm_add_pd(out, tiny), tiny);
+        const int next = nextPosition(s);
+        const __m128d input = Pass == 0 ? carrier : _mm_setzero_pd();
+        if constexpr (kStereo)
+        {
+            _mm_store_pd(s.x[next], input);
+            _mm_store_pd(s.x[next + kOrder], input);
+            _mm_store_pd(s.y[next], out);
+            _mm_store_pd(s.y[next + kOrder], out);
+            _mm_storeh_pd(&right[Pass], out);
+        }
+        else
+        {
+            _mm_store_sd(s.x[next], input);
+            _mm_store_sd(s.x[next + kOrder], input);
+            _mm_store_sd(s.y[next], out);
+            _mm_store_sd(s.y[next + kOrder], out);
+        }
+        s.position = next;
+        _mm_storel_pd(&left[Pass], out);
+    }
+#endif
+
     int exponent_ = 0;
     int loadedExponent_ = 0;
     bool enabled_ = false;
@@ -160,4 +286,7 @@ protected:
 
 private:
     FilterState up_, down_;
+    // Stereo passes still needed before the up filter's right history window holds only what
+    // stereo passes wrote.
+    int staleRightPasses_ = 0;
 };

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -217,4 +218,91 @@ TEST(Oversampler, CoefficientSetsAreSymmetricWithUnityDcGain)
         }
         EXPECT_NEAR(sb / sa, 1.0, 1e-3) << "exponent " << e;
     }
+}
+
+namespace
+{
+bool bitsEqualAll(const std::vector<double>& a, const std::vector<double>& b)
+{
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::memcmp(&a[i], &b[i], sizeof(double)) != 0)
+            return false;
+    return true;
+}
+
+// Carriers of a loud, wide-band signal with zero and negative-zero carriers among them.
+double carrierAt(int n)
+{
+    if (n % 37 == 5)
+        return 0.0;
+    if (n % 41 == 7)
+        return -0.0;
+    return std::sin(0.37 * n) * 3.0 + ((n * 7919) % 13 - 6) * 0.21;
+}
+
+template <int Factor>
+void expectGroupsMatchPassByPass()
+{
+    const int exponent = Factor == 2 ? 1 : (Factor == 4 ? 2 : 3);
+    OversamplingBase2 byPass = loaded(44100.0f, exponent);
+    OversamplingBase2 byGroup = loaded(44100.0f, exponent);
+    OversamplingBase2 monoByPass = loaded(44100.0f, exponent);
+    OversamplingBase2 monoByGroup = loaded(44100.0f, exponent);
+    std::vector<double> expected, got, monoExpected, monoGot;
+    for (int n = 0; n < 3000; ++n)
+    {
+        double l[Factor] = {}, r[Factor] = {}, m[Factor] = {};
+        l[0] = carrierAt(n);
+        r[0] = -0.5 * carrierAt(n + 11);
+        m[0] = carrierAt(n + 3);
+        for (int pass = 0; pass < Factor; ++pass)
+        {
+            double pl = l[pass], pr = r[pass], pm = m[pass];
+            byPass.upFilterStereo(&pl, &pr);
+            monoByPass.upFilterMono(&pm);
+            expected.insert(expected.end(), { pl, pr });
+            monoExpected.push_back(pm);
+        }
+        byGroup.upFilterGroupStereo<Factor>(l, r);
+        monoByGroup.upFilterGroupMono<Factor>(m);
+        for (int pass = 0; pass < Factor; ++pass)
+        {
+            got.insert(got.end(), { l[pass], r[pass] });
+            monoGot.push_back(m[pass]);
+        }
+        // Stereo groups after mono ones continue both channels as the pass-by-pass filter
+        // would: mono leaves the right channel's history alone, so the first stereo groups
+        // run pass by pass until the right history is refilled.
+        if (n == 0 || n == 2000)
+        {
+            for (int g = 0; g < 10; ++g)
+            {
+                double gl[Factor] = { 0.25 * g - 1.0 }, gr[Factor] = { -0.75 + 0.5 * g };
+                for (int pass = 0; pass < Factor; ++pass)
+                {
+                    double a = gl[pass], b = gr[pass];
+                    monoByPass.upFilterStereo(&a, &b);
+                    monoExpected.insert(monoExpected.end(), { a, b });
+                }
+                if (monoByGroup.isRightUpHistoryStale())
+                    for (int pass = 0; pass < Factor; ++pass)
+                        monoByGroup.upFilterStereo(&gl[pass], &gr[pass]);
+                else
+                    monoByGroup.upFilterGroupStereo<Factor>(gl, gr);
+                for (int pass = 0; pass < Factor; ++pass)
+                    monoGot.insert(monoGot.end(), { gl[pass], gr[pass] });
+            }
+            EXPECT_FALSE(monoByGroup.isRightUpHistoryStale());
+        }
+    }
+    EXPECT_TRUE(bitsEqualAll(expected, got)) << Factor << "x stereo";
+    EXPECT_TRUE(bitsEqualAll(monoExpected, monoGot)) << Factor << "x mono";
+}
+} // namespace
+
+TEST(Oversampler, UpFilterOverAZeroStuffedGroupEqualsThePassByPassFilterBitForBit)
+{
+    expectGroupsMatchPassByPass<2>();
+    expectGroupsMatchPassByPass<4>();
+    expectGroupsMatchPassByPass<8>();
 }
