@@ -287,7 +287,7 @@ void writeModelOutputs(const std::string& dir, const char* name, const std::vect
     for (int channel = 0; channel < 2; ++channel)
         for (int exponent = 0; exponent < 4; ++exponent)
             for (int driven = 0; driven < 2; ++driven)
-                for (int mono = 0; mono < 2; ++mono)
+                for (int mono = 0; mono < 3; ++mono) // stereo, mono, then both in turns
                 {
                     Model model;
                     model.setMaxBlockSize(blockSize);
@@ -313,16 +313,17 @@ void writeModelOutputs(const std::string& dir, const char* name, const std::vect
                             l[static_cast<std::size_t>(i)] = gain * left[start + static_cast<std::size_t>(i)];
                             r[static_cast<std::size_t>(i)] = gain * right[start + static_cast<std::size_t>(i)];
                         }
-                        if (mono != 0)
+                        const bool monoBlock = mono == 1 || (mono == 2 && (start / blockSize) % 3 == 1);
+                        if (monoBlock)
                             model.processMono(l.data(), blockSize);
                         else
                             model.processStereo(l.data(), r.data(), blockSize);
                         out.insert(out.end(), l.begin(), l.end());
-                        if (mono == 0)
+                        if (!monoBlock)
                             out.insert(out.end(), r.begin(), r.end());
                     }
                     writeFloats(dir + "/" + name + "_ch" + std::to_string(channel) + "_x" + std::to_string(1 << exponent)
-                                    + (driven != 0 ? "_driven" : "") + (mono != 0 ? "_mono" : "_stereo") + ".raw",
+                                    + (driven != 0 ? "_driven" : "") + (mono == 1 ? "_mono" : (mono == 2 ? "_mixed" : "_stereo")) + ".raw",
                                 out);
                 }
 }
