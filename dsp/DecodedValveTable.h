@@ -3,7 +3,6 @@
 #include "PcaTableSet.h"
 
 #include <memory>
-#include <vector>
 
 // A two-input valve table decoded at one rate index: for every grid point k the value of set A
 // then that of set B, each w0 * plane0[k] + w1 * plane1[k] + mean in single precision, as the
@@ -13,8 +12,9 @@
 class DecodedValveTable
 {
 public:
-    // The decoding of sets a and b (planes of planeSize points) at rateIndex. Allocates and
-    // locks: message thread only, never the audio thread. Null when a set has no planes.
-    static std::shared_ptr<const std::vector<float>> acquire(const PcaTableSet& a, const PcaTableSet& b, int planeSize,
-                                                             int rateIndex);
+    // The decoding of sets a and b (planes of planeSize points) at rateIndex: 2 x planeSize
+    // floats. Allocates and locks: message thread only, never the audio thread. Null when a
+    // set has no planes.
+    static std::shared_ptr<const float[]> acquire(const PcaTableSet& a, const PcaTableSet& b, int planeSize,
+                                                  int rateIndex);
 };

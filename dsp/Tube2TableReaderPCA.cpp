@@ -73,5 +73,5 @@ void Tube2TableReaderPCA::refresh()
 void Tube2TableReaderPCA::decodeTables()
 {
     decoding_ = DecodedValveTable::acquire(setA_, setB_, planeSize_, rateIndex_);
-    decoded_ = decoding_ != nullptr ? decoding_->data() : nullptr;
+    decoded_ = decoding_.get();
 }

@@ -109,6 +109,6 @@ private:
     int oversamplingExponent_ = 0;
     float oversampledRate_ = -1.0f;
     int rateIndex_ = 0;
-    std::shared_ptr<const std::vector<float>> decoding_;
+    std::shared_ptr<const float[]> decoding_;
     const float* decoded_ = nullptr; // decoding_'s values, A and B of each point side by side
 };

@@ -24,13 +24,12 @@ TEST(DecodedValveTable, HoldsEachPointOfBothSetsSideBySideAtTheRate)
     const int rate = 2;
     const auto decoded = DecodedValveTable::acquire(s.a(), s.b(), 6, rate);
     ASSERT_NE(decoded, nullptr);
-    ASSERT_EQ(decoded->size(), 12u);
     for (int k = 0; k < 6; ++k)
     {
         const float a = s.weights[rate] * s.planesA[k] + s.weights[rate + 8] * s.planesA[6 + k] + s.means[rate];
         const float b = s.weights[rate] * s.planesB[k] + s.weights[rate + 8] * s.planesB[6 + k] + s.means[rate];
-        EXPECT_EQ((*decoded)[2 * k], a) << k;
-        EXPECT_EQ((*decoded)[2 * k + 1], b) << k;
+        EXPECT_EQ(decoded[2 * k], a) << k;
+        EXPECT_EQ(decoded[2 * k + 1], b) << k;
     }
 }
 
@@ -44,7 +43,7 @@ TEST(DecodedValveTable, IsSharedByReadersOfTheSameTableAndRateOnly)
     EXPECT_EQ(first.get(), second.get());
     EXPECT_NE(first.get(), otherRate.get());
     EXPECT_NE(first.get(), swapped.get());
-    EXPECT_NE((*first)[0], (*otherRate)[0]);
+    EXPECT_NE(first[0], otherRate[0]);
 }
 
 TEST(DecodedValveTable, IsNullWithoutPlanesOrForAnUnlistedRate)
