@@ -26,22 +26,26 @@ public:
     void loadCoefficients() override;
 
     // The sag and bias controls are read once per block; without sag the sag detector leaves
-    // the feedback loop's path.
+    // the feedback loop's path, and once its envelope has come to rest, the loop too.
     void processStereo(float* left, float* right, int numSamples) override
     {
         const auto controls = powerStage_.readControls();
-        if (controls.sagActive())
-            runStereo<true>(controls, left, right, numSamples);
-        else
-            runStereo<false>(controls, left, right, numSamples);
+        switch (powerStage_.sagPathFor(controls, true))
+        {
+        case SagPath::follows: runStereo<SagPath::follows>(controls, left, right, numSamples); break;
+        case SagPath::decays: runStereo<SagPath::decays>(controls, left, right, numSamples); break;
+        case SagPath::silent: runStereo<SagPath::silent>(controls, left, right, numSamples); break;
+        }
     }
     void processMono(float* samples, int numSamples) override
     {
         const auto controls = powerStage_.readControls();
-        if (controls.sagActive())
-            runMono<true>(controls, samples, numSamples);
-        else
-            runMono<false>(controls, samples, numSamples);
+        switch (powerStage_.sagPathFor(controls, false))
+        {
+        case SagPath::follows: runMono<SagPath::follows>(controls, samples, numSamples); break;
+        case SagPath::decays: runMono<SagPath::decays>(controls, samples, numSamples); break;
+        case SagPath::silent: runMono<SagPath::silent>(controls, samples, numSamples); break;
+        }
     }
     // One host-rate pair through the chain at the loaded factor, without the output gain.
     void processSampleOversampled(double* left, double* right)
@@ -53,13 +57,13 @@ public:
     void processSampleStereo(double* left, double* right)
     {
         upFilterStereo(left, right);
-        processPassStereo<true>(left, right, powerStage_.readControls());
+        processPassStereo<SagPath::follows>(left, right, powerStage_.readControls());
         downFilterStereo(left, right);
     }
     void processSampleMono(double* sample)
     {
         upFilterMono(sample);
-        processPassMono<true>(sample, powerStage_.readControls());
+        processPassMono<SagPath::follows>(sample, powerStage_.readControls());
         downFilterMono(sample);
     }
 
@@ -104,9 +108,10 @@ private:
     static constexpr float kInputLowpassMaxShare = 0.45f;
 
     using PushPullControls = TubePP1SagBias::Controls;
+    using SagPath = TubePP1SagBias::SagPath;
 
     // The passes of one block, with the controls it read.
-    template <bool kSagActive>
+    template <SagPath kPath>
     struct Passes
     {
         PowerAmpStage& stage;
@@ -123,27 +128,27 @@ private:
         }
         bool isRightUpHistoryStale() const { return stage.isRightUpHistoryStale(); }
         void upFilterStereo(double* left, double* right) { stage.upFilterStereo(left, right); }
-        void processPassStereo(double* left, double* right) { stage.processPassStereo<kSagActive>(left, right, controls); }
-        void processPassMono(double* sample) { stage.processPassMono<kSagActive>(sample, controls); }
+        void processPassStereo(double* left, double* right) { stage.processPassStereo<kPath>(left, right, controls); }
+        void processPassMono(double* sample) { stage.processPassMono<kPath>(sample, controls); }
         void downFilterStereo(double* left, double* right) { stage.downFilterStereo(left, right); }
         void downFilterMono(double* sample) { stage.downFilterMono(sample); }
     };
 
-    template <bool kSagActive>
+    template <SagPath kPath>
     void runStereo(const PushPullControls& controls, float* left, float* right, int numSamples)
     {
-        Passes<kSagActive> passes { *this, controls };
+        Passes<kPath> passes { *this, controls };
         oversampledloop::processStereo(passes, left, right, numSamples, loadedExponent_, outputGain_);
     }
-    template <bool kSagActive>
+    template <SagPath kPath>
     void runMono(const PushPullControls& controls, float* samples, int numSamples)
     {
-        Passes<kSagActive> passes { *this, controls };
+        Passes<kPath> passes { *this, controls };
         oversampledloop::processMono(passes, samples, numSamples, loadedExponent_, outputGain_);
     }
 
     // One pass of the chain between the oversampling filters, in place.
-    template <bool kSagActive>
+    template <SagPath kPath>
     void processPassStereo(double* left, double* right, const PushPullControls& controls)
     {
         inputHighpass_.processStereo(left, right);
@@ -158,7 +163,7 @@ private:
         interStageHighpass_.processStereo(left, right);
         *left *= kPushPullDrive;
         *right *= kPushPullDrive;
-        powerStage_.processStereo<kSagActive>(left, right, controls);
+        powerStage_.processStereo<kPath>(left, right, controls);
         if constexpr (kHasFeedback)
         {
             feedbackLeft_ = *left * kFeedbackAmount;
@@ -167,7 +172,7 @@ private:
         outputHighpass_.processStereo(left, right);
     }
 
-    template <bool kSagActive>
+    template <SagPath kPath>
     void processPassMono(double* sample, const PushPullControls& controls)
     {
         inputHighpass_.processMono(sample);
@@ -180,7 +185,7 @@ private:
         phaseInverter_.processMono(sample);
         interStageHighpass_.processMono(sample);
         *sample *= kPushPullDrive;
-        powerStage_.processMono<kSagActive>(sample, controls);
+        powerStage_.processMono<kPath>(sample, controls);
         if constexpr (kHasFeedback)
             feedbackLeft_ = *sample * kFeedbackAmount;
         outputHighpass_.processMono(sample);

@@ -33,26 +33,62 @@ public:
         return { static_cast<double>(sagAmount_.load()), static_cast<double>(getBiasTerm()) };
     }
 
-    void processStereo(double* left, double* right) override { processStereo<true>(left, right, readControls()); }
-    void processMono(double* sample) override { processMono<true>(sample, readControls()); }
+    // How a block computes the envelope. follows: the detector reads the samples. decays: no
+    // sag, so the detector reads zeros. silent: no sag and every envelope state at zero, where
+    // the envelope stays exactly zero and adds nothing to the valves' inputs.
+    enum class SagPath
+    {
+        follows,
+        decays,
+        silent
+    };
+    SagPath sagPathFor(const Controls& controls, bool stereo) const
+    {
+        if (controls.sagActive())
+            return SagPath::follows;
+        const bool leftSilent = peakLeft_ == 0.0 && smoothedLeft_ == 0.0 && sagLowpass_.isStateZero(0);
+        const bool rightSilent = peakRight_ == 0.0 && smoothedRight_ == 0.0 && sagLowpass_.isStateZero(1);
+        return leftSilent && (rightSilent || !stereo) ? SagPath::silent : SagPath::decays;
+    }
 
-    // Inline: the power amplifiers call these once per oversampled sample. kSagActive false
-    // only where controls.sagActive() is false.
-    template <bool kSagActive>
+    void processStereo(double* left, double* right) override
+    {
+        processStereo<SagPath::follows>(left, right, readControls());
+    }
+    void processMono(double* sample) override { processMono<SagPath::follows>(sample, readControls()); }
+
+    // Inline: the power amplifiers call these once per oversampled sample, on the path
+    // sagPathFor gave for the block (follows is right for any block).
+    template <SagPath kPath>
     void processStereo(double* left, double* right, const Controls& controls)
     {
-        double envelopeLeft = detect<kSagActive>(*left, controls.sag, peakLeft_, smoothedLeft_);
-        double envelopeRight = detect<kSagActive>(*right, controls.sag, peakRight_, smoothedRight_);
-        sagLowpass_.processStereo(&envelopeLeft, &envelopeRight);
-        *left = pushPull(*left, envelopeLeft, controls.bias);
-        *right = pushPull(*right, envelopeRight, controls.bias);
+        if constexpr (kPath == SagPath::silent)
+        {
+            *left = pushPullWithoutEnvelope(*left, controls.bias);
+            *right = pushPullWithoutEnvelope(*right, controls.bias);
+        }
+        else
+        {
+            double envelopeLeft = detect<kPath>(*left, controls.sag, peakLeft_, smoothedLeft_);
+            double envelopeRight = detect<kPath>(*right, controls.sag, peakRight_, smoothedRight_);
+            sagLowpass_.processStereo(&envelopeLeft, &envelopeRight);
+            *left = pushPull(*left, envelopeLeft, controls.bias);
+            *right = pushPull(*right, envelopeRight, controls.bias);
+        }
     }
-    template <bool kSagActive>
+    template <SagPath kPath>
     void processMono(double* sample, const Controls& controls)
     {
-        double envelope = detect<kSagActive>(*sample, controls.sag, peakLeft_, smoothedLeft_);
-        sagLowpass_.processMono(&envelope);
-        *sample = pushPull(*sample, envelope, controls.bias);
+        if constexpr (kPath == SagPath::silent)
+        {
+            *sample = pushPullWithoutEnvelope(*sample, controls.bias);
+        }
+        else
+        {
+            double envelope = detect<kPath>(*sample, controls.sag, peakLeft_, smoothedLeft_);
+            sagLowpass_.processMono(&envelope);
+            *sample = pushPull(*sample, envelope, controls.bias);
+        }
     }
 
     void setBiasRange(float range)
@@ -71,12 +107,12 @@ public:
 private:
     static constexpr float kDetectorLimit = 50.0f;
 
-    template <bool kSagActive>
+    template <SagPath kPath>
     double detect(double x, double sag, double& peak, double& smoothed) const
     {
         // A zero sag times a finite sample is a zero, so the inactive detector takes zero.
         float d = 0.0f;
-        if constexpr (kSagActive)
+        if constexpr (kPath == SagPath::follows)
         {
             d = static_cast<float>(std::fabs(sag * x));
             if (!(d <= kDetectorLimit)) // NaN too: a bad sample must not poison the envelope
@@ -95,6 +131,16 @@ private:
     {
         double u1 = x + envelope + static_cast<double>(gridBias_) + bias;
         double u2 = envelope - x + static_cast<double>(gridBias_) + bias;
+        lookup(&u1);
+        lookup(&u2);
+        return u1 - u2;
+    }
+    // pushPull with a zero envelope: x + 0 is x and 0 - x is -x (a zero's sign cannot survive
+    // the grid bias added next), so the same values without the envelope's additions.
+    double pushPullWithoutEnvelope(double x, double bias) const
+    {
+        double u1 = x + static_cast<double>(gridBias_) + bias;
+        double u2 = static_cast<double>(gridBias_) - x + bias;
         lookup(&u1);
         lookup(&u2);
         return u1 - u2;

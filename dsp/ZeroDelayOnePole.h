@@ -18,6 +18,9 @@ public:
     // rate: at half the rate tan() leaves the positive reals and the section blows up.
     void setCutoff(float hz);
     float getCutoff() const { return cutoff_; }
+    // Whether channel 0 (left, or mono) or 1 (right) rests at zero: a zero input then keeps
+    // it there and gives zeros.
+    bool isStateZero(int channel) const { return state_[channel] == 0.0; }
 
 protected:
     // Returns the low-pass output v; the high-pass output is x - v.

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -375,3 +377,64 @@ INSTANTIATE_TEST_SUITE_P(Factors, QuietAfterLoud, testing::Values(0, 3),
                          [](const testing::TestParamInfo<int>& p) { return "x" + std::to_string(1 << p.param); });
 #endif
 } // namespace
+
+// Blocks choose how the sag envelope is computed (following the signal, decaying once sag is
+// off, skipped while it rests at zero, as it does when sag has been off since the start);
+// sample by sample it is always computed in full. Both must give the same bits.
+TEST(PowerAmpSag, BlocksGiveTheSampleBySampleResultWithSagOnThenOffAndNeverOn)
+{
+    for (const bool stereo : { false, true })
+        for (const float sag : { 0.8f, 0.0f })
+    {
+        FTNormalPowerAmp blocks;
+        FTNormalPowerAmp samples;
+        for (FTNormalPowerAmp* stage : { &blocks, &samples })
+        {
+            stage->setSampleRate(48000.0f);
+            stage->setSag(sag);
+            stage->setBias(0.3f);
+            stage->reinitialise();
+        }
+        const float gain = blocks.getOutputGain();
+        constexpr int blockSize = 256;
+        int mismatches = 0;
+        for (int block = 0; block < 300; ++block)
+        {
+            if (block == 40)
+            {
+                blocks.setSag(0.0f);
+                samples.setSag(0.0f);
+            }
+            float left[blockSize], right[blockSize];
+            for (int i = 0; i < blockSize; ++i)
+            {
+                const int n = block * blockSize + i;
+                const float level = block < 60 ? 2.0f : 0.2f;
+                left[i] = level * std::sin(0.031f * static_cast<float>(n));
+                right[i] = -0.5f * level * std::sin(0.017f * static_cast<float>(n));
+            }
+            float expectedLeft[blockSize], expectedRight[blockSize];
+            for (int i = 0; i < blockSize; ++i)
+            {
+                double l = left[i], r = right[i];
+                if (stereo)
+                    samples.processSampleStereo(&l, &r);
+                else
+                    samples.processSampleMono(&l);
+                expectedLeft[i] = static_cast<float>(l) * gain;
+                expectedRight[i] = static_cast<float>(r) * gain;
+            }
+            if (stereo)
+                blocks.processStereo(left, right, blockSize);
+            else
+                blocks.processMono(left, blockSize);
+            for (int i = 0; i < blockSize; ++i)
+            {
+                mismatches += std::memcmp(&left[i], &expectedLeft[i], sizeof(float)) != 0;
+                if (stereo)
+                    mismatches += std::memcmp(&right[i], &expectedRight[i], sizeof(float)) != 0;
+            }
+        }
+        EXPECT_EQ(mismatches, 0) << (stereo ? "stereo" : "mono") << ", sag " << sag;
+    }
+}
