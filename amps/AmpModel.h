@@ -4,6 +4,9 @@
 #include "AmpModelBase.h"
 #include "AmpModelParameter.h"
 
+#include <type_traits>
+#include <utility>
+
 // An amplifier model over its four stages: the pre and power amplifier of the Normal and of the
 // Vibrato channel. The three models differ only in these classes. Every stage call is direct,
 // so the warm-up loop and the block calls compile without virtual dispatch.
@@ -78,15 +81,9 @@ protected:
     void runChannelMono(int channel, float* samples, int numSamples) override
     {
         if (channel == Normal)
-        {
-            normalPreAmp_.processMono(samples, numSamples);
-            normalPowerAmp_.processMono(samples, numSamples);
-        }
+            runMono(normalPreAmp_, normalPowerAmp_, samples, numSamples);
         else if (channel == Vibrato)
-        {
-            vibratoPreAmp_.processMono(samples, numSamples);
-            vibratoPowerAmp_.processMono(samples, numSamples);
-        }
+            runMono(vibratoPreAmp_, vibratoPowerAmp_, samples, numSamples);
     }
 
     void loadChannel(int channel, int exponent, bool fromStartState) override
@@ -156,6 +153,31 @@ protected:
     }
 
 private:
+    template <class Pre, class Power, class = void>
+    struct RunsAfter : std::false_type
+    {
+    };
+    template <class Pre, class Power>
+    struct RunsAfter<Pre, Power,
+                     std::void_t<decltype(std::declval<Power&>().processMonoAfter(std::declval<Pre&>(), nullptr, 0))>>
+        : std::true_type
+    {
+    };
+
+    // Both stages overlapped where they can (see PowerAmpStage::processMonoAfter).
+    template <class Pre, class Power>
+    static void runMono(Pre& pre, Power& power, float* samples, int numSamples)
+    {
+        if constexpr (RunsAfter<Pre, Power>::value)
+        {
+            if (pre.getLoadedExponent() == power.getLoadedExponent()
+                && power.processMonoAfter(pre, samples, numSamples))
+                return;
+        }
+        pre.processMono(samples, numSamples);
+        power.processMono(samples, numSamples);
+    }
+
     template <class Pre, class Power>
     static void load(Pre& pre, Power& power, int exponent, bool fromStartState)
     {

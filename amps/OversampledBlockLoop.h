@@ -197,6 +197,78 @@ inline void processMonoByKind(Stage& stage, float* samples, int numSamples, int 
     }
 }
 
+// A pre amplifier and then a power amplifier at the same factor (at least 2), software
+// pipelined: the pre amplifier's passes for one host sample run beside the power amplifier's
+// passes for the sample before, so that the two serial valve loops overlap. Each stage sees
+// what processMonoByKind and then processMono would give it, in the same order (the pre
+// amplifier by kind, the power amplifier interleaved), so the result is the same bit for bit.
+template <int Factor, class Pre, class Power>
+[[gnu::flatten]] inline void processMonoPipelinedAt(Pre& pre, Power& power, float* samples, int numSamples,
+                                                    float outputGain)
+{
+    static_assert(Factor >= 2, "1x runs the stages one after the other");
+    if (numSamples <= 0)
+        return;
+    const double scale = static_cast<double>(Factor);
+    double a[Factor]; // the pre amplifier's passes of the current sample
+    double b[Factor]; // the power amplifier's passes of the sample before
+    const auto preUp = [&](int i) {
+        for (double& v : a)
+            v = 0.0;
+        a[0] = finiteOrZero(samples[i]) * scale;
+        pre.template upFilterGroupMono<Factor>(a);
+    };
+    const auto preDown = [&] {
+        for (int pass = 0; pass < Factor; ++pass)
+            pre.downFilterMono(&a[pass]);
+        return static_cast<float>(a[0]);
+    };
+    const auto powerUp = [&](float input) {
+        for (double& v : b)
+            v = 0.0;
+        b[0] = finiteOrZero(input) * scale;
+        power.template upFilterGroupMono<Factor>(b);
+    };
+    const auto powerPass = [&](int pass) {
+        power.processPassMono(&b[pass]);
+        power.downFilterMono(&b[pass]);
+    };
+
+    preUp(0);
+    for (int pass = 0; pass < Factor; ++pass)
+        pre.processPassMono(&a[pass]);
+    float preOutput = preDown();
+    for (int i = 1; i < numSamples; ++i)
+    {
+        powerUp(preOutput);
+        preUp(i);
+        for (int pass = 0; pass < Factor; ++pass)
+        {
+            pre.processPassMono(&a[pass]);
+            powerPass(pass);
+        }
+        samples[i - 1] = static_cast<float>(b[0]) * outputGain;
+        preOutput = preDown();
+    }
+    powerUp(preOutput);
+    for (int pass = 0; pass < Factor; ++pass)
+        powerPass(pass);
+    samples[numSamples - 1] = static_cast<float>(b[0]) * outputGain;
+}
+
+// Returns false (and runs nothing) at 1x, where the stages run one after the other.
+template <class Pre, class Power>
+inline bool processMonoPipelined(Pre& pre, Power& power, float* samples, int numSamples, int exponent, float outputGain)
+{
+    switch (exponent)
+    {
+    case 1: processMonoPipelinedAt<2>(pre, power, samples, numSamples, outputGain); return true;
+    case 2: processMonoPipelinedAt<4>(pre, power, samples, numSamples, outputGain); return true;
+    case 3: processMonoPipelinedAt<8>(pre, power, samples, numSamples, outputGain); return true;
+    default: return false;
+    }
+}
+
 // One host-rate pair through the chain; the kept pass's result stays in the arguments.
 template <class Stage>
 [[gnu::flatten]] inline void processPair(Stage& stage, double* left, double* right, int exponent)

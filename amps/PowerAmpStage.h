@@ -47,6 +47,25 @@ public:
         case SagPath::silent: runMono<SagPath::silent>(controls, samples, numSamples); break;
         }
     }
+    // pre.processMono and then processMono with the two stages' passes overlapped (the same
+    // result); false, having run nothing, where they would not overlap (1x). Only where both
+    // stages run at the same factor.
+    template <class Pre>
+    bool processMonoAfter(Pre& pre, float* samples, int numSamples)
+    {
+        if (loadedExponent_ < 1 || loadedExponent_ > 3)
+            return false;
+        pre.stepToneStackRamp();
+        const auto controls = powerStage_.readControls();
+        switch (powerStage_.sagPathFor(controls, false))
+        {
+        case SagPath::follows: return runMonoAfter<SagPath::follows>(pre, controls, samples, numSamples);
+        case SagPath::decays: return runMonoAfter<SagPath::decays>(pre, controls, samples, numSamples);
+        case SagPath::silent: return runMonoAfter<SagPath::silent>(pre, controls, samples, numSamples);
+        }
+        return false;
+    }
+
     // One host-rate pair through the chain at the loaded factor, without the output gain.
     void processSampleOversampled(double* left, double* right)
     {
@@ -139,6 +158,12 @@ private:
     {
         Passes<kPath> passes { *this, controls };
         oversampledloop::processStereo(passes, left, right, numSamples, loadedExponent_, outputGain_);
+    }
+    template <SagPath kPath, class Pre>
+    bool runMonoAfter(Pre& pre, const PushPullControls& controls, float* samples, int numSamples)
+    {
+        Passes<kPath> passes { *this, controls };
+        return oversampledloop::processMonoPipelined(pre, passes, samples, numSamples, loadedExponent_, outputGain_);
     }
     template <SagPath kPath>
     void runMono(const PushPullControls& controls, float* samples, int numSamples)
