@@ -17,6 +17,9 @@ trap 'rm -rf "$work"' EXIT
 # Isolated from the user's Ardour settings and plug-in cache.
 export HOME=$work/home XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache
 mkdir -p "$HOME" "$XDG_CONFIG_HOME/ardour7/scripts" "$XDG_CACHE_HOME" "$work/vst"
+# Headless: the plug-in's toolkit finds no display, rather than falling back to :0 and
+# attaching to a server that another program may shut down under it.
+export DISPLAY=:59999
 
 # The scanner ignores a plug-in file written in the same second as the scan.
 cp "$plugin" "$work/vst/"
