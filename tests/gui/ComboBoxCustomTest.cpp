@@ -563,31 +563,61 @@ TEST_F(ComboBoxCustomTest, OpenMenuBlocksASecondOne)
     EXPECT_TRUE(box.isPopupActive());
 }
 
-TEST_F(ComboBoxCustomTest, ClicksOpenTheMenuOnlyOnAnEnabledBoxWithTheMainButton)
+TEST_F(ComboBoxCustomTest, MouseOpensTheMenuOnlyOnAnEnabledBoxWithTheMainButton)
 {
+    enum class Gesture { press, pressAndDrag, pressOnLabelReleaseOnBox };
     struct Case
     {
+        const char* what;
         bool enabled;
+        bool editable;
+        bool onLabel;
         juce::ModifierKeys mods;
+        Gesture gesture;
         bool opens;
     };
+    const auto left = juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier);
+    const auto right = juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier);
     const Case cases[] = {
-        {true, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier), true},
-        {true, juce::ModifierKeys(juce::ModifierKeys::rightButtonModifier), false},
-        {false, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier), false},
+        {"left press on the text", true, false, true, left, Gesture::press, true},
+        {"left press on the box", true, false, false, left, Gesture::press, true},
+        {"right press", true, false, true, right, Gesture::press, false},
+        {"right press and drag", true, false, true, right, Gesture::pressAndDrag, false},
+        {"disabled box", false, false, true, left, Gesture::press, false},
+        {"press on editable text", true, true, true, left, Gesture::press, false},
+        {"drag on editable text", true, true, true, left, Gesture::pressAndDrag, true},
+        {"press on the box around editable text", true, true, false, left, Gesture::press, true},
+        {"release on the box after a press on editable text", true, true, true, left,
+         Gesture::pressOnLabelReleaseOnBox, true},
     };
     showWindow();
 
     for (const auto& c : cases)
     {
         box.setEnabled(c.enabled);
-        box.mouseDown(mouseEventOn(box, c.mods));
-        EXPECT_EQ(box.isPopupActive(), c.opens);
-        EXPECT_EQ(openMenus().size(), c.opens ? 1u : 0u);
+        box.setEditableText(c.editable);
+        juce::Component& target = c.onLabel ? static_cast<juce::Component&>(labelOf(box)) : box;
 
+        box.mouseDown(mouseEventOn(target, c.mods));
+        if (c.gesture == Gesture::pressAndDrag)
+            box.mouseDrag(mouseEventOn(target, c.mods, true));
+        if (c.gesture == Gesture::pressOnLabelReleaseOnBox)
+            box.mouseUp(mouseEventOn(box, juce::ModifierKeys()));
+
+        EXPECT_EQ(box.isPopupActive(), c.opens) << c.what;
+        EXPECT_EQ(openMenus().size(), c.opens ? 1u : 0u) << c.what;
+
+        box.mouseUp(mouseEventOn(target, juce::ModifierKeys()));
         juce::PopupMenu::dismissAllActiveMenus();
         deliverMessages();
     }
+}
+
+TEST_F(ComboBoxCustomTest, KeyStateChangesAreKeptOnlyForHeldArrowKeys)
+{
+    // No key is held on the test display.
+    EXPECT_FALSE(box.keyStateChanged(true));
+    EXPECT_FALSE(box.keyStateChanged(false));
 }
 
 TEST_F(ComboBoxCustomTest, MouseWheelNeverChangesTheSelectionAndReachesTheParentOnce)
