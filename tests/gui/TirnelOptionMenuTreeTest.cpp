@@ -418,3 +418,12 @@ TEST_F(OptionMenuTreeTest, MenuDeletedWhileItsPopupIsOpenIsLeftAlone)
     EXPECT_EQ(owned, nullptr);
     EXPECT_TRUE(listener.calls.empty());
 }
+
+TEST_F(OptionMenuTreeTest, HiddenFilesAndFoldersAreListed)
+{
+    folder.addFile(".hidden.dwrp");
+    folder.addFile(".Private/p.dwrp");
+    menu.rebuild();
+    EXPECT_EQ(menu.getNumItems(), 2);
+    EXPECT_EQ(idOf(".Private/p.dwrp"), 1);
+}

@@ -225,3 +225,11 @@ TEST_F(PresetMenuTest, CheckModifiedIgnoresAMissingFile)
     EXPECT_FALSE(menu.isModified());
     EXPECT_EQ(menu.getText(), "Mine");
 }
+
+TEST_F(PresetMenuTest, SaveOntoAFolderKeepsTheFolder)
+{
+    const juce::File empty = folder.addFolder("Empty.dwrp");
+    menu.savePresetFile(&processor, "Empty.dwrp");
+    EXPECT_TRUE(empty.isDirectory());
+    EXPECT_EQ(menu.getText(), "Empty*");
+}
