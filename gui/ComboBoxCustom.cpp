@@ -399,11 +399,9 @@ void ComboBoxCustom::mouseUp(const juce::MouseEvent& e2)
 
 void ComboBoxCustom::mouseWheelMove(const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
-    // The wheel never changes the selection. A turn over the label reaches this box twice: as
-    // the label's parent (only while this box is enabled) and as the label's mouse listener.
-    // Exactly one of the two goes on to the parent.
-    const bool labelPassedItUp = isEnabled();
-
-    if (e.eventComponent == this || (e.eventComponent == label.get() && !labelPassedItUp))
+    // The wheel never changes the selection. A turn over the label reaches this box twice: as the
+    // label's nearest enabled ancestor, and as the label's mouse listener. Only the first goes on,
+    // so the parent sees each turn once (when this box is disabled the label passes it straight up).
+    if (e.eventComponent == this)
         juce::Component::mouseWheelMove(e, wheel);
 }

@@ -166,11 +166,16 @@ void TirnelOptionMenuTree::mouseDown(const juce::MouseEvent&)
 {
     rebuild();
     const juce::PopupMenu* rootMenu = getRootMenu();
-    if (rootMenu == nullptr)
+    // A tree without files has nothing to choose from: no empty popup.
+    if (rootMenu == nullptr || !rootMenu->containsAnyActiveItems())
         return;
     // A copy: the editor's timer may rebuild the tree while the popup is open.
     juce::PopupMenu menu(*rootMenu);
-    choosePopupItem(showRootMenu(menu));
+    // The menu may be deleted while its popup runs (the editor closing).
+    juce::Component::SafePointer<TirnelOptionMenuTree> self(this);
+    const int result = showRootMenu(menu);
+    if (self != nullptr)
+        choosePopupItem(result);
 }
 
 int TirnelOptionMenuTree::showRootMenu(juce::PopupMenu& rootMenu)

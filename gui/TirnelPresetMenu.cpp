@@ -81,7 +81,10 @@ void TirnelPresetMenu::savePresetFile(DurovexCorvantisAudioProcessor* processor,
     const juce::String relativePath = relativePathOf(file);
     if (processor == nullptr)
         return;
-    if (auto xml = processor->createStateXml(true))
+    // Writing replaces the target by a renamed temporary file, which would take the place of
+    // an empty folder of that name.
+    auto xml = file.isDirectory() ? nullptr : processor->createStateXml(true);
+    if (xml != nullptr)
     {
         file.create();
         juce::XmlElement::TextFormat format;

@@ -393,3 +393,37 @@ TEST_F(OptionMenuTreeTest, ClickReadsTheTreeFromDiskAgain)
     EXPECT_EQ(menu.timesShown, 1);
     EXPECT_EQ(menu.getCurrentPath(), "New\\n.dwrp");
 }
+
+TEST_F(OptionMenuTreeTest, TreeWithoutFilesShowsNoPopup)
+{
+    folder.addFolder("Empty");
+    click(menu);
+    EXPECT_EQ(menu.timesShown, 0);
+}
+
+TEST_F(OptionMenuTreeTest, MenuDeletedWhileItsPopupIsOpenIsLeftAlone)
+{
+    folder.addFile("a.dwrp");
+    auto owned = std::make_unique<ScriptedMenu<TirnelOptionMenuTree>>("owned");
+    owned->setRootFolder(folder.root().getFullPathName());
+    owned->setWildcard("*.dwrp");
+    RecordingListener listener;
+    owned->addListener(&listener);
+    auto* raw = owned.get();
+    raw->answer = [&](juce::PopupMenu&) {
+        owned.reset();
+        return 1;
+    };
+    click(*raw);
+    EXPECT_EQ(owned, nullptr);
+    EXPECT_TRUE(listener.calls.empty());
+}
+
+TEST_F(OptionMenuTreeTest, HiddenFilesAndFoldersAreListed)
+{
+    folder.addFile(".hidden.dwrp");
+    folder.addFile(".Private/p.dwrp");
+    menu.rebuild();
+    EXPECT_EQ(menu.getNumItems(), 2);
+    EXPECT_EQ(idOf(".Private/p.dwrp"), 1);
+}

@@ -6,7 +6,7 @@ if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
   exec "$@"
 fi
 work=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 if [ ! -s "$work/display" ]; then
@@ -14,6 +14,13 @@ if [ ! -s "$work/display" ]; then
   kill $xvfb 2>/dev/null; rm -rf "$work"; exit 1
 fi
 export DISPLAY=:$(cat "$work/display")
+# JUCE looks these names up without creating them, expecting a window manager to have done so;
+# a bare Xvfb has none, and a window on the desktop then dies with BadAtom. -noreset keeps the
+# names after xprop disconnects.
+for atom in WM_PROTOCOLS WM_TAKE_FOCUS WM_DELETE_WINDOW WM_CHANGE_STATE WM_STATE _NET_WM_PING \
+            _NET_WM_WINDOW_TYPE _NET_WM_STATE _NET_WM_STATE_HIDDEN; do
+  xprop -root -f "$atom" 8s -set "$atom" x && xprop -root -remove "$atom"
+done
 "$@"
 status=$?
 kill $xvfb 2>/dev/null
