@@ -1,6 +1,10 @@
 #include "MicPadGeometry.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <map>
+#include <mutex>
 #include <stdexcept>
 
 namespace
@@ -28,21 +32,38 @@ MicPadGeometry::Placement MicPadGeometry::placement(bool padA, int micType, bool
 
 juce::Range<int> MicPadGeometry::hitShiftRange(int travelY, int frame)
 {
+    if (frame < 0 || frame >= kFrames)
+        return {};
+    // Both travels in use share one table each, built on first use.
+    static std::mutex mutex;
+    static std::map<int, std::array<juce::Range<int>, kFrames>> tables;
+    const std::lock_guard<std::mutex> lock(mutex);
+    auto found = tables.find(travelY);
+    if (found == tables.end())
+        found = tables.emplace(travelY, shiftTable(travelY)).first;
+    return found->second[(size_t) frame];
+}
+
+std::array<juce::Range<int>, MicPadGeometry::kFrames> MicPadGeometry::shiftTable(int travelY)
+{
+    std::array<int, kFrames> lowest;
+    std::array<int, kFrames> highest;
+    lowest.fill(std::numeric_limits<int>::max());
+    highest.fill(std::numeric_limits<int>::min());
     // Every vertical position the pad can hold is a whole number of 0.00001 steps.
-    int lowest = std::numeric_limits<int>::max();
-    int highest = std::numeric_limits<int>::min();
     for (int step = 0; step <= 100000; ++step)
     {
         const float position = (float) step * 0.00001f;
-        if ((int) std::ceil((float) (kFrames - 1) * position) != frame)
-            continue;
+        const int frame = (int) std::ceil((float) (kFrames - 1) * position);
         const int shift = (int) std::ceil((float) travelY * position);
-        lowest = std::min(lowest, shift);
-        highest = std::max(highest, shift);
+        lowest[(size_t) frame] = std::min(lowest[(size_t) frame], shift);
+        highest[(size_t) frame] = std::max(highest[(size_t) frame], shift);
     }
-    if (lowest > highest)
-        return {};
-    return { lowest, highest };
+    std::array<juce::Range<int>, kFrames> table;
+    for (size_t frame = 0; frame < table.size(); ++frame)
+        if (lowest[frame] <= highest[frame])
+            table[frame] = { lowest[frame], highest[frame] };
+    return table;
 }
 
 juce::Rectangle<int> MicPadGeometry::safeArea(bool padA, int micType, bool angled, int frame)

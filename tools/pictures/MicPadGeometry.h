@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <array>
+
 // Where the editor's microphone pads put a microphone picture and its hit area. A pad draws
 // frame ceil(32 x y) of its strip at a fixed height, while the hit area moves down by
 // ceil(travelY x y) pixels; sideways picture and hit area move together. A microphone drawn
@@ -34,4 +36,7 @@ public:
     // The smallest and largest downward shift of the hit area among the positions that show
     // the frame, computed in single precision like the pad does.
     static juce::Range<int> hitShiftRange(int travelY, int frame);
+
+private:
+    static std::array<juce::Range<int>, kFrames> shiftTable(int travelY);
 };
