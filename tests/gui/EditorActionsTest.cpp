@@ -292,11 +292,22 @@ TEST_F(EditorFixture, AProgramChangeByTheHostShowsTheProgramsPresetAtTheNextTick
 
 TEST_F(EditorFixture, MeterAndClipIndicatorShowTheProcessorsLevels)
 {
+    // A chain of gains alone: amplifier and cabinets off, output gain 2.
+    processor.setParameter(8, 0.0f);
+    processor.setParameter(19, 0.0f);
+    processor.setParameter(28, 0.0f);
+    processor.setParameter(42, 1.0f);
+    processor.prepareToPlay(44100.0, 512);
     openEditor();
     auto& meter = control<TirnelImage>("inputMeter_");
     meter.setImage(synthetic::strip(43, 12, 10), 10);
+    auto& clip = control<TirnelImage>("outputClipLed_");
+    clip.setImage(synthetic::strip(12, 12, 2), 2);
+    editor->timerCallback();
+    EXPECT_EQ(synthetic::frameAt(synthetic::render(meter), 21, 6), 0);
+    EXPECT_EQ(synthetic::frameAt(synthetic::render(clip), 6, 6), 0);
 
-    // One block whose last sample peaks at 0.55 at unity input gain.
+    // One block whose last sample peaks at 0.55 at unity input gain, 1.1 at the output.
     juce::AudioBuffer<float> buffer(2, 512);
     buffer.clear();
     buffer.setSample(0, 511, 0.55f);
@@ -304,9 +315,11 @@ TEST_F(EditorFixture, MeterAndClipIndicatorShowTheProcessorsLevels)
     juce::MidiBuffer midi;
     processor.processBlock(buffer, midi);
     ASSERT_EQ(processor.getInputMeterLevel(), 0.55f);
+    ASSERT_EQ(processor.getClipLedOn(), 1.0f);
 
     editor->timerCallback();
     EXPECT_EQ(synthetic::frameAt(synthetic::render(meter), 21, 6), 5);
+    EXPECT_EQ(synthetic::frameAt(synthetic::render(clip), 6, 6), 1);
 }
 
 // ---------------------------------------------------------------------------------------------
