@@ -1,3 +1,4 @@
+#include "OutputFilter.h"
 #include "SyntheticStrips.h"
 #include "TirnelKnob.h"
 #include "TirnelKnob10.h"
@@ -181,6 +182,24 @@ TEST(KnobTexts, FrequencyRisesWithTheValue)
             ASSERT_GT(hz, previous) << kind << " at step " << step;
             previous = hz;
         }
+    }
+}
+}
+
+namespace
+{
+TEST(KnobTexts, FrequencyKnobsShowTheCutoffTheOutputFilterRunsAt)
+{
+    OutputFilter filter;
+    TirnelOutputFilterHpKnob hp("hpKnob_");
+    TirnelOutputFilterLpKnob lp("lpKnob_");
+    for (int step = 0; step <= 1000; ++step)
+    {
+        const double value = step * 0.001;
+        filter.setParameter(OutputFilter::highpassParameter, (float) value);
+        filter.setParameter(OutputFilter::lowpassParameter, (float) value);
+        ASSERT_EQ(hp.getTextFromValue(value), juce::String(filter.getHighpassFrequency(), 2) + " Hz") << step;
+        ASSERT_EQ(lp.getTextFromValue(value), juce::String(filter.getLowpassFrequency(), 2) + " Hz") << step;
     }
 }
 }
