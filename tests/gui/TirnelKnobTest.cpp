@@ -41,6 +41,19 @@ INSTANTIATE_TEST_SUITE_P(FiftyOneFrames, KnobFrameChoice,
                                            FrameCase{0.0101, 1}, FrameCase{0.02, 1}, FrameCase{0.0201, 2},
                                            FrameCase{0.999, 50}));
 
+TEST(TirnelKnob, ChoosesTheFrameFromThePositionWithinItsRange)
+{
+    TirnelKnob knob("knob");
+    knob.setBounds(0, 0, 4, 4);
+    knob.setFilmstrip(synthetic::strip(4, 4, 11), 11);
+    knob.setRange(-1.0, 1.0, 0.0);
+    for (const auto& [value, frame] : {std::pair{-1.0, 0}, std::pair{0.0, 5}, std::pair{0.81, 10}, std::pair{1.0, 10}})
+    {
+        knob.setValue(value, juce::dontSendNotification);
+        EXPECT_EQ(synthetic::frameAt(synthetic::render(knob), 2, 2), frame) << value;
+    }
+}
+
 TEST(TirnelKnob, IsAContinuousVerticalDragKnobWithoutTextBox)
 {
     TirnelKnob knob("knob");
