@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -432,5 +433,25 @@ TEST(TirnelMicSlider2, APendingNotificationDiesWithThePad)
     }
     deliver();
     EXPECT_EQ(log.calls, 0);
+}
+}
+
+namespace
+{
+TEST(TirnelMicSlider2, ValuesFarOutsideTheRangeDrawNothingOfThePicture)
+{
+    // Only a faulty owner passes these; the pad must still paint and take presses.
+    for (float wild : {1.0e30f, -1.0e30f, std::numeric_limits<float>::infinity()})
+    {
+        Pad pad(false, 0.0f, 0.0f);
+        pad.pad.setValueY(wild, juce::dontSendNotification);
+        const auto image = pad.paint();
+        for (int x : {0, 100, 324})
+            EXPECT_EQ(synthetic::frameAt(image, x, 100), -1) << wild;
+
+        pad.pad.setValueY(0.0f, juce::dontSendNotification);
+        EXPECT_EQ(synthetic::frameAt(pad.paint(), 22, 15), 0) << wild;
+        EXPECT_TRUE(pad.grabs(22, 15)) << wild;
+    }
 }
 }
