@@ -88,10 +88,11 @@ public:
     void valueChanged(juce::Value& value) override;
     void handleAsyncUpdate() override;
 
-    // Where the popup menu's answer arrives (0 when it was dismissed without a choice).
+private:
+    // Where the popup menu's answer arrives (0 when it was dismissed without a choice); not
+    // called at all when the box was deleted first.
     static void menuFinished(int result, ComboBoxCustom* box);
 
-private:
     const ItemInfo* getItemForId(int id) const noexcept;
     const ItemInfo* getItemForIndex(int index) const noexcept;
     bool selectIfEnabled(int index);

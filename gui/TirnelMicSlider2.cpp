@@ -82,27 +82,33 @@ void TirnelMicSlider2::setGeometry(int originX, int originY, int travelY)
 
 void TirnelMicSlider2::setValueX(float value, juce::NotificationType notification)
 {
-    posX_ = toPositionStep(mirrorX_ ? 1.0f - value : value);
-
-    // Compared with what was last set here, not with a drag's position: the owner re-sending its
-    // stored value after a drag costs nothing.
-    if (posX_ != lastX_)
-    {
-        repaint();
-        sendChange(notification);
-        lastX_ = posX_;
-    }
+    storePosition(posX_, lastX_, mirrorX_ ? 1.0f - value : value, notification);
 }
 
 void TirnelMicSlider2::setValueY(float value, juce::NotificationType notification)
 {
-    posY_ = toPositionStep(mirrorY_ ? 1.0f - value : value);
+    storePosition(posY_, lastY_, mirrorY_ ? 1.0f - value : value, notification);
+}
 
-    if (posY_ != lastY_)
+void TirnelMicSlider2::storePosition(float& position, float& lastSet, float newPosition,
+                                     juce::NotificationType notification)
+{
+    const float shown = position;
+    position = toPositionStep(newPosition);
+
+    // Owners are told only of a change from what was last set here, so a value re-sent after a
+    // drag does not come back to the owner as a change.
+    if (position != lastSet)
     {
         repaint();
         sendChange(notification);
-        lastY_ = posY_;
+        lastSet = position;
+    }
+    else if (position != shown)
+    {
+        // A drag had moved the microphone since: a preset or the host restoring the value last
+        // set must still move the picture back.
+        repaint();
     }
 }
 

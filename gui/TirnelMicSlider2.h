@@ -46,6 +46,7 @@ public:
 
 private:
     bool isOnMicrophone(juce::Point<int> position) const;
+    void storePosition(float& position, float& lastSet, float newPosition, juce::NotificationType notification);
     void sendChange(juce::NotificationType notification);
 
     bool mirrorX_ = false;

@@ -41,7 +41,8 @@ public:
 
     // The popup: rebuilds, shows the root folder's menu modally and takes the choice.
     void mouseDown(const juce::MouseEvent& event) override;
-    // Takes a result of the popup as the user's choice (results of 0 or less change nothing).
+    // Takes a result of the popup as the user's choice and tells the listeners when it is a
+    // new choice or brings back the name the label had lost (results of 0 or less: nothing).
     virtual void choosePopupItem(int itemId);
 
     // The menu of the root folder from the last build, or null before any build.

@@ -30,7 +30,8 @@ double TirnelOutputFilterLpKnob::getValueFromText(const juce::String& text)
 
 juce::String TirnelOutputFilterLpKnob::getTextFromValue(double value)
 {
-    // The filter's own law, so the readout is the frequency the filter runs at.
-    const double hz = lowestHz + spanHz * (double) skewBase81((float) value);
-    return juce::String(hz, 2) + " Hz";
+    // The filter's own law in its own single precision, so the readout is the very frequency
+    // the filter runs at.
+    const float hz = (float) lowestHz + (float) spanHz * skewBase81((float) value);
+    return juce::String((double) hz, 2) + " Hz";
 }

@@ -719,3 +719,25 @@ TEST_F(ComboBoxCustomTest, DeletingTheBoxClosesItsOpenMenu)
     deliverMessages();
     EXPECT_TRUE(openMenus().empty());
 }
+
+TEST_F(ComboBoxCustomTest, LongMenuOpensWithTheSelectedItemInView)
+{
+    ComboBoxCustom longBox;
+    for (int id = 1; id <= 200; ++id)
+        longBox.addItem("Entry " + juce::String(id), id);
+    longBox.setSelectedId(150, juce::dontSendNotification);
+    window.addAndMakeVisible(longBox);
+    longBox.setBounds(20, 60, 100, 20);
+
+    auto* menu = openMenuOf(longBox);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_GT(200 * 20, menu->getHeight()); // the menu cannot show every entry at once
+
+    juce::Component* selected = nullptr;
+    for (auto* item : menu->getChildren())
+        if (auto* handler = item->getAccessibilityHandler(); handler != nullptr && handler->getTitle() == "Entry 150")
+            selected = item;
+
+    ASSERT_NE(selected, nullptr);
+    EXPECT_TRUE(menu->getLocalBounds().contains(selected->getBounds()));
+}

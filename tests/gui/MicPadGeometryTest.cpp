@@ -1,5 +1,6 @@
 #include "MicPadGeometry.h"
 #include "MouseEvents.h"
+#include "Pictures.h"
 #include "TirnelMicSlider2.h"
 
 #include <gtest/gtest.h>
@@ -88,5 +89,29 @@ TEST(MicPadGeometry, SetsUpAPadAndLeavesItsValues)
         EXPECT_EQ(counter.calls > before, grabbed) << px << ", " << py;
     }
     pad.removeListener(&counter);
+}
+}
+
+namespace
+{
+TEST(MicPadGeometry, PicturesAreThirtyThreePadFramesDecodedOnce)
+{
+    for (bool padA : {true, false})
+        for (bool angled : {true, false})
+            for (int micType = 1; micType <= 7; ++micType)
+            {
+                const auto geometry = MicPadGeometry::find(padA, micType, angled);
+                const auto picture = geometry->picture();
+                if (micPadPictureData(padA, micType, angled).size == 0)
+                {
+                    // Not embedded (yet): the pad draws nothing.
+                    EXPECT_FALSE(picture.isValid());
+                    continue;
+                }
+                ASSERT_TRUE(picture.isValid());
+                EXPECT_EQ(picture.getWidth(), 325);
+                EXPECT_EQ(picture.getHeight(), 33 * 248);
+                EXPECT_EQ(geometry->picture().getPixelData(), picture.getPixelData());
+            }
 }
 }

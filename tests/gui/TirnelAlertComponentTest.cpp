@@ -149,3 +149,37 @@ TEST_F(AlertFixture, TheMessageStaysForTheNextShowUntilReplaced)
     alert.show(1, 1);
     EXPECT_EQ(findChild<juce::Label>(alert, "titleText_")->getText(), "First");
 }
+
+namespace
+{
+class RedIconAlert : public TirnelAlertComponent
+{
+public:
+    using TirnelAlertComponent::TirnelAlertComponent;
+
+protected:
+    juce::Image loadIcon(int) override
+    {
+        juce::Image icon(juce::Image::ARGB, 50, 50, true);
+        icon.clear(icon.getBounds(), juce::Colours::red);
+        return icon;
+    }
+};
+}
+
+TEST(TirnelAlertComponent, TheIconIsDrawnCentredTwelvePixelsFromTheTop)
+{
+    DesktopHost host;
+    RedIconAlert alert { "alert_" };
+    host.addChildComponent(alert);
+    alert.show(1, 4);
+    const juce::Image snapshot = alert.createComponentSnapshot(alert.getLocalBounds(), false);
+    const auto isRed = [&snapshot](int x, int y) { return snapshot.getPixelAt(x, y) == juce::Colours::red; };
+    EXPECT_TRUE(isRed(218, 12));
+    EXPECT_TRUE(isRed(267, 61));
+    EXPECT_FALSE(isRed(217, 30));
+    EXPECT_FALSE(isRed(268, 30));
+    EXPECT_FALSE(isRed(240, 11));
+    EXPECT_FALSE(isRed(240, 62));
+    alert.hide();
+}

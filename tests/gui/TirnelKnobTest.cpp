@@ -1,3 +1,4 @@
+#include "OutputFilter.h"
 #include "SyntheticStrips.h"
 #include "TirnelKnob.h"
 #include "TirnelKnob10.h"
@@ -39,6 +40,19 @@ INSTANTIATE_TEST_SUITE_P(FiftyOneFrames, KnobFrameChoice,
                          ::testing::Values(FrameCase{0.0, 0}, FrameCase{1.0, 50}, FrameCase{0.5, 25},
                                            FrameCase{0.0101, 1}, FrameCase{0.02, 1}, FrameCase{0.0201, 2},
                                            FrameCase{0.999, 50}));
+
+TEST(TirnelKnob, ChoosesTheFrameFromThePositionWithinItsRange)
+{
+    TirnelKnob knob("knob");
+    knob.setBounds(0, 0, 4, 4);
+    knob.setFilmstrip(synthetic::strip(4, 4, 11), 11);
+    knob.setRange(-1.0, 1.0, 0.0);
+    for (const auto& [value, frame] : {std::pair{-1.0, 0}, std::pair{0.0, 5}, std::pair{0.81, 10}, std::pair{1.0, 10}})
+    {
+        knob.setValue(value, juce::dontSendNotification);
+        EXPECT_EQ(synthetic::frameAt(synthetic::render(knob), 2, 2), frame) << value;
+    }
+}
 
 TEST(TirnelKnob, IsAContinuousVerticalDragKnobWithoutTextBox)
 {
@@ -181,6 +195,24 @@ TEST(KnobTexts, FrequencyRisesWithTheValue)
             ASSERT_GT(hz, previous) << kind << " at step " << step;
             previous = hz;
         }
+    }
+}
+}
+
+namespace
+{
+TEST(KnobTexts, FrequencyKnobsShowTheCutoffTheOutputFilterRunsAt)
+{
+    OutputFilter filter;
+    TirnelOutputFilterHpKnob hp("hpKnob_");
+    TirnelOutputFilterLpKnob lp("lpKnob_");
+    for (int step = 0; step <= 1000; ++step)
+    {
+        const double value = step * 0.001;
+        filter.setParameter(OutputFilter::highpassParameter, (float) value);
+        filter.setParameter(OutputFilter::lowpassParameter, (float) value);
+        ASSERT_EQ(hp.getTextFromValue(value), juce::String(filter.getHighpassFrequency(), 2) + " Hz") << step;
+        ASSERT_EQ(lp.getTextFromValue(value), juce::String(filter.getLowpassFrequency(), 2) + " Hz") << step;
     }
 }
 }

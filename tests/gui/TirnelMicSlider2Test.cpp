@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -230,6 +231,26 @@ TEST(TirnelMicSlider2, DraggingOnAMirroredPadMovesTheValueTheOtherWay)
     EXPECT_FLOAT_EQ(pad.pad.getValueY(), 0.0f);
 }
 
+TEST(TirnelMicSlider2, AVerticallyMirroredPadCountsDistanceFromTheBottom)
+{
+    TirnelMicSlider2 pad("pad");
+    pad.setMirroring(false, true);
+    pad.setValueX(0.0f, juce::dontSendNotification);
+    pad.setValueY(0.75f, juce::dontSendNotification);
+    pad.setBounds(0, 0, 325, 248);
+    pad.setImage(padStrip());
+    pad.setHitSize(52, 130);
+    pad.setGeometry(22, 15, 160);
+    const auto image = synthetic::render(pad);
+
+    // Position 0.25: frame 8, hit area 40 pixels down; no drawing offset for this axis.
+    EXPECT_EQ(synthetic::frameAt(image, 22, 15), 8);
+    EXPECT_EQ(synthetic::frameAt(image, 21, 15), -1);
+    mouse::press(pad, 30.0f, 56.0f);
+    mouse::drag(pad, 30.0f, 56.0f, 30.0f, 96.0f);
+    EXPECT_FLOAT_EQ(pad.getValueY(), 0.5f);
+}
+
 TEST(TirnelMicSlider2, DraggingBeyondTheTravelStopsAtTheEnds)
 {
     struct Case
@@ -314,7 +335,7 @@ TEST(TirnelMicSlider2, DoubleClickBesideTheMicrophoneDoesNothing)
     EXPECT_FLOAT_EQ(pad.pad.getValueY(), 0.7f);
 }
 
-TEST(TirnelMicSlider2, RestoringTheLastSetValueAfterADragIsSilentTillTheNextPaint)
+TEST(TirnelMicSlider2, RestoringTheLastSetValueAfterADragMovesThePictureBackWithoutNotifying)
 {
     Pad pad(false, 0.2f, 0.0f);
     mouse::press(pad.pad, 70.0f, 20.0f);
@@ -329,12 +350,12 @@ TEST(TirnelMicSlider2, RestoringTheLastSetValueAfterADragIsSilentTillTheNextPain
     counter->repaints = 0;
     pad.pad.setValueX(0.2f, juce::sendNotificationAsync);
     deliver();
-    EXPECT_EQ(counter->repaints, 0);
+    EXPECT_EQ(counter->repaints, 1);
     EXPECT_EQ(pad.log.calls, calls);
     EXPECT_FLOAT_EQ(pad.pad.getValueX(), 0.2f);
     pad.pad.setCachedComponentImage(nullptr);
 
-    // Shown at the next paint: the picture is back at 22 + 42.
+    // The picture is back at 22 + 42.
     const auto image = pad.paint();
     EXPECT_EQ(synthetic::frameAt(image, 64, 20), 0);
     EXPECT_EQ(synthetic::frameAt(image, 63, 20), -1);
@@ -412,5 +433,25 @@ TEST(TirnelMicSlider2, APendingNotificationDiesWithThePad)
     }
     deliver();
     EXPECT_EQ(log.calls, 0);
+}
+}
+
+namespace
+{
+TEST(TirnelMicSlider2, ValuesFarOutsideTheRangeDrawNothingOfThePicture)
+{
+    // Only a faulty owner passes these; the pad must still paint and take presses.
+    for (float wild : {1.0e30f, -1.0e30f, std::numeric_limits<float>::infinity()})
+    {
+        Pad pad(false, 0.0f, 0.0f);
+        pad.pad.setValueY(wild, juce::dontSendNotification);
+        const auto image = pad.paint();
+        for (int x : {0, 100, 324})
+            EXPECT_EQ(synthetic::frameAt(image, x, 100), -1) << wild;
+
+        pad.pad.setValueY(0.0f, juce::dontSendNotification);
+        EXPECT_EQ(synthetic::frameAt(pad.paint(), 22, 15), 0) << wild;
+        EXPECT_TRUE(pad.grabs(22, 15)) << wild;
+    }
 }
 }

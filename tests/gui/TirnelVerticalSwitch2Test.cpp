@@ -88,6 +88,22 @@ TEST(TirnelVerticalSwitch2, TravelScalesWithTheComponentHeight)
     EXPECT_DOUBLE_EQ(lever.valueToProportionOfLength(0.5), 0.75);
 }
 
+TEST(TirnelVerticalSwitch2, BothMappingsInvertEachOtherAtAnyHeightAndSkew)
+{
+    // The wheel goes through both: a value must come back to itself.
+    for (int height : {39, 45, 90, 135})
+        for (double skew : {1.0, 0.5, 2.0})
+        {
+            TirnelVerticalSwitch2 lever("lever");
+            lever.setBounds(0, 0, 40, height);
+            lever.setDefaultStepLength();
+            lever.setSkewFactor(skew);
+            for (double value : {0.0, 0.1, 0.5, 0.75, 1.0})
+                EXPECT_NEAR(lever.proportionOfLengthToValue(lever.valueToProportionOfLength(value)), value, 1e-12)
+                    << height << " " << skew << " " << value;
+        }
+}
+
 struct DragCase
 {
     float pixelsDown;

@@ -3,6 +3,11 @@
 #include "Drawing.h"
 #include "Palette.h"
 
+namespace
+{
+using Box = juce::Rectangle<float>;
+}
+
 DialogPainter::DialogPainter(const PictureFonts& fonts) : fonts_(fonts) {}
 
 juce::Image DialogPainter::dialogBackground() const
@@ -113,17 +118,17 @@ juce::Image DialogPainter::aboutPicture() const
 juce::Image DialogPainter::browserBackground() const
 {
     return Drawing::picture(640, 480, [](juce::Graphics& g) {
-        const auto all = juce::Rectangle<float>(640.0f, 480.0f);
-        g.setColour(palette::tolex);
-        g.fillRect(all);
-        Drawing::grilleCloth(g, all.withHeight(50.0f).reduced(4.0f));
-        Drawing::plate(g, { 200.0f, 6.0f, 210.0f, 38.0f }, 6.0f);
+        g.fillAll(palette::tolex);
+        // The editor shows the panel 610 pixels wide; the frame follows what is seen.
+        const Box shown{ 0.0f, 0.0f, 610.0f, 480.0f };
+        Drawing::grilleCloth(g, shown.withHeight(50.0f).reduced(4.0f));
+        Drawing::plate(g, { 195.0f, 6.0f, 220.0f, 38.0f }, 6.0f);
         // The list area: light, since the file list draws black text.
         g.setColour(palette::cream);
-        g.fillRect(all.withTop(50.0f).withBottom(425.0f));
-        Drawing::plate(g, all.withTop(425.0f).reduced(4.0f, 2.0f), 6.0f);
+        g.fillRect(shown.withTop(50.0f).withBottom(425.0f));
+        Drawing::plate(g, shown.withTop(425.0f).reduced(4.0f, 2.0f), 6.0f);
         g.setColour(palette::amber.withAlpha(0.6f));
-        g.drawRect(all, 2.0f);
+        g.drawRect(shown, 2.0f);
     });
 }
 

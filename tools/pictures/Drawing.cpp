@@ -6,7 +6,6 @@ juce::Image Drawing::filmstrip(int width, int frameHeight, int frames, const Fra
 {
     juce::Image strip(juce::Image::ARGB, width, frameHeight * frames, true, juce::SoftwareImageType());
     juce::Graphics g(strip);
-    g.setImageResamplingQuality(juce::Graphics::highResamplingQuality);
     for (int frame = 0; frame < frames; ++frame)
     {
         juce::Graphics::ScopedSaveState state(g);

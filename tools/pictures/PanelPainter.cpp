@@ -144,8 +144,8 @@ void PanelPainter::speakerCabinet(juce::Graphics& g, juce::Rectangle<float> area
     tolex(g, area);
     const auto cloth = area.reduced(8.0f).withTrimmedTop(2.0f);
     Drawing::grilleCloth(g, cloth);
-    const juce::Point<float> c(coneCentreX, area.getY() + 104.0f);
-    const float basket = 98.0f;
+    const juce::Point<float> c(coneCentreX, area.getY() + 99.0f);
+    const float basket = 90.0f;
     g.setColour(juce::Colours::black.withAlpha(0.55f));
     g.fillEllipse(Box(2.0f * basket + 8.0f, 2.0f * basket + 8.0f).withCentre(c));
     g.setGradientFill(juce::ColourGradient(palette::chromeDark, c.x - basket, c.y - basket, palette::plateEdge,

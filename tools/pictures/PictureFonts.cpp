@@ -5,8 +5,7 @@
 PictureFonts::PictureFonts(const juce::File& fontFolder)
     : bold_(load(fontFolder.getChildFile("DejaVuSans-Bold.ttf"))),
       regular_(load(fontFolder.getChildFile("DejaVuSans.ttf"))),
-      condensed_(load(fontFolder.getChildFile("DejaVuSansCondensed-Bold.ttf"))),
-      logo_(load(fontFolder.getChildFile("DejaVuSerif-BoldItalic.ttf")))
+      logo_(load(fontFolder.getChildFile("DejaVuSerif-Bold.ttf")))
 {
 }
 
@@ -33,7 +32,8 @@ juce::Font PictureFonts::regular(float height) const
 
 juce::Font PictureFonts::condensed(float height) const
 {
-    return juce::Font(condensed_).withHeight(height);
+    // The bold face narrowed: labels must fit beside controls a few pixels apart.
+    return juce::Font(bold_).withHeight(height).withHorizontalScale(0.84f);
 }
 
 juce::Font PictureFonts::logo(float height) const

@@ -3,7 +3,8 @@
 #include <juce_graphics/juce_graphics.h>
 
 // The typefaces of the pictures, read from font files rather than looked up by family name, so
-// that every machine draws the same glyphs.
+// that every machine draws the same glyphs. Only the faces of Debian's fonts-dejavu-core are
+// used.
 class PictureFonts
 {
 public:
@@ -20,6 +21,5 @@ private:
 
     juce::Typeface::Ptr bold_;
     juce::Typeface::Ptr regular_;
-    juce::Typeface::Ptr condensed_;
     juce::Typeface::Ptr logo_;
 };

@@ -7,6 +7,7 @@
 #include "PanelPainter.h"
 #include "SwitchPainter.h"
 
+#include <future>
 #include <stdexcept>
 
 namespace
@@ -145,10 +146,16 @@ void PictureGenerator::writeAll(const juce::File& folder) const
         if (!folder.getChildFile(name).replaceWithData(bytes.getData(), bytes.getSize()))
             throw std::runtime_error(("cannot write " + name).toStdString());
     };
-    for (int p = 0; p < (int) Picture::count; ++p)
-        write(fileName((Picture) p), draw((Picture) p));
-    for (bool padA : { true, false })
+    const auto writePads = [this, &write](bool padA) {
         for (int micType = 1; micType <= 7; ++micType)
             for (bool angled : { false, true })
                 write(micPadFileName(padA, micType, angled), drawMicPad(padA, micType, angled));
+    };
+    // The microphone strips are most of the work: pad B's are drawn on a second thread. Each
+    // picture depends only on its own drawing, so the files are the same either way.
+    auto padB = std::async(std::launch::async, writePads, false);
+    for (int p = 0; p < (int) Picture::count; ++p)
+        write(fileName((Picture) p), draw((Picture) p));
+    writePads(true);
+    padB.get();
 }
