@@ -798,9 +798,12 @@ void DurovexCorvantisAudioProcessorEditor::loadChosenPreset()
 void DurovexCorvantisAudioProcessorEditor::showOptionsMenu()
 {
     const bool locked = processor_->isStaticParameterLocked(processor_->getParameterName(Param::inputChannel));
+    // The menu runs a modal loop, in which a host may close the editor.
+    juce::Component::SafePointer<DurovexCorvantisAudioProcessorEditor> editor(this);
     const int chosen = EditorOptionsMenu::create(locked).showMenu(
         juce::PopupMenu::Options().withTargetComponent(fileButton_.get()));
-    performOptionsMenuItem(chosen);
+    if (editor != nullptr)
+        performOptionsMenuItem(chosen);
 }
 
 void DurovexCorvantisAudioProcessorEditor::performOptionsMenuItem(int itemId)

@@ -587,3 +587,29 @@ TEST_F(EditorFixture, AboutButtonShowsTheVersion)
     ASSERT_NE(version, nullptr);
     EXPECT_EQ(version->getText(), juce::String("1.0.1 (64bit)"));
 }
+
+TEST_F(EditorFixture, TheOptionsMenuOpensAtTheFileButtonAndAnEditorClosedMeanwhileIsLeftAlone)
+{
+    openEditor();
+    // On screen and active: a menu of a process in the background closes at once.
+    editor->addToDesktop(0);
+    editor->setVisible(true);
+    editor->toFront(true);
+    editortest::deliverMessages();
+    clearRefreshFlags();
+    auto& fileButton = control<juce::Button>("fileButton_");
+
+    bool menuWasOpen = false, ran = false;
+    juce::Timer::callAfterDelay(300, [&] { ran = true; menuWasOpen = juce::PopupMenu::dismissAllActiveMenus(); });
+    editor->buttonClicked(&fileButton);
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(menuWasOpen);
+    EXPECT_FALSE(anyRefreshFlagRaised());
+
+    // A host may close the editor while the menu's loop runs; nothing is done after.
+    juce::Timer::callAfterDelay(300, [this] { editor.reset(); });
+    DurovexCorvantisAudioProcessorEditor* open = editor.get();
+    open->buttonClicked(&fileButton);
+    EXPECT_EQ(editor, nullptr);
+    EXPECT_FALSE(anyRefreshFlagRaised());
+}
