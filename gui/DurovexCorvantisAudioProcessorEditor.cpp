@@ -141,6 +141,8 @@ DurovexCorvantisAudioProcessorEditor::DurovexCorvantisAudioProcessorEditor(Durov
     createPads();
     createDialogs();
 
+    // The first tick reads every control back and shows the preset; irMenu_ already shows the
+    // processor's impulse response.
     for (RefreshFlag flag : { RefreshFlag::programChanged, RefreshFlag::refreshAllControls,
                               RefreshFlag::activeChannelChanged, RefreshFlag::cabinetAChanged,
                               RefreshFlag::cabinetBChanged, RefreshFlag::stereoCabChanged, RefreshFlag::micAChanged,
@@ -412,8 +414,7 @@ void DurovexCorvantisAudioProcessorEditor::createBottomBar()
 
 void DurovexCorvantisAudioProcessorEditor::createPads()
 {
-    // Pad A is mirrored sideways, so that its microphone moves towards the speaker's centre
-    // (the window's centre) as the axis value falls, as pad B's does.
+    // The left cabinet's axis runs right to left, so that the two pads mirror each other.
     create(micAxisDistancePadA_, "micAxisDistancePadA_", *this, { 0, 402, 325, 248 }, true);
     micAxisDistancePadA_->setMirroring(true, false);
     setPadFromParameters(*micAxisDistancePadA_, Param::micAxisA, Param::micDistanceA);

@@ -73,11 +73,6 @@ private:
         juce::Button* button;
         int index;
     };
-    struct BoxBinding
-    {
-        ComboBoxCustom* box;
-        int index;
-    };
 
     // A toggle with index -1 takes its state from elsewhere (its owner sets it first).
     void setUpKnob(TirnelKnob& knob, const juce::Image& picture, int frames, double doubleClickValue, int index);

@@ -355,6 +355,29 @@ TEST_F(EditorFixture, NextPresetOnTheLastPresetLoadsTheFirstAndPreviousOnTheFirs
     EXPECT_FALSE(control<juce::Component>("alert_").isVisible());
 }
 
+TEST_F(EditorFixture, APresetFromANewerVersionIsLoadedAndTheUserIsTold)
+{
+    processor.setParameter(12, 0.9f);
+    auto xml = processor.createStateXml(true);
+    for (auto* section : xml->getChildIterator())
+        if (section->hasAttribute("presetVersion"))
+            section->setAttribute("presetVersion", "2.0");
+    xml->writeTo(presets.root().getChildFile("Future.dwrp"));
+    processor.setParameter(12, 0.1f);
+    processor.setCurrentPresetPath("Future.dwrp");
+    openEditor();
+
+    click("presetIncButton_");
+
+    EXPECT_FLOAT_EQ(processor.getParameter(12), 0.9f);
+    auto& alert = control<TirnelAlertComponent>("alert_");
+    EXPECT_TRUE(alert.isVisible());
+    EXPECT_EQ(alert.getIconType(), 1);
+    EXPECT_TRUE(messageOf(alert).startsWith(
+        "\"Future.dwrp\"\nwas made using a newer version of Durovex Corvantis.\nTo use this preset correctly, "
+        "please install the newest version from: "));
+}
+
 TEST_F(EditorFixture, APresetChosenFromTheMenuIsLoadedAndEveryCabinetViewIsRefreshed)
 {
     processor.setParameter(19, 0.0f);
