@@ -25,7 +25,9 @@ void ComboBoxCustom::addItem(const juce::String& text, int id)
     jassert(id != 0);
     jassert(getItemForId(id) == nullptr);
 
-    if (text.isNotEmpty())
+    // Id 0 means "nothing selected" and is the menu's answer for "no choice": such an item could
+    // never be chosen.
+    if (text.isNotEmpty() && id != 0)
         items.add(new ItemInfo{text, id});
 }
 

@@ -188,9 +188,10 @@ TEST_F(ComboBoxCustomTest, SelectionFollowsIdsAndIndicesAndUnknownOnesSelectNoth
     }
 }
 
-TEST_F(ComboBoxCustomTest, ItemsWithEmptyTextAreNotAdded)
+TEST_F(ComboBoxCustomTest, ItemsWithEmptyTextOrIdZeroAreNotAdded)
 {
     box.addItem({}, 9);
+    box.addItem("Mono", 0);
     EXPECT_EQ(box.getNumItems(), 4);
     box.setSelectedId(9, juce::dontSendNotification);
     EXPECT_EQ(box.getSelectedItemIndex(), -1);
