@@ -390,3 +390,17 @@ TEST_F(EditorFixture, EveryComponentIsNamedAfterItsMemberAndTheBarsLieInFrontOfT
         EXPECT_GT(editor->getIndexOfChildComponent(&control<juce::Component>(dialog)), bar) << dialog;
     }
 }
+
+TEST_F(EditorFixture, MicrophonePictureChoiceIgnoresTypesOutsideTheBoxes)
+{
+    openEditor();
+    auto& pad = control<TirnelMicSlider2>("micAxisDistancePadA_");
+    pad.setBounds(10, 10, 20, 20);
+
+    editor->setMicPadImage(0, false, true);
+    editor->setMicPadImage(8, true, true);
+    EXPECT_EQ(pad.getBounds(), juce::Rectangle<int>(10, 10, 20, 20));
+
+    editor->setMicPadImage(7, true, true);
+    EXPECT_EQ(pad.getBounds(), juce::Rectangle<int>(0, 402, 325, 248));
+}
