@@ -43,9 +43,9 @@ public:
     double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return false; }
     bool producesMidi() const override { return false; }
-    // The editor comes with the user interface; until then the host shows none.
-    bool hasEditor() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return true; }
+    // Defined with the editor (gui/), whose library the processor's links.
+    juce::AudioProcessorEditor* createEditor() override;
 
     int getNumPrograms() override { return numPrograms; }
     int getCurrentProgram() override { return currentProgram_.load(); }

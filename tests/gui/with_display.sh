@@ -1,19 +1,40 @@
 #!/bin/bash
 # Runs a test program on a display: the current one when there is one, else a virtual display
-# of its own (Xvfb picks a free number and reports it, so parallel tests stay apart).
+# of its own on a free number of its own choosing, so parallel tests stay apart.
 set -u
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
   exec "$@"
 fi
 work=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+# Not the lowest free number: a program started without DISPLAY (JUCE in a plug-in inside a
+# headless host, for one) falls back to :0 and would lose its connection when this display goes.
+# A number taken by another server makes Xvfb exit at once; then try another.
+for _ in $(seq 20); do
+  : >"$work/display"
+  Xvfb :$((100 + RANDOM % 800)) -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp \
+    3>"$work/display" >"$work/xvfb.log" 2>&1 &
+  xvfb=$!
+  for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    kill -0 $xvfb 2>/dev/null || break
+    sleep 0.05
+  done
+  [ -s "$work/display" ] && break
+  kill $xvfb 2>/dev/null
+  wait $xvfb 2>/dev/null
+done
 if [ ! -s "$work/display" ]; then
   echo "Xvfb did not start: $(cat "$work/xvfb.log")" >&2
   kill $xvfb 2>/dev/null; rm -rf "$work"; exit 1
 fi
 export DISPLAY=:$(cat "$work/display")
+# JUCE looks these names up without creating them, expecting a window manager to have done so;
+# a bare Xvfb has none, and a window on the desktop then dies with BadAtom. -noreset keeps the
+# names after xprop disconnects.
+for atom in WM_PROTOCOLS WM_TAKE_FOCUS WM_DELETE_WINDOW WM_CHANGE_STATE WM_STATE _NET_WM_PING \
+            _NET_WM_WINDOW_TYPE _NET_WM_STATE _NET_WM_STATE_HIDDEN; do
+  xprop -root -f "$atom" 8s -set "$atom" x && xprop -root -remove "$atom"
+done
 "$@"
 status=$?
 kill $xvfb 2>/dev/null

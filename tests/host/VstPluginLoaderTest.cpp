@@ -101,6 +101,7 @@ TEST_F (VstPluginLoaderTest, PluginRecordAnnouncesStereoEffectWithIdentity)
     EXPECT_EQ (effect->numPrograms, 12);
     EXPECT_NE (effect->flags & effFlagsCanReplacing, 0);
     EXPECT_NE (effect->flags & effFlagsProgramChunks, 0);
+    EXPECT_NE (effect->flags & effFlagsHasEditor, 0);
     EXPECT_EQ (effect->flags & effFlagsIsSynth, 0);
     EXPECT_NE (effect->processReplacing, nullptr);
 }

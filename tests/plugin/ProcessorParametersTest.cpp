@@ -25,7 +25,7 @@ TEST(ProcessorParameters, FreshProcessorAnswersItsTablesAndDefaultPrograms)
     EXPECT_EQ(p.getNumTextParameters(), 1);
     EXPECT_EQ(p.getTextParameterName(0), juce::String("irPathText"));
     EXPECT_EQ(p.getTextParameter(0), juce::String());
-    EXPECT_FALSE(p.hasEditor());
+    EXPECT_TRUE(p.hasEditor());
     EXPECT_FALSE(p.areModulesReady());
     EXPECT_TRUE(p.isCabinetPanelVisible());
 }

@@ -1,0 +1,51 @@
+#include "EditorOptionsMenu.h"
+
+namespace EditorOptionsMenu
+{
+const char* const irPathTooLongMessage = "The Impulse Response file path is too long, it cannot be loaded.";
+const char* const unrecognisedWavMessage = "Unrecognised *.wav format. Please use another file.";
+
+juce::PopupMenu create(bool inputChannelLocked)
+{
+    juce::PopupMenu menu;
+    menu.addItem(savePreset, "Save Preset");
+    menu.addItem(savePresetAs, "Save Preset As...");
+    menu.addSeparator();
+    menu.addItem(goToPresetFolder, "Go to Preset Folder...");
+    menu.addSeparator();
+    menu.addItem(lockInputChannel, "Lock Input Channel", true, inputChannelLocked);
+    menu.addSeparator();
+    menu.addItem(userManual, "User Manual");
+    menu.addSeparator();
+    menu.addItem(website, "Tirnel Website");
+    return menu;
+}
+
+juce::File userManualFile()
+{
+    return juce::File::getSpecialLocation(juce::File::userDocumentsDirectory)
+        .getChildFile("Tirnel")
+        .getChildFile("User Manuals")
+        .getChildFile("DurovexCorvantis Manual.pdf");
+}
+
+juce::URL websiteAddress() { return juce::URL("https://www.tirnel.com/"); }
+
+juce::String downloadPageAddress() { return "https://www.tirnel.com/downloads"; }
+
+juce::String newerVersionMessage(const juce::String& presetPath)
+{
+    return "\"" + presetPath + "\"\nwas made using a newer version of Durovex Corvantis.\n"
+           + "To use this preset correctly, please install the newest version from: " + downloadPageAddress();
+}
+
+juce::String missingManualMessage(const juce::File& manual)
+{
+    return "User manual on: \"" + manual.getFullPathName() + "\" is not available.";
+}
+
+juce::String overwriteQuestion(const juce::String& relativePath)
+{
+    return "Are you sure you want to overwrite this preset?\n\n\"" + relativePath + "\"";
+}
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// The editor's options menu behind its file button, and the texts and places its items use.
+namespace EditorOptionsMenu
+{
+enum ItemId
+{
+    savePreset = 1,
+    savePresetAs = 2,
+    goToPresetFolder = 3,
+    lockInputChannel = 4,
+    userManual = 5,
+    website = 6
+};
+
+// Built at each press, so that the tick of "Lock Input Channel" follows the lock.
+juce::PopupMenu create(bool inputChannelLocked);
+
+// <user documents>/Tirnel/User Manuals/DurovexCorvantis Manual.pdf
+juce::File userManualFile();
+juce::URL websiteAddress();
+juce::String downloadPageAddress();
+
+juce::String newerVersionMessage(const juce::String& presetPath);
+juce::String missingManualMessage(const juce::File& manual);
+juce::String overwriteQuestion(const juce::String& relativePath);
+extern const char* const irPathTooLongMessage;
+extern const char* const unrecognisedWavMessage;
+}

@@ -1,0 +1,86 @@
+#include "TirnelIrBrowser.h"
+
+#include "DialogPictures.h"
+#include "DurovexCorvantisAudioProcessor.h"
+#include "PresetPaths.h"
+#include "TirnelIrMenu.h"
+
+TirnelIrBrowser::TirnelIrBrowser(const juce::String& name, const juce::String& titleText,
+                                 const juce::File& initialLocation, const juce::String& filePattern,
+                                 DurovexCorvantisAudioProcessor* processor, TirnelIrMenu* menu)
+    : TirnelFileBrowser(name, titleText, initialLocation, filePattern, openMode, 2, 6),
+      menu_(menu),
+      processor_(processor)
+{
+    alert_ = std::make_unique<TirnelAlertComponent>("alert_");
+    alert_->setBounds(62, 130, DialogPictures::dialogWidth, DialogPictures::dialogHeight);
+    alert_->setMessage("Unrecognised *.wav format. Please use another file.");
+    addChildComponent(*alert_);
+}
+
+TirnelIrBrowser::~TirnelIrBrowser() { stopTimer(); }
+
+void TirnelIrBrowser::show()
+{
+    if (menu_ == nullptr || processor_ == nullptr || browserComponent_ == nullptr)
+        return;
+    const juce::String irPath = processor_->getIrPath();
+    // Only an absolute path names a file here; a stored path from another system does not.
+    const juce::File current = juce::File::isAbsolutePath(irPath) ? juce::File(irPath) : juce::File();
+    browserComponent_->setRoot(current.existsAsFile()
+                                   ? current.getParentDirectory()
+                                   : juce::File::getSpecialLocation(juce::File::userDocumentsDirectory));
+    TirnelFileBrowser::show();
+}
+
+void TirnelIrBrowser::okClicked()
+{
+    if (mode_ == openMode)
+        loadSelectedFile();
+}
+
+void TirnelIrBrowser::cancelClicked() { hide(); }
+
+bool TirnelIrBrowser::checkWavFile(const juce::String& path)
+{
+    return wavReader_.readHeader(path.toRawUTF8());
+}
+
+void TirnelIrBrowser::loadSelectedFile()
+{
+    if (menu_ == nullptr || processor_ == nullptr || browserComponent_ == nullptr)
+        return;
+    const juce::File file = browserComponent_->getSelectedFile(0);
+    const juce::String path = file.getFullPathName();
+
+    // The loader keeps the path in a fixed buffer of that many bytes, so a path of fewer
+    // characters but more bytes would be accepted here and then never load.
+    if (path.length() >= PresetPaths::maximumPathLength
+        || path.getNumBytesAsUTF8() >= static_cast<size_t>(PresetPaths::maximumPathLength))
+    {
+        alert_->setMessage("The Impulse Response file path is too long, it won't be loaded.");
+        alert_->show(1, 1);
+        return;
+    }
+    // A name merely ending in "wav" without the dot is not kept by the program's state, so it
+    // is refused like any other extension.
+    if (path.isEmpty() || !file.existsAsFile() || !file.hasFileExtension("wav"))
+        return;
+    if (!checkWavFile(path))
+    {
+        alert_->setMessage("Unrecognised *.wav format. Please use another file.");
+        alert_->show(1, 1);
+        return;
+    }
+
+    processor_->setIrPath(path);
+    menu_->setIrFile(path);
+    if (pathSetFlag_ != nullptr)
+    {
+        *pathSetFlag_ = true;
+        pathSetFlag_ = nullptr;
+    }
+    processor_->raiseRefreshFlag(RefreshFlag::refreshAllControls);
+    processor_->raiseRefreshFlag(RefreshFlag::irPathChanged);
+    hide();
+}

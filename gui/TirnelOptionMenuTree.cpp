@@ -1,0 +1,227 @@
+#include "TirnelOptionMenuTree.h"
+
+#include "PresetPaths.h"
+
+namespace
+{
+// Deeper trees are not listed: a guard against folder links that lead back up the tree.
+constexpr int maximumFolderDepth = 16;
+
+// A folder link that points at the folder holding it or at one of that folder's parents
+// would make the tree endless.
+bool leadsBackUp(const juce::File& subFolder, const juce::File& parent)
+{
+    if (!subFolder.isSymbolicLink())
+        return false;
+    const juce::File target = subFolder.getLinkedTarget();
+    return target == parent || parent.isAChildOf(target);
+}
+}
+
+juce::String TirnelOptionMenuTree::nameWithoutExtension(const juce::String& storedPath)
+{
+    const juce::String name = PresetPaths::fileNameOf(storedPath);
+    const int dot = name.lastIndexOfChar('.');
+    return dot < 0 ? name : name.substring(0, dot);
+}
+
+TirnelOptionMenuTree::TirnelOptionMenuTree(const juce::String& menuName)
+    : juce::Label(menuName, {}),
+      rootFolder_(juce::File::getSpecialLocation(juce::File::userDocumentsDirectory))
+{
+    setColour(juce::Label::textColourId, juce::Colours::white);
+    setJustificationType(juce::Justification::centred);
+    setEditable(false, false, false);
+}
+
+TirnelOptionMenuTree::~TirnelOptionMenuTree()
+{
+    // A popup still open would refer to menus that are about to go.
+    juce::PopupMenu::dismissAllActiveMenus();
+}
+
+void TirnelOptionMenuTree::setRootFolder(const juce::String& path)
+{
+    if (path.isEmpty())
+        rootFolder_ = juce::File();
+    else if (juce::File::isAbsolutePath(path))
+        rootFolder_ = juce::File(path);
+    else
+        rootFolder_ = juce::File::getCurrentWorkingDirectory().getChildFile(path);
+}
+
+void TirnelOptionMenuTree::setWildcard(const juce::String& pattern)
+{
+    wildcard_ = pattern;
+}
+
+void TirnelOptionMenuTree::setCurrentPath(const juce::String& relativePath)
+{
+    currentPath_ = relativePath.replaceCharacter('/', '\\');
+    if (rebuild())
+        setText(itemNames_[selectedIndex_ - 1], juce::dontSendNotification);
+    else
+        setText(nameWithoutExtension(currentPath_), juce::dontSendNotification);
+}
+
+void TirnelOptionMenuTree::selectItem(int itemId)
+{
+    if (itemId < 1 || itemId > nextItemId_ - 1)
+        return;
+    selectedIndex_ = itemId;
+    currentPath_ = relativePathOfItem(itemId);
+    setText(itemNames_[itemId - 1], juce::dontSendNotification);
+}
+
+juce::String TirnelOptionMenuTree::getCurrentPath()
+{
+    return currentPath_;
+}
+
+void TirnelOptionMenuTree::selectNext()
+{
+    selectItem(selectedIndex_ < nextItemId_ - 1 ? selectedIndex_ + 1 : 1);
+}
+
+void TirnelOptionMenuTree::selectPrevious()
+{
+    selectItem(selectedIndex_ > 1 ? selectedIndex_ - 1 : nextItemId_ - 1);
+}
+
+juce::String TirnelOptionMenuTree::getCurrentFile()
+{
+    if (rootFolder_.getFullPathName().isEmpty() || currentPath_.isEmpty())
+        return {};
+    return resolve(currentPath_).getFullPathName();
+}
+
+bool TirnelOptionMenuTree::rebuild()
+{
+    bool found = false;
+    buildMenu(rootFolder_, true, found, 0);
+    return found;
+}
+
+int TirnelOptionMenuTree::buildMenu(const juce::File& folder, bool topLevel, bool& found, int depth)
+{
+    if (topLevel)
+    {
+        itemPaths_.clear();
+        itemNames_.clear();
+        menuCount_ = 0;
+        nextItemId_ = 1;
+        menus_.clear();
+    }
+    // The menu of this folder is filled after those of its sub-folders; its index is the
+    // count of menus finished before it.
+    const bool hasRoot = rootFolder_.getFullPathName().isNotEmpty();
+    juce::Array<int> subMenuIndices;
+    juce::Array<juce::File> subFolders;
+    if (includeSubfolders_ && hasRoot && depth < maximumFolderDepth)
+    {
+        for (const auto& subFolder : folder.findChildFiles(juce::File::findDirectories, false, "*"))
+        {
+            if (leadsBackUp(subFolder, folder))
+                continue;
+            subFolders.add(subFolder);
+            subMenuIndices.add(buildMenu(folder.getChildFile(subFolder.getFileName()), false, found, depth + 1));
+        }
+    }
+
+    if (menus_.size() <= static_cast<size_t>(menuCount_))
+        menus_.resize(static_cast<size_t>(menuCount_) + 1);
+    juce::PopupMenu& menu = menus_[static_cast<size_t>(menuCount_)];
+    for (int i = 0; i < subFolders.size(); ++i)
+        menu.addSubMenu(subFolders[i].getFileName(), menus_[static_cast<size_t>(subMenuIndices[i])]);
+
+    if (hasRoot)
+    {
+        const juce::String currentFullPath = resolve(currentPath_).getFullPathName();
+        for (const auto& file : folder.findChildFiles(juce::File::findFiles, false, wildcard_))
+        {
+            const juce::String fullPath = file.getFullPathName();
+            const bool isCurrent = currentFullPath.isNotEmpty() && fullPath == currentFullPath;
+            if (isCurrent)
+            {
+                found = true;
+                selectedIndex_ = nextItemId_;
+            }
+            menu.addItem(nextItemId_, file.getFileName(), true, isCurrent);
+            itemPaths_.add(fullPath);
+            itemNames_.add(file.getFileNameWithoutExtension());
+            ++nextItemId_;
+        }
+    }
+    return menuCount_++;
+}
+
+const juce::PopupMenu* TirnelOptionMenuTree::getRootMenu() const
+{
+    if (menuCount_ <= 0 || menus_.size() < static_cast<size_t>(menuCount_))
+        return nullptr;
+    return &menus_[static_cast<size_t>(menuCount_ - 1)];
+}
+
+void TirnelOptionMenuTree::mouseDown(const juce::MouseEvent&)
+{
+    rebuild();
+    const juce::PopupMenu* rootMenu = getRootMenu();
+    // A tree without files has nothing to choose from: no empty popup.
+    if (rootMenu == nullptr || !rootMenu->containsAnyActiveItems())
+        return;
+    // A copy: the editor's timer may rebuild the tree while the popup is open.
+    juce::PopupMenu menu(*rootMenu);
+    // The menu may be deleted while its popup runs (the editor closing).
+    juce::Component::SafePointer<TirnelOptionMenuTree> self(this);
+    const int result = showRootMenu(menu);
+    if (self != nullptr)
+        choosePopupItem(result);
+}
+
+int TirnelOptionMenuTree::showRootMenu(juce::PopupMenu& rootMenu)
+{
+    return rootMenu.showMenu(juce::PopupMenu::Options().withTargetComponent(this));
+}
+
+void TirnelOptionMenuTree::choosePopupItem(int itemId)
+{
+    if (itemId <= 0 || itemId > nextItemId_ - 1)
+        return;
+    selectedIndex_ = itemId;
+    currentPath_ = relativePathOfItem(itemId);
+    const juce::String name = itemNames_[itemId - 1];
+    if (currentPath_ != lastChosenPath_)
+    {
+        // The listeners may delete this menu.
+        juce::Component::BailOutChecker checker(this);
+        callChangeListeners();
+        if (checker.shouldBailOut())
+            return;
+        lastChosenPath_ = currentPath_;
+        setText(name, juce::dontSendNotification);
+    }
+    else
+    {
+        // Reaches the listeners only when the text changes (a marker disappears).
+        setText(name, juce::sendNotificationSync);
+    }
+}
+
+juce::String TirnelOptionMenuTree::relativePathOfItem(int itemId) const
+{
+    return relativePathOf(juce::File(itemPaths_[itemId - 1]));
+}
+
+juce::String TirnelOptionMenuTree::relativePathOf(const juce::File& file) const
+{
+    return PresetPaths::toStoredForm(rootFolder_, file);
+}
+
+juce::File TirnelOptionMenuTree::resolve(const juce::String& storedPath) const
+{
+    if (storedPath.isEmpty())
+        return {};
+    if (rootFolder_.getFullPathName().isEmpty())
+        return juce::File::isAbsolutePath(storedPath) ? juce::File(storedPath) : juce::File();
+    return PresetPaths::toFile(rootFolder_, storedPath);
+}

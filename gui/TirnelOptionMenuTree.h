@@ -1,0 +1,87 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <vector>
+
+// A label that shows the current file of a folder tree and, when clicked, offers the tree as
+// popup menus: one sub-menu per sub-folder, one item per file matching the pattern. Item ids
+// run from 1 through the tree depth-first in listing order. Listeners (juce::Label::Listener)
+// hear of a file the user picks from the popup; every other way of changing the current file
+// is silent, since its caller loads the file itself.
+//
+// Relative paths are kept in their stored form, with '\\' separators, as preset files and
+// states hold them; file-system paths are native.
+class TirnelOptionMenuTree : public juce::Label
+{
+public:
+    explicit TirnelOptionMenuTree(const juce::String& menuName);
+    ~TirnelOptionMenuTree() override;
+
+    // The root of the tree (a full path). Does not rebuild.
+    virtual void setRootFolder(const juce::String& path);
+    // Makes the file at the path relative to the root current (rebuilding the tree) and shows
+    // its name.
+    virtual void setCurrentPath(const juce::String& relativePath);
+    // Makes item id (1-based, ids of the last build) current and shows its name; out-of-range
+    // ids are ignored.
+    virtual void selectItem(int itemId);
+    // The pattern of the files listed, e.g. "*.dwrp". Does not rebuild.
+    virtual void setWildcard(const juce::String& pattern);
+    // The current file relative to the root, with '\\' separators.
+    virtual juce::String getCurrentPath();
+    // The following / preceding item, wrapping around at both ends.
+    virtual void selectNext();
+    virtual void selectPrevious();
+
+    // Reads the tree from disk again; true when the current file is in it.
+    bool rebuild();
+    // The full path of the current file, or empty when there is no root or no current file.
+    juce::String getCurrentFile();
+
+    // The popup: rebuilds, shows the root folder's menu modally and takes the choice.
+    void mouseDown(const juce::MouseEvent& event) override;
+    // Takes a result of the popup as the user's choice and tells the listeners when it is a
+    // new choice or brings back the name the label had lost (results of 0 or less: nothing).
+    virtual void choosePopupItem(int itemId);
+
+    // The menu of the root folder from the last build, or null before any build.
+    const juce::PopupMenu* getRootMenu() const;
+    int getSelectedItemId() const { return selectedIndex_; }
+    int getNumItems() const { return nextItemId_ - 1; }
+    juce::String getItemPath(int itemId) const { return itemPaths_[itemId - 1]; }
+    juce::String getItemName(int itemId) const { return itemNames_[itemId - 1]; }
+    juce::File getRootFolder() const { return rootFolder_; }
+
+protected:
+    // Shows the root menu modally at the label and returns the chosen id (0: dismissed).
+    virtual int showRootMenu(juce::PopupMenu& rootMenu);
+    // The relative path (stored form) of item id.
+    juce::String relativePathOfItem(int itemId) const;
+    // The relative path (stored form) of a file under the root, or its full path when it lies
+    // outside.
+    juce::String relativePathOf(const juce::File& file) const;
+    // The file a stored relative path (or a full path) names under the root.
+    juce::File resolve(const juce::String& storedPath) const;
+    // The last component of a stored or full path without its extension.
+    static juce::String nameWithoutExtension(const juce::String& storedPath);
+
+    // One menu per folder, every sub-folder's before its parent's; the root's is the last.
+    std::vector<juce::PopupMenu> menus_;
+    int menuCount_ = 0;
+    int nextItemId_ = 1;
+    juce::StringArray itemPaths_;
+    juce::StringArray itemNames_;
+    juce::File rootFolder_;
+    juce::String lastChosenPath_;
+    juce::String currentPath_;
+    int selectedIndex_ = 0;
+    juce::String wildcard_ { "*" };
+    bool includeSubfolders_ = true;
+
+private:
+    // Fills the menu of one folder (sub-folders first) and returns its index in menus_.
+    int buildMenu(const juce::File& folder, bool topLevel, bool& found, int depth);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TirnelOptionMenuTree)
+};

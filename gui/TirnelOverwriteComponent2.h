@@ -1,0 +1,12 @@
+#pragma once
+
+#include "TirnelOverwriteComponent.h"
+
+// The overwrite question inside the preset save panel: answering OK closes the panel as well.
+class TirnelOverwriteComponent2 : public TirnelOverwriteComponent
+{
+public:
+    using TirnelOverwriteComponent::TirnelOverwriteComponent;
+
+    void okClicked() override;
+};

@@ -1,0 +1,95 @@
+#include "TirnelPresetBrowser.h"
+
+#include "DialogPictures.h"
+#include "DurovexCorvantisAudioProcessor.h"
+#include "PresetPaths.h"
+#include "TirnelPresetMenu.h"
+
+namespace
+{
+// The folder itself or anything below it. A file-system test, not a text search: a sibling
+// whose name extends the folder's ("DurovexCorvantis2", "DurovexCorvantis Backup") and a copy
+// of the folder's path nested somewhere else are both outside.
+bool isWithin(const juce::File& file, const juce::File& folder)
+{
+    return file == folder || file.isAChildOf(folder);
+}
+}
+
+TirnelPresetBrowser::TirnelPresetBrowser(const juce::String& name, const juce::String& titleText,
+                                         const juce::File& initialLocation, const juce::String& filePattern,
+                                         DurovexCorvantisAudioProcessor* processor, TirnelPresetMenu* menu)
+    : TirnelFileBrowser(name, titleText, initialLocation, filePattern, saveMode, 1, 5),
+      menu_(menu),
+      processor_(processor)
+{
+    overwriteComponent_ = std::make_unique<TirnelOverwriteComponent2>("overwriteComponent_", processor, menu);
+    addChildComponent(*overwriteComponent_);
+    overwriteComponent_->setParentModal(true);
+}
+
+TirnelPresetBrowser::~TirnelPresetBrowser() { stopTimer(); }
+
+juce::File TirnelPresetBrowser::presetFolder() const
+{
+    return processor_ != nullptr ? processor_->getPresetFolder() : PresetPaths::presetFolder();
+}
+
+void TirnelPresetBrowser::okClicked()
+{
+    if (mode_ != saveMode)
+        return;
+    savePreset();
+    if (processor_ != nullptr)
+        processor_->updateHostDisplay();
+}
+
+void TirnelPresetBrowser::cancelClicked() { hide(); }
+
+void TirnelPresetBrowser::timerCallback()
+{
+    if (browserComponent_ == nullptr)
+        return;
+    const juce::File folder = presetFolder();
+    // New folders go into the listed folder, so it must be inside as well as the chosen name.
+    const bool inside = isWithin(browserComponent_->getSelectedFile(0), folder)
+                        && isWithin(browserComponent_->getRoot(), folder);
+    setButtonActive(okButton_.get(), inside && browserComponent_->currentFileIsValid());
+    setButtonActive(newFolderButton_.get(), inside);
+}
+
+void TirnelPresetBrowser::savePreset()
+{
+    if (menu_ == nullptr || processor_ == nullptr || browserComponent_ == nullptr)
+        return;
+    const juce::File folder = presetFolder();
+    const juce::File chosenFile = browserComponent_->getSelectedFile(0);
+    juce::String chosen = chosenFile.getFullPathName();
+    if (!isWithin(chosenFile, folder))
+        return;
+    if (chosen.isEmpty() || chosenFile == browserComponent_->getRoot())
+        return;
+    if (!chosen.endsWith(".dwrp"))
+        chosen += ".dwrp";
+
+    // The name with its extension must still name a file inside the folder: ".." typed in a
+    // sub-folder chooses the preset folder itself, whose ".dwrp" sibling lies outside.
+    const juce::File target(chosen);
+    if (!target.isAChildOf(folder) || target.isDirectory())
+        return;
+
+    if (target.existsAsFile())
+    {
+        overwriteComponent_->setBounds(62, 130, DialogPictures::dialogWidth, DialogPictures::dialogHeight);
+        overwriteComponent_->presetPath_ = chosen;
+        const juce::String relative = chosen.getLastCharacters(chosen.length() - folder.getFullPathName().length() - 1);
+        overwriteComponent_->setMessage("Are you sure you want to overwrite this preset?\n\n\"" + relative + "\"");
+        overwriteComponent_->show(2, 1);
+        return;
+    }
+
+    menu_->savePresetFile(processor_, chosen);
+    processor_->setCurrentPresetPath(menu_->getCurrentPath());
+    browserComponent_->refresh();
+    hide();
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "TirnelFileBrowser.h"
+#include "TirnelOverwriteComponent2.h"
+
+#include <memory>
+
+class DurovexCorvantisAudioProcessor;
+class TirnelPresetMenu;
+
+// The panel that saves the processor's preset under a new name. It saves only inside the
+// processor's preset folder, appends ".dwrp", asks before overwriting and writes through the
+// preset menu, which then shows the new preset.
+class TirnelPresetBrowser : public TirnelFileBrowser
+{
+public:
+    TirnelPresetBrowser(const juce::String& name, const juce::String& titleText,
+                        const juce::File& initialLocation, const juce::String& filePattern,
+                        DurovexCorvantisAudioProcessor* processor, TirnelPresetMenu* menu);
+    ~TirnelPresetBrowser() override;
+
+    void okClicked() override;
+    void cancelClicked() override;
+    void timerCallback() override;
+
+    // Saves to the chosen name, or shows the overwrite question when that preset exists.
+    void savePreset();
+
+    TirnelOverwriteComponent2& getOverwriteComponent() { return *overwriteComponent_; }
+
+private:
+    juce::File presetFolder() const;
+
+    TirnelPresetMenu* menu_ = nullptr;
+    DurovexCorvantisAudioProcessor* processor_ = nullptr;
+    std::unique_ptr<TirnelOverwriteComponent2> overwriteComponent_;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TirnelPresetBrowser)
+};

@@ -1,0 +1,95 @@
+#include "TirnelPresetMenu.h"
+
+#include "DurovexCorvantisAudioProcessor.h"
+#include "SafeXmlReader.h"
+
+TirnelPresetMenu::TirnelPresetMenu(const juce::String& menuName)
+    : TirnelOptionMenuTree(menuName)
+{
+}
+
+TirnelPresetMenu::~TirnelPresetMenu() = default;
+
+void TirnelPresetMenu::setCurrentPath(const juce::String& relativePath)
+{
+    currentPath_ = relativePath.replaceCharacter('/', '\\');
+    if (rebuild())
+    {
+        setText(itemNames_[selectedIndex_ - 1], juce::dontSendNotification);
+        modified_ = false;
+    }
+    else
+    {
+        // A preset whose file is not in the tree cannot be what the processor holds.
+        setText(nameWithoutExtension(currentPath_) + "*", juce::dontSendNotification);
+        modified_ = true;
+    }
+}
+
+void TirnelPresetMenu::selectItem(int itemId)
+{
+    if (itemId < 1 || itemId > nextItemId_ - 1)
+        return;
+    TirnelOptionMenuTree::selectItem(itemId);
+    modified_ = false;
+}
+
+void TirnelPresetMenu::choosePopupItem(int itemId)
+{
+    if (itemId <= 0 || itemId > nextItemId_ - 1)
+        return;
+    juce::Component::BailOutChecker checker(this);
+    TirnelOptionMenuTree::choosePopupItem(itemId);
+    if (!checker.shouldBailOut())
+        modified_ = false;
+}
+
+void TirnelPresetMenu::markModified()
+{
+    if (modified_)
+        return;
+    setText(getText() + "*", juce::dontSendNotification);
+    modified_ = true;
+}
+
+void TirnelPresetMenu::checkModified(DurovexCorvantisAudioProcessor* processor)
+{
+    if (processor == nullptr)
+        return;
+    const juce::File file = resolve(currentPath_);
+    if (!file.existsAsFile())
+        return;
+    if (processor->isPresetModified(SafeXmlReader::parseFile(file)))
+        markModified();
+}
+
+int TirnelPresetMenu::loadPresetFile(DurovexCorvantisAudioProcessor* processor, const juce::String& path)
+{
+    const juce::File file = resolve(path);
+    if (processor == nullptr || file.getFullPathName().isEmpty() || !file.existsAsFile())
+        return 0;
+    presetXml_ = SafeXmlReader::parseFile(file);
+    return processor->readStateXml(std::move(presetXml_), true);
+}
+
+void TirnelPresetMenu::savePresetFile(DurovexCorvantisAudioProcessor* processor, const juce::String& path)
+{
+    const juce::File file = resolve(path);
+    // Outside input names the file: nothing is written outside the preset folder.
+    if (!file.isAChildOf(rootFolder_))
+        return;
+    const juce::String relativePath = relativePathOf(file);
+    if (processor == nullptr)
+        return;
+    // Writing replaces the target by a renamed temporary file, which would take the place of
+    // an empty folder of that name.
+    auto xml = file.isDirectory() ? nullptr : processor->createStateXml(true);
+    if (xml != nullptr)
+    {
+        file.create();
+        juce::XmlElement::TextFormat format;
+        format.customEncoding = "UTF-8";
+        xml->writeTo(file, format);
+    }
+    setCurrentPath(relativePath);
+}

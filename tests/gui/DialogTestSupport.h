@@ -1,0 +1,103 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+// Shared ground of the dialog and file-panel tests: a window on the test display for the panels
+// to live in (a modal component must be showing to stay modal), child lookup by name, message
+// delivery and temporary folders.
+namespace DialogTestSupport
+{
+// A top-level window the size of the editor.
+class DesktopHost : public juce::Component
+{
+public:
+    DesktopHost()
+    {
+        setSize(650, 650);
+        addToDesktop(0);
+        setVisible(true);
+    }
+    ~DesktopHost() override { removeFromDesktop(); }
+};
+
+template <typename ComponentType = juce::Component>
+ComponentType* findChild(juce::Component& parent, const juce::String& name)
+{
+    for (auto* child : parent.getChildren())
+        if (child->getName() == name)
+            return dynamic_cast<ComponentType*>(child);
+    return nullptr;
+}
+
+// Delivers messages until the condition holds; false if it still does not after a generous
+// wait (the waits are for liveness, not timing).
+inline bool deliverUntil(const std::function<bool()>& condition, int limitMilliseconds = 10000)
+{
+    const auto start = juce::Time::getMillisecondCounter();
+    while (!condition())
+    {
+        if (juce::Time::getMillisecondCounter() - start > static_cast<juce::uint32>(limitMilliseconds))
+            return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    }
+    return true;
+}
+
+// Delivers whatever is queued now (posted clicks and the like).
+inline void deliverPending() { juce::MessageManager::getInstance()->runDispatchLoopUntil(50); }
+
+// Clicks a button through the message queue, as a key press or a double-click in the panels does.
+inline void postClick(juce::Button& button)
+{
+    button.triggerClick();
+    deliverPending();
+}
+
+// A fresh folder under the system's temporary folder, deleted with the object.
+class TemporaryFolder
+{
+public:
+    TemporaryFolder()
+        : folder_(juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("dialogs", ""))
+    {
+        folder_.createDirectory();
+    }
+    ~TemporaryFolder() { folder_.deleteRecursively(); }
+    const juce::File& get() const { return folder_; }
+
+private:
+    juce::File folder_;
+};
+
+inline juce::File createdFolder(const juce::File& folder)
+{
+    folder.createDirectory();
+    return folder;
+}
+
+// A 16-bit mono WAV file of a few samples, or one whose header is damaged.
+inline void writeWavFile(const juce::File& file, bool validHeader = true)
+{
+    juce::MemoryOutputStream out;
+    const int samples = 16;
+    out.write(validHeader ? "RIFF" : "RIFX", 4);
+    out.writeInt(36 + samples * 2);
+    out.write("WAVE", 4);
+    out.write("fmt ", 4);
+    out.writeInt(16);
+    out.writeShort(1);
+    out.writeShort(1);
+    out.writeInt(44100);
+    out.writeInt(44100 * 2);
+    out.writeShort(2);
+    out.writeShort(16);
+    out.write("data", 4);
+    out.writeInt(samples * 2);
+    for (int i = 0; i < samples; ++i)
+        out.writeShort(static_cast<short>(i == 0 ? 16000 : 0));
+    file.getParentDirectory().createDirectory();
+    file.replaceWithData(out.getData(), out.getDataSize());
+}
+}

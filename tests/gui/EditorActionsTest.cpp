@@ -1,0 +1,638 @@
+#include "EditorFixture.h"
+#include "EditorOptionsMenu.h"
+#include "Pictures.h"
+#include "SyntheticStrips.h"
+#include "Tirnel2StateKickButton.h"
+#include "TirnelAlertComponent.h"
+#include "TirnelImage.h"
+#include "TirnelIrMenu.h"
+#include "TirnelMicSlider2.h"
+#include "TirnelOverwriteComponent.h"
+#include "TirnelPresetMenu.h"
+
+#include <cmath>
+
+using editortest::EditorFixture;
+
+namespace
+{
+// What a control draws, as pixels, for comparing two renderings.
+bool sameRendering(const juce::Image& a, const juce::Image& b)
+{
+    if (a.getWidth() != b.getWidth() || a.getHeight() != b.getHeight())
+        return false;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt(x, y) != b.getPixelAt(x, y))
+                return false;
+    return true;
+}
+
+juce::Image copyButtonRendering(Picture picture)
+{
+    Tirnel2StateKickButton button("expected");
+    button.setBounds(0, 0, 47, 20);
+    const PictureData d = pictureData(picture);
+    button.setImage(d.size > 0 ? juce::ImageCache::getFromMemory(d.data, (int) d.size) : juce::Image());
+    return synthetic::render(button);
+}
+
+juce::String messageOf(juce::Component& alert)
+{
+    auto* text = dynamic_cast<juce::Label*>(editortest::findByName(alert, "titleText_"));
+    return text != nullptr ? text->getText() : juce::String();
+}
+
+// A small valid 16-bit mono PCM file, or one whose format tag no reader accepts.
+void writeWav(const juce::File& file, bool valid)
+{
+    juce::MemoryOutputStream out;
+    const int samples = 64;
+    out.write("RIFF", 4);
+    out.writeInt(36 + 2 * samples);
+    out.write("WAVE", 4);
+    out.write("fmt ", 4);
+    out.writeInt(16);
+    out.writeShort(valid ? 1 : 99);
+    out.writeShort(1);
+    out.writeInt(48000);
+    out.writeInt(96000);
+    out.writeShort(2);
+    out.writeShort(16);
+    out.write("data", 4);
+    out.writeInt(2 * samples);
+    for (int i = 0; i < samples; ++i)
+        out.writeShort((short) (i == 0 ? 20000 : 0));
+    file.getParentDirectory().createDirectory();
+    file.replaceWithData(out.getData(), out.getDataSize());
+}
+
+// A file below the folder whose full path is exactly length characters long; its folders are
+// named with the fill character (one that takes two bytes in UTF-8 makes the path longer in bytes).
+juce::File fileWithPathLength(const juce::File& folder, int length, juce::juce_wchar fill)
+{
+    const juce::String name = "impulse.wav";
+    juce::File file = folder;
+    int missing = length - folder.getFullPathName().length() - 1 - name.length();
+    while (missing > 0)
+    {
+        const int part = missing > 101 ? 50 : missing - 1; // never leaves a single character over
+        file = file.getChildFile(juce::String::repeatedString(juce::String::charToString(fill), part));
+        missing -= part + 1;
+    }
+    return file.getChildFile(name);
+}
+}
+
+// ---------------------------------------------------------------------------------------------
+// Channels
+
+TEST_F(EditorFixture, OpeningWithChannelBActiveShowsBAndItsCopyPicture)
+{
+    processor.setActiveChannel(1);
+    openEditor();
+    EXPECT_TRUE(control<juce::Button>("presetABButton_").getToggleState());
+    EXPECT_TRUE(sameRendering(synthetic::render(control<juce::Component>("presetCopyButton_")),
+                              copyButtonRendering(Picture::presetCopyBToA)));
+}
+
+TEST_F(EditorFixture, SwitchingToChannelBSendsAllItsValuesToTheHostAndShowsItsPreset)
+{
+    writePreset("Bright.dwrp");
+    processor.setActiveChannel(1);
+    processor.setParameter(11, 0.9f);
+    processor.setParameter(42, 0.7f);
+    processor.setCurrentPresetPath("Bright.dwrp");
+    processor.setActiveChannel(0);
+    processor.setCurrentProgram(0);
+    openEditor();
+    editor->timerCallback();
+
+    ASSERT_FALSE(sameRendering(copyButtonRendering(Picture::presetCopyAToB), copyButtonRendering(Picture::presetCopyBToA)));
+
+    click("presetABButton_");
+
+    EXPECT_EQ(processor.getActiveChannel(), 1);
+    std::vector<int> all;
+    for (int i = 0; i < 44; ++i)
+        all.push_back(i);
+    EXPECT_EQ(host.changedIndices, all);
+    EXPECT_EQ(processor.getParameter(11), 0.9f);
+    EXPECT_EQ(processor.getParameter(42), 0.7f);
+    EXPECT_TRUE(processor.areModulesReady());
+    EXPECT_FALSE(processor.isSuspended());
+    EXPECT_EQ(control<TirnelPresetMenu>("presetMenu_").getCurrentPath(), juce::String("Bright.dwrp"));
+    EXPECT_TRUE(sameRendering(synthetic::render(control<juce::Component>("presetCopyButton_")),
+                              copyButtonRendering(Picture::presetCopyBToA)));
+    EXPECT_TRUE(processor.isRefreshFlagRaised(RefreshFlag::programChanged));
+
+    editor->timerCallback();
+    EXPECT_FLOAT_EQ((float) control<juce::Slider>("ampLowKnob_").getValue(), 0.9f);
+
+    click("presetABButton_");
+    EXPECT_EQ(processor.getActiveChannel(), 0);
+    EXPECT_TRUE(sameRendering(synthetic::render(control<juce::Component>("presetCopyButton_")),
+                              copyButtonRendering(Picture::presetCopyAToB)));
+}
+
+TEST_F(EditorFixture, CopyButtonCopiesTheActiveChannelOntoTheOtherAndChangesNothingHeard)
+{
+    processor.setActiveChannel(1);
+    processor.setParameter(13, 0.25f);
+    openEditor();
+    clearRefreshFlags();
+
+    click("presetCopyButton_");
+
+    EXPECT_EQ(processor.getParameter(13), 0.25f);
+    EXPECT_TRUE(host.changedIndices.empty());
+    EXPECT_FALSE(anyRefreshFlagRaised());
+    processor.setActiveChannel(0);
+    EXPECT_EQ(processor.getParameter(13), 0.25f);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Refresh
+
+namespace
+{
+struct ControlValue
+{
+    const char* control;
+    int index;
+    float value;
+};
+
+// Every kind of control with a value no control shows at opening.
+const ControlValue refreshed[] = {
+    { "inputVolumeKnob_", 2, 0.8f },     { "gateThrKnob_", 4, 0.3f },          { "gateAttKnob_", 5, 0.6f },
+    { "gateDecKnob_", 6, 0.7f },         { "ampTypeSwitch_", 9, 0.5f },        { "ampChannelSwitch_", 10, 1.0f },
+    { "ampLowKnob_", 11, 0.9f },         { "ampMidKnob_", 12, 0.4f },          { "ampHighKnob_", 13, 0.2f },
+    { "ampVolumeKnob_", 14, 0.1f },      { "ampBiasKnob_", 16, 0.3f },         { "ampSagKnob_", 17, 0.8f },
+    { "micMixSliderAB_", 37, 0.25f },    { "micVolumeSliderA_", 27, 0.75f },   { "micPanningSliderA_", 26, 0.9f },
+    { "micVolumeSliderB_", 36, 0.125f }, { "micPanningSliderB_", 35, 0.375f }, { "hpKnob_", 40, 0.6f },
+    { "lpKnob_", 41, 0.3f },             { "outputVolumeKnob_", 42, 0.55f },
+};
+const ControlValue refreshedSwitches[] = {
+    { "onBypassButton_", 0, 0.0f },       { "gateOnSwitch_", 3, 1.0f },        { "ampOnSwitch_", 8, 0.0f },
+    { "ampBrightOnSwitch_", 15, 0.0f },   { "stereoCabIrOnSwitch_", 18, 1.0f }, { "cabOnButtonA_", 19, 0.0f },
+    { "micPhaseOnButtonA_", 22, 1.0f },   { "micAngledOnButtonA_", 23, 1.0f },  { "cabOnButtonB_", 28, 0.0f },
+    { "micPhaseOnButtonB_", 31, 1.0f },   { "micAngledOnButtonB_", 32, 1.0f },  { "autoIrResampleOnButton_", 38, 1.0f },
+    { "filterOnSwitch_", 39, 1.0f },      { "limiterOnButton_", 43, 1.0f },
+};
+const ControlValue refreshedBoxes[] = {
+    { "inputChannelMenu_", 1, 1.0f }, { "oversamplingMenu_", 7, 0.5f }, { "cabTypeMenuA_", 20, 0.75f },
+    { "micTypeMenuA_", 21, 0.5f },    { "cabMenuB_", 29, 1.0f },        { "micTypeMenuB_", 30, 0.0f },
+};
+}
+
+TEST_F(EditorFixture, RefreshSetsEveryControlFromTheProcessorWithoutAnyChangeOrNotification)
+{
+    openEditor();
+    editor->timerCallback();
+    for (const auto& c : refreshed)
+        processor.setParameter(c.index, c.value);
+    for (const auto& c : refreshedSwitches)
+        processor.setParameter(c.index, c.value);
+    for (const auto& c : refreshedBoxes)
+        processor.setParameter(c.index, c.value);
+    processor.setParameter(24, 0.25f);
+    processor.setParameter(25, 0.375f);
+    processor.setParameter(33, 0.625f);
+    processor.setParameter(34, 0.75f);
+    std::vector<float> set;
+    for (int i = 0; i < 44; ++i)
+        set.push_back(processor.getParameter(i));
+    ASSERT_TRUE(processor.isRefreshFlagRaised(RefreshFlag::refreshAllControls));
+
+    editor->timerCallback();
+    editortest::deliverMessages();
+
+    for (const auto& c : refreshed)
+        EXPECT_FLOAT_EQ((float) control<juce::Slider>(c.control).getValue(), c.value) << c.control;
+    for (const auto& c : refreshedSwitches)
+        EXPECT_EQ(control<juce::Button>(c.control).getToggleState(), c.value > 0.0f) << c.control;
+    for (const auto& c : refreshedBoxes)
+    {
+        auto& box = control<ComboBoxCustom>(c.control);
+        EXPECT_EQ(box.getSelectedItemIndex(), (int) std::floor(c.value * (float) (box.getNumItems() - 1) + 0.5f))
+            << c.control;
+    }
+    EXPECT_FLOAT_EQ(control<TirnelMicSlider2>("micAxisDistancePadA_").getValueX(), 0.25f);
+    EXPECT_FLOAT_EQ(control<TirnelMicSlider2>("micAxisDistancePadA_").getValueY(), 0.375f);
+    EXPECT_FLOAT_EQ(control<TirnelMicSlider2>("micAxisDistancePadB_").getValueX(), 0.625f);
+    EXPECT_FLOAT_EQ(control<TirnelMicSlider2>("micAxisDistancePadB_").getValueY(), 0.75f);
+
+    EXPECT_TRUE(host.changedIndices.empty());
+    for (int i = 0; i < 44; ++i)
+        EXPECT_EQ(processor.getParameter(i), set[(size_t) i]) << "parameter " << i;
+    EXPECT_FALSE(processor.isRefreshFlagRaised(RefreshFlag::refreshAllControls));
+}
+
+TEST_F(EditorFixture, FlagsRaisedWithoutRefreshAllControlsWaitForTheNextRefresh)
+{
+    openEditor();
+    editor->timerCallback();
+    processor.setParameter(19, 0.0f);
+    processor.clearRefreshFlag(RefreshFlag::refreshAllControls);
+    ASSERT_TRUE(processor.isRefreshFlagRaised(RefreshFlag::cabinetAChanged));
+
+    editor->timerCallback();
+    EXPECT_TRUE(control<juce::Component>("micAxisDistancePadA_").isVisible());
+    EXPECT_TRUE(processor.isRefreshFlagRaised(RefreshFlag::cabinetAChanged));
+
+    processor.raiseRefreshFlag(RefreshFlag::refreshAllControls);
+    editor->timerCallback();
+    EXPECT_FALSE(control<juce::Component>("micAxisDistancePadA_").isVisible());
+    EXPECT_FALSE(processor.isRefreshFlagRaised(RefreshFlag::cabinetAChanged));
+}
+
+TEST_F(EditorFixture, PresetPathIsAppliedOnThreeTicksAndAKnobMoveMarksThePresetModified)
+{
+    writePreset("Clean.dwrp");
+    writePreset("Other.dwrp");
+    processor.setCurrentPresetPath("Clean.dwrp");
+    openEditor();
+    auto& menu = control<TirnelPresetMenu>("presetMenu_");
+
+    for (int tick = 0; tick < 3; ++tick)
+    {
+        menu.setCurrentPath("Other.dwrp");
+        editor->timerCallback();
+        EXPECT_EQ(menu.getCurrentPath(), juce::String("Clean.dwrp")) << "tick " << tick;
+    }
+    menu.setCurrentPath("Other.dwrp");
+    editor->timerCallback();
+    EXPECT_EQ(menu.getCurrentPath(), juce::String("Other.dwrp"));
+
+    menu.setCurrentPath("Clean.dwrp");
+    EXPECT_EQ(menu.getText(), juce::String("Clean"));
+    control<juce::Slider>("ampMidKnob_").setValue(0.77, juce::sendNotificationSync);
+    editor->timerCallback();
+    EXPECT_EQ(menu.getText(), juce::String("Clean*"));
+}
+
+TEST_F(EditorFixture, AProgramChangeByTheHostShowsTheProgramsPresetAtTheNextTick)
+{
+    writePreset("Clean.dwrp");
+    writePreset("Lead.dwrp");
+    processor.setCurrentPresetPath("Clean.dwrp");
+    openEditor();
+    for (int tick = 0; tick < 4; ++tick)
+        editor->timerCallback();
+
+    processor.setCurrentProgram(3);
+    processor.setCurrentPresetPath("Lead.dwrp");
+    editor->timerCallback();
+
+    auto& menu = control<TirnelPresetMenu>("presetMenu_");
+    EXPECT_EQ(menu.getCurrentPath(), juce::String("Lead.dwrp"));
+    EXPECT_EQ(menu.getText(), juce::String("Lead"));
+}
+
+TEST_F(EditorFixture, MeterAndClipIndicatorShowTheProcessorsLevels)
+{
+    // A chain of gains alone: amplifier and cabinets off, output gain 2.
+    processor.setParameter(8, 0.0f);
+    processor.setParameter(19, 0.0f);
+    processor.setParameter(28, 0.0f);
+    processor.setParameter(42, 1.0f);
+    processor.prepareToPlay(44100.0, 512);
+    openEditor();
+    auto& meter = control<TirnelImage>("inputMeter_");
+    meter.setImage(synthetic::strip(43, 12, 10), 10);
+    auto& clip = control<TirnelImage>("outputClipLed_");
+    clip.setImage(synthetic::strip(12, 12, 2), 2);
+    editor->timerCallback();
+    EXPECT_EQ(synthetic::frameAt(synthetic::render(meter), 21, 6), 0);
+    EXPECT_EQ(synthetic::frameAt(synthetic::render(clip), 6, 6), 0);
+
+    // One block whose last sample peaks at 0.55 at unity input gain, 1.1 at the output.
+    juce::AudioBuffer<float> buffer(2, 512);
+    buffer.clear();
+    buffer.setSample(0, 511, 0.55f);
+    buffer.setSample(1, 511, 0.55f);
+    juce::MidiBuffer midi;
+    processor.processBlock(buffer, midi);
+    ASSERT_EQ(processor.getInputMeterLevel(), 0.55f);
+    ASSERT_EQ(processor.getClipLedOn(), 1.0f);
+
+    editor->timerCallback();
+    EXPECT_EQ(synthetic::frameAt(synthetic::render(meter), 21, 6), 5);
+    EXPECT_EQ(synthetic::frameAt(synthetic::render(clip), 6, 6), 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Presets
+
+TEST_F(EditorFixture, NextPresetOnTheLastPresetLoadsTheFirstAndPreviousOnTheFirstLoadsTheLast)
+{
+    processor.setParameter(11, 0.2f);
+    writePreset("One.dwrp");
+    processor.setParameter(11, 0.8f);
+    writePreset("Two.dwrp");
+    // The menu lists the folder in the order the file system gives.
+    const auto listed = presets.root().findChildFiles(juce::File::findFiles, false, "*.dwrp");
+    ASSERT_EQ(listed.size(), 2);
+    const juce::File first = listed.getFirst(), last = listed.getLast();
+    const float firstLow = first.getFileName() == "One.dwrp" ? 0.2f : 0.8f;
+    const float lastLow = 1.0f - firstLow;
+
+    processor.setCurrentPresetPath(last.getFileName());
+    openEditor();
+    processor.setParameter(11, 0.5f);
+    clearRefreshFlags();
+
+    click("presetIncButton_");
+    EXPECT_EQ(processor.getCurrentPresetPath(), first.getFileName());
+    EXPECT_FLOAT_EQ(processor.getParameter(11), firstLow);
+    EXPECT_TRUE(processor.isRefreshFlagRaised(RefreshFlag::refreshAllControls));
+    EXPECT_TRUE(processor.isRefreshFlagRaised(RefreshFlag::programChanged));
+
+    click("presetDecButton_");
+    EXPECT_EQ(processor.getCurrentPresetPath(), last.getFileName());
+    EXPECT_FLOAT_EQ(processor.getParameter(11), lastLow);
+    EXPECT_FALSE(control<juce::Component>("alert_").isVisible());
+}
+
+TEST_F(EditorFixture, APresetFromANewerVersionIsLoadedAndTheUserIsTold)
+{
+    processor.setParameter(12, 0.9f);
+    auto xml = processor.createStateXml(true);
+    for (auto* section : xml->getChildIterator())
+        if (section->hasAttribute("presetVersion"))
+            section->setAttribute("presetVersion", "2.0");
+    xml->writeTo(presets.root().getChildFile("Future.dwrp"));
+    processor.setParameter(12, 0.1f);
+    processor.setCurrentPresetPath("Future.dwrp");
+    openEditor();
+
+    click("presetIncButton_");
+
+    EXPECT_FLOAT_EQ(processor.getParameter(12), 0.9f);
+    auto& alert = control<TirnelAlertComponent>("alert_");
+    EXPECT_TRUE(alert.isVisible());
+    EXPECT_EQ(alert.getIconType(), 1);
+    EXPECT_TRUE(messageOf(alert).startsWith(
+        "\"Future.dwrp\"\nwas made using a newer version of Durovex Corvantis.\nTo use this preset correctly, "
+        "please install the newest version from: "));
+}
+
+TEST_F(EditorFixture, APresetChosenFromTheMenuIsLoadedAndEveryCabinetViewIsRefreshed)
+{
+    processor.setParameter(19, 0.0f);
+    writePreset("NoCabA.dwrp");
+    processor.setParameter(19, 1.0f);
+    openEditor();
+    editor->timerCallback();
+    clearRefreshFlags();
+
+    auto& menu = control<TirnelPresetMenu>("presetMenu_");
+    menu.rebuild();
+    menu.choosePopupItem(1);
+
+    EXPECT_EQ(processor.getCurrentPresetPath(), juce::String("NoCabA.dwrp"));
+    EXPECT_EQ(processor.getParameter(19), 0.0f);
+    for (RefreshFlag flag : { RefreshFlag::stereoCabChanged, RefreshFlag::cabinetAChanged, RefreshFlag::cabinetBChanged,
+                              RefreshFlag::micAChanged, RefreshFlag::micBChanged, RefreshFlag::refreshAllControls,
+                              RefreshFlag::programChanged })
+        EXPECT_TRUE(processor.isRefreshFlagRaised(flag)) << static_cast<int>(flag);
+    editor->timerCallback();
+    EXPECT_FALSE(control<juce::Component>("micAxisDistancePadA_").isVisible());
+}
+
+TEST_F(EditorFixture, SavePresetAsksBeforeOverwritingAnExistingFileAndOtherwiseOpensTheSaveBrowser)
+{
+    writePreset("Sub/Crunch.dwrp");
+    processor.setCurrentPresetPath("Sub\\Crunch.dwrp");
+    openEditor();
+
+    editor->performOptionsMenuItem(EditorOptionsMenu::savePreset);
+    auto& question = control<TirnelOverwriteComponent>("overwritePresetComponent_");
+    EXPECT_TRUE(question.isVisible());
+    EXPECT_EQ(question.presetPath_, presets.root().getChildFile("Sub/Crunch.dwrp").getFullPathName());
+    EXPECT_EQ(messageOf(question),
+              juce::String("Are you sure you want to overwrite this preset?\n\n\"Sub/Crunch.dwrp\""));
+    EXPECT_FALSE(control<juce::Component>("savePresetBrowser_").isVisible());
+    question.hide();
+
+    processor.setCurrentPresetPath("Missing.dwrp");
+    editor->performOptionsMenuItem(EditorOptionsMenu::savePreset);
+    EXPECT_TRUE(control<juce::Component>("savePresetBrowser_").isVisible());
+    EXPECT_FALSE(question.isVisible());
+}
+
+TEST_F(EditorFixture, SavePresetAsCreatesTheMissingPresetFolderAndOpensTheSaveBrowser)
+{
+    presets.root().deleteRecursively();
+    openEditor();
+    editor->performOptionsMenuItem(EditorOptionsMenu::savePresetAs);
+    EXPECT_TRUE(presets.root().isDirectory());
+    EXPECT_TRUE(control<juce::Component>("savePresetBrowser_").isVisible());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Options menu
+
+TEST_F(EditorFixture, LockInputChannelChosenTwiceReturnsToTheFirstStateAndTheTickFollows)
+{
+    openEditor();
+    const bool first = processor.isStaticParameterLocked("inputChannel");
+    auto tickShown = [this] {
+        const auto menu = EditorOptionsMenu::create(processor.isStaticParameterLocked("inputChannel"));
+        for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+            if (it.getItem().itemID == EditorOptionsMenu::lockInputChannel)
+                return it.getItem().isTicked;
+        return false;
+    };
+    EXPECT_EQ(tickShown(), first);
+
+    clearRefreshFlags();
+    editor->performOptionsMenuItem(EditorOptionsMenu::lockInputChannel);
+    EXPECT_EQ(processor.isStaticParameterLocked("inputChannel"), !first);
+    EXPECT_EQ(tickShown(), !first);
+    EXPECT_TRUE(processor.isRefreshFlagRaised(RefreshFlag::refreshAllControls));
+    EXPECT_TRUE(processor.isRefreshFlagRaised(RefreshFlag::programChanged));
+
+    editor->performOptionsMenuItem(EditorOptionsMenu::lockInputChannel);
+    EXPECT_EQ(processor.isStaticParameterLocked("inputChannel"), first);
+    EXPECT_EQ(tickShown(), first);
+}
+
+TEST_F(EditorFixture, DismissingTheOptionsMenuDoesNothing)
+{
+    openEditor();
+    clearRefreshFlags();
+    const bool locked = processor.isStaticParameterLocked("inputChannel");
+    editor->performOptionsMenuItem(0);
+    editor->performOptionsMenuItem(99);
+    EXPECT_FALSE(anyRefreshFlagRaised());
+    EXPECT_EQ(processor.isStaticParameterLocked("inputChannel"), locked);
+    for (const char* dialog : { "savePresetBrowser_", "overwritePresetComponent_", "irBrowser_", "alert_" })
+        EXPECT_FALSE(control<juce::Component>(dialog).isVisible()) << dialog;
+}
+
+TEST_F(EditorFixture, AMissingUserManualIsReportedWithItsPath)
+{
+    const juce::File manual = EditorOptionsMenu::userManualFile();
+    ASSERT_FALSE(manual.existsAsFile());
+    openEditor();
+    editor->performOptionsMenuItem(EditorOptionsMenu::userManual);
+    auto& alert = control<TirnelAlertComponent>("alert_");
+    EXPECT_TRUE(alert.isVisible());
+    EXPECT_EQ(alert.getIconType(), 4);
+    EXPECT_EQ(messageOf(alert), "User manual on: \"" + manual.getFullPathName() + "\" is not available.");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Impulse responses
+
+namespace
+{
+struct IrCase
+{
+    int pathLength;
+    juce::juce_wchar folderCharacter;
+    bool validHeader;
+    const char* message; // empty: accepted
+};
+
+std::ostream& operator<<(std::ostream& os, const IrCase& c) { return os << c.pathLength << " " << c.validHeader; }
+
+const char* const tooLong = "The Impulse Response file path is too long, it cannot be loaded.";
+const IrCase irCases[] = {
+    { 120, 'd', true, "" },
+    { 259, 'd', true, "" },
+    { 260, 'd', true, tooLong },
+    // The impulse-response module takes paths below 260 bytes of UTF-8 only.
+    { 200, 0xfc, true, tooLong },
+    { 120, 'd', false, "Unrecognised *.wav format. Please use another file." },
+};
+}
+
+class EditorIrChoice : public EditorFixture, public ::testing::WithParamInterface<IrCase>
+{
+};
+
+TEST_P(EditorIrChoice, AChosenFileIsCheckedBeforeTheProcessorTakesIt)
+{
+    const IrCase c = GetParam();
+    const juce::File file = fileWithPathLength(presets.root(), c.pathLength, c.folderCharacter);
+    ASSERT_EQ(file.getFullPathName().length(), c.pathLength);
+    writeWav(file, c.validHeader);
+    openEditor();
+    editor->timerCallback();
+    clearRefreshFlags();
+
+    auto& menu = control<TirnelIrMenu>("irMenu_");
+    menu.setIrFile(file.getFullPathName());
+    editor->labelTextChanged(&menu);
+
+    auto& alert = control<TirnelAlertComponent>("alert_");
+    if (juce::String(c.message).isEmpty())
+    {
+        EXPECT_EQ(processor.getTextParameter(0), file.getFullPathName());
+        EXPECT_FALSE(alert.isVisible());
+        // The editor has already shown the file: the refresh leaves the menu alone.
+        EXPECT_TRUE(processor.isRefreshFlagRaised(RefreshFlag::irPathChanged));
+        menu.setIrFile({});
+        editor->timerCallback();
+        EXPECT_EQ(menu.getText(), juce::String(TirnelIrMenu::prompt));
+    }
+    else
+    {
+        EXPECT_EQ(processor.getTextParameter(0), juce::String());
+        EXPECT_TRUE(alert.isVisible());
+        EXPECT_EQ(messageOf(alert), juce::String(c.message));
+        EXPECT_FALSE(anyRefreshFlagRaised());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(PathsAndHeaders, EditorIrChoice, ::testing::ValuesIn(irCases));
+
+TEST_F(EditorFixture, UnloadingWithNoImpulseResponseDoesNothing)
+{
+    openEditor();
+    editor->timerCallback();
+    clearRefreshFlags();
+    click("irUnloadButton_");
+    EXPECT_FALSE(anyRefreshFlagRaised());
+    EXPECT_EQ(control<TirnelIrMenu>("irMenu_").getText(), juce::String(TirnelIrMenu::prompt));
+}
+
+TEST_F(EditorFixture, UnloadingAnImpulseResponseEmptiesThePathAndShowsThePrompt)
+{
+    const juce::File file = presets.root().getChildFile("irs/room.wav");
+    writeWav(file, true);
+    processor.setTextParameter(0, file.getFullPathName());
+    openEditor();
+    EXPECT_EQ(control<TirnelIrMenu>("irMenu_").getText(), juce::String("room"));
+
+    click("irUnloadButton_");
+    EXPECT_EQ(processor.getTextParameter(0), juce::String());
+    EXPECT_EQ(control<TirnelIrMenu>("irMenu_").getText(), juce::String(TirnelIrMenu::prompt));
+    EXPECT_TRUE(processor.isRefreshFlagRaised(RefreshFlag::irPathChanged));
+}
+
+TEST_F(EditorFixture, NextImpulseResponseLoadsTheFollowingFileOfTheFolderAndARefusedOneIsNotTaken)
+{
+    const juce::File a = presets.root().getChildFile("irs/a.wav");
+    const juce::File b = presets.root().getChildFile("irs/b.wav");
+    writeWav(a, true);
+    writeWav(b, false);
+    processor.setTextParameter(0, a.getFullPathName());
+    openEditor();
+    auto& menu = control<TirnelIrMenu>("irMenu_");
+    ASSERT_EQ(menu.getNumItems(), 2);
+
+    click("irIncButton_");
+
+    // Whichever order the folder lists them in, the other file is the broken one.
+    EXPECT_EQ(menu.getCurrentFile(), b.getFullPathName());
+    EXPECT_EQ(processor.getTextParameter(0), a.getFullPathName());
+    EXPECT_TRUE(control<juce::Component>("alert_").isVisible());
+}
+
+TEST_F(EditorFixture, LoadButtonOpensTheBrowserThatReportsItsPathToTheEditor)
+{
+    openEditor();
+    click("irLoadButton_");
+    EXPECT_TRUE(control<juce::Component>("irBrowser_").isVisible());
+}
+
+TEST_F(EditorFixture, AboutButtonShowsTheVersion)
+{
+    openEditor();
+    click("aboutShowButton_");
+    auto& about = control<juce::Component>("aboutContainer_");
+    EXPECT_TRUE(about.isVisible());
+    auto* version = dynamic_cast<juce::Label*>(editortest::findByName(about, "versionLabel_"));
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(version->getText(), juce::String("1.0.1 (64bit)"));
+}
+
+TEST_F(EditorFixture, TheOptionsMenuOpensAtTheFileButtonAndAnEditorClosedMeanwhileIsLeftAlone)
+{
+    openEditor();
+    // On screen and active: a menu of a process in the background closes at once.
+    editor->addToDesktop(0);
+    editor->setVisible(true);
+    editor->toFront(true);
+    editortest::deliverMessages();
+    clearRefreshFlags();
+    auto& fileButton = control<juce::Button>("fileButton_");
+
+    bool menuWasOpen = false, ran = false;
+    juce::Timer::callAfterDelay(300, [&] { ran = true; menuWasOpen = juce::PopupMenu::dismissAllActiveMenus(); });
+    editor->buttonClicked(&fileButton);
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(menuWasOpen);
+    EXPECT_FALSE(anyRefreshFlagRaised());
+
+    // A host may close the editor while the menu's loop runs; nothing is done after.
+    juce::Timer::callAfterDelay(300, [this] { editor.reset(); });
+    DurovexCorvantisAudioProcessorEditor* open = editor.get();
+    open->buttonClicked(&fileButton);
+    EXPECT_EQ(editor, nullptr);
+    EXPECT_FALSE(anyRefreshFlagRaised());
+}

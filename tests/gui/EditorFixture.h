@@ -1,0 +1,120 @@
+#pragma once
+
+#include "DurovexCorvantisAudioProcessor.h"
+#include "DurovexCorvantisAudioProcessorEditor.h"
+#include "MenuTestFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <vector>
+
+// A prepared processor with its preset folder in a temporary folder, and an editor on it whose
+// 50 ms timer is stopped: the tests run its ticks themselves (timerCallback).
+namespace editortest
+{
+// Counts what the host hears: one call per parameter change sent with notification.
+class HostListener : public juce::AudioProcessorListener
+{
+public:
+    std::vector<int> changedIndices;
+
+    void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float) override
+    {
+        changedIndices.push_back(index);
+    }
+    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
+};
+
+// The first component of that name below root, nearest first (dialogs hold children with the
+// editor's member names).
+inline juce::Component* findByName(juce::Component& root, const juce::String& name)
+{
+    std::deque<juce::Component*> queue { &root };
+    while (!queue.empty())
+    {
+        juce::Component* c = queue.front();
+        queue.pop_front();
+        for (auto* child : c->getChildren())
+        {
+            if (child->getName() == name)
+                return child;
+            queue.push_back(child);
+        }
+    }
+    return nullptr;
+}
+
+inline void deliverMessages() { juce::MessageManager::getInstance()->runDispatchLoopUntil(30); }
+
+class EditorFixture : public ::testing::Test
+{
+protected:
+    EditorFixture()
+    {
+        processor.setPresetFolder(presets.root());
+        processor.prepareToPlay(44100.0, 512);
+    }
+
+    ~EditorFixture() override
+    {
+        editor.reset();
+        processor.removeListener(&host);
+    }
+
+    void openEditor()
+    {
+        editor = std::make_unique<DurovexCorvantisAudioProcessorEditor>(processor);
+        editor->stopTimer();
+        processor.addListener(&host);
+    }
+
+    template <class Control>
+    Control& control(const juce::String& name)
+    {
+        auto* c = dynamic_cast<Control*>(findByName(*editor, name));
+        if (c == nullptr)
+            throw std::runtime_error(("no control " + name).toStdString());
+        return *c;
+    }
+
+    // A click as the user makes it: a two-state button flips first, then the editor hears it.
+    void click(const juce::String& name)
+    {
+        auto& button = control<juce::Button>(name);
+        if (button.getClickingTogglesState())
+            button.setToggleState(!button.getToggleState(), juce::sendNotificationSync);
+        else
+            editor->buttonClicked(&button);
+    }
+
+    void clearRefreshFlags()
+    {
+        for (int f = 0; f < static_cast<int>(RefreshFlag::count); ++f)
+            processor.clearRefreshFlag(static_cast<RefreshFlag>(f));
+    }
+
+    bool anyRefreshFlagRaised() const
+    {
+        for (int f = 0; f < static_cast<int>(RefreshFlag::count); ++f)
+            if (processor.isRefreshFlagRaised(static_cast<RefreshFlag>(f)))
+                return true;
+        return false;
+    }
+
+    // Writes the processor's preset (its active channel) to a file of the preset folder.
+    juce::File writePreset(const juce::String& relativePath)
+    {
+        const juce::File file = presets.root().getChildFile(relativePath);
+        file.getParentDirectory().createDirectory();
+        processor.createStateXml(true)->writeTo(file);
+        return file;
+    }
+
+    MenuTestFolder presets;
+    DurovexCorvantisAudioProcessor processor;
+    HostListener host;
+    std::unique_ptr<DurovexCorvantisAudioProcessorEditor> editor;
+};
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// A temporary folder for a test's file tree, deleted with everything in it afterwards.
+class MenuTestFolder
+{
+public:
+    MenuTestFolder()
+        : root_(juce::File::getSpecialLocation(juce::File::tempDirectory)
+                    .getNonexistentChildFile("durovex_menus", "", false))
+    {
+        root_.createDirectory();
+    }
+    ~MenuTestFolder() { root_.deleteRecursively(); }
+
+    const juce::File& root() const { return root_; }
+
+    // Creates the file (and its folders) at a path relative to the root, written with '/'.
+    juce::File addFile(const juce::String& relativePath, const juce::String& content = "x") const
+    {
+        const juce::File file = root_.getChildFile(relativePath);
+        file.getParentDirectory().createDirectory();
+        file.replaceWithText(content);
+        return file;
+    }
+    juce::File addFolder(const juce::String& relativePath) const
+    {
+        const juce::File folder = root_.getChildFile(relativePath);
+        folder.createDirectory();
+        return folder;
+    }
+
+private:
+    juce::File root_;
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// Mouse events delivered straight to a component, as if the main mouse had done them there.
+namespace mouse
+{
+inline juce::MouseEvent event(juce::Component& target, juce::Point<float> position, juce::Point<float> downPosition,
+                              int clicks = 1, bool dragged = false,
+                              juce::ModifierKeys mods = juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier))
+{
+    static int millis = 1000;
+    const auto now = juce::Time((juce::int64) (millis += 10));
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), position, mods,
+                            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                            juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                            juce::MouseInputSource::defaultTiltY, &target, &target, now, downPosition, now, clicks,
+                            dragged);
+}
+
+inline void press(juce::Component& target, float x, float y)
+{
+    target.mouseDown(event(target, {x, y}, {x, y}));
+}
+
+inline void drag(juce::Component& target, float fromX, float fromY, float x, float y)
+{
+    target.mouseDrag(event(target, {x, y}, {fromX, fromY}, 1, true));
+}
+
+inline void doubleClick(juce::Component& target, float x, float y)
+{
+    target.mouseDoubleClick(event(target, {x, y}, {x, y}, 2));
+}
+
+inline void wheel(juce::Component& target, float deltaY)
+{
+    juce::MouseWheelDetails details{};
+    details.deltaY = deltaY;
+    target.mouseWheelMove(event(target, {1.0f, 1.0f}, {1.0f, 1.0f}, 0, false, juce::ModifierKeys()), details);
+}
+}

@@ -1,0 +1,185 @@
+#include "DialogTestSupport.h"
+#include "TirnelAlertComponent.h"
+
+#include <gtest/gtest.h>
+
+using namespace DialogTestSupport;
+
+namespace
+{
+class CountingAlert : public TirnelAlertComponent
+{
+public:
+    using TirnelAlertComponent::TirnelAlertComponent;
+    int loads = 0;
+
+protected:
+    juce::Image loadIcon(int iconType) override
+    {
+        ++loads;
+        return TirnelAlertComponent::loadIcon(iconType);
+    }
+};
+
+struct AlertFixture : public ::testing::Test
+{
+    AlertFixture()
+    {
+        host.addChildComponent(alert);
+        alert.setBounds(82, 225, 486, 200);
+    }
+    ~AlertFixture() override
+    {
+        alert.hide();
+        deliverPending();
+    }
+    juce::Button& button(const char* name) { return *findChild<juce::Button>(alert, name); }
+
+    DesktopHost host;
+    CountingAlert alert { "alert_" };
+};
+}
+
+TEST_F(AlertFixture, IsAHiddenPanelOfTheDialogSizeUntilShown)
+{
+    EXPECT_EQ(alert.getWidth(), 486);
+    EXPECT_EQ(alert.getHeight(), 200);
+    EXPECT_FALSE(alert.isVisible());
+    EXPECT_FALSE(alert.isCurrentlyModal(false));
+}
+
+TEST_F(AlertFixture, OneButtonCentresOkAndHidesCancelTwoButtonsShowBoth)
+{
+    alert.setMessage("Hello");
+    alert.show(1, 1);
+    EXPECT_TRUE(alert.isVisible());
+    EXPECT_TRUE(alert.isCurrentlyModal());
+    EXPECT_EQ(button("OK").getBounds(), juce::Rectangle<int>(189, 154, 108, 30));
+    EXPECT_FALSE(button("CANCEL").isVisible());
+    EXPECT_EQ(findChild<juce::Label>(alert, "titleText_")->getBounds(), juce::Rectangle<int>(6, 56, 472, 92));
+    EXPECT_EQ(findChild<juce::Label>(alert, "titleText_")->getText(), "Hello");
+
+    alert.show(2, 1);
+    EXPECT_EQ(button("OK").getBounds(), juce::Rectangle<int>(129, 154, 108, 30));
+    EXPECT_EQ(button("CANCEL").getBounds(), juce::Rectangle<int>(248, 154, 108, 30));
+    EXPECT_TRUE(button("CANCEL").isVisible());
+    EXPECT_TRUE(alert.isCurrentlyModal());
+}
+
+TEST_F(AlertFixture, ButtonCountsOtherThanOneOrTwoChangeNothing)
+{
+    for (int count : { 0, 3, -1 })
+    {
+        alert.show(count, 4);
+        EXPECT_FALSE(alert.isVisible()) << count;
+        EXPECT_FALSE(alert.isCurrentlyModal(false)) << count;
+        EXPECT_EQ(alert.getIconType(), 1) << count;
+    }
+}
+
+TEST_F(AlertFixture, TheIconIsLoadedOnlyWhenItsTypeChanges)
+{
+    alert.show(1, 4);
+    alert.show(1, 4);
+    EXPECT_EQ(alert.loads, 1);
+    EXPECT_EQ(alert.getIconType(), 4);
+    alert.show(1, 1);
+    EXPECT_EQ(alert.loads, 2);
+    EXPECT_EQ(alert.getIconType(), 1);
+    alert.show(2, 1);
+    EXPECT_EQ(alert.loads, 2);
+}
+
+TEST_F(AlertFixture, OkAndCancelCloseTheBoxAndEndItsModalState)
+{
+    for (const char* name : { "OK", "CANCEL" })
+    {
+        alert.show(2, 1);
+        postClick(button(name));
+        EXPECT_FALSE(alert.isVisible()) << name;
+        EXPECT_FALSE(alert.isCurrentlyModal(false)) << name;
+    }
+}
+
+TEST_F(AlertFixture, AModalParentIsSuspendedWhileShownAndRestoredAfter)
+{
+    juce::Component parent;
+    host.addAndMakeVisible(parent);
+    parent.setBounds(0, 0, 650, 650);
+    host.removeChildComponent(&alert);
+    parent.addChildComponent(alert);
+    parent.enterModalState(false);
+
+    alert.setParentModal(true);
+    alert.show(1, 1);
+    EXPECT_FALSE(parent.isCurrentlyModal(false));
+    EXPECT_TRUE(alert.isCurrentlyModal());
+    EXPECT_TRUE(parent.isVisible());
+
+    postClick(button("OK"));
+    EXPECT_TRUE(parent.isCurrentlyModal());
+    EXPECT_FALSE(alert.isVisible());
+    parent.exitModalState(0);
+    parent.removeChildComponent(&alert);
+}
+
+TEST_F(AlertFixture, WithoutTheParentFlagTheModalParentStaysModalUnderneath)
+{
+    juce::Component parent;
+    host.addAndMakeVisible(parent);
+    parent.setBounds(0, 0, 650, 650);
+    host.removeChildComponent(&alert);
+    parent.addChildComponent(alert);
+    parent.enterModalState(false);
+
+    alert.show(1, 1);
+    EXPECT_TRUE(parent.isCurrentlyModal(false));
+    EXPECT_TRUE(alert.isCurrentlyModal());
+    postClick(button("OK"));
+    EXPECT_TRUE(parent.isCurrentlyModal());
+    parent.exitModalState(0);
+    parent.removeChildComponent(&alert);
+}
+
+TEST_F(AlertFixture, TheMessageStaysForTheNextShowUntilReplaced)
+{
+    alert.setMessage("First");
+    alert.show(1, 1);
+    alert.hide();
+    alert.show(1, 1);
+    EXPECT_EQ(findChild<juce::Label>(alert, "titleText_")->getText(), "First");
+}
+
+namespace
+{
+class RedIconAlert : public TirnelAlertComponent
+{
+public:
+    using TirnelAlertComponent::TirnelAlertComponent;
+
+protected:
+    juce::Image loadIcon(int) override
+    {
+        juce::Image icon(juce::Image::ARGB, 50, 50, true);
+        icon.clear(icon.getBounds(), juce::Colours::red);
+        return icon;
+    }
+};
+}
+
+TEST(TirnelAlertComponent, TheIconIsDrawnCentredTwelvePixelsFromTheTop)
+{
+    DesktopHost host;
+    RedIconAlert alert { "alert_" };
+    host.addChildComponent(alert);
+    alert.show(1, 4);
+    const juce::Image snapshot = alert.createComponentSnapshot(alert.getLocalBounds(), false);
+    const auto isRed = [&snapshot](int x, int y) { return snapshot.getPixelAt(x, y) == juce::Colours::red; };
+    EXPECT_TRUE(isRed(218, 12));
+    EXPECT_TRUE(isRed(267, 61));
+    EXPECT_FALSE(isRed(217, 30));
+    EXPECT_FALSE(isRed(268, 30));
+    EXPECT_FALSE(isRed(240, 11));
+    EXPECT_FALSE(isRed(240, 62));
+    alert.hide();
+}

@@ -1,0 +1,429 @@
+#include "MenuTestFolder.h"
+#include "TirnelOptionMenuTree.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace
+{
+// The popup answers with a scripted choice instead of waiting for a user.
+template <class Menu>
+class ScriptedMenu : public Menu
+{
+public:
+    using Menu::Menu;
+    std::function<int(juce::PopupMenu&)> answer = [](juce::PopupMenu&) { return 0; };
+    int timesShown = 0;
+
+protected:
+    int showRootMenu(juce::PopupMenu& rootMenu) override
+    {
+        ++timesShown;
+        return answer(rootMenu);
+    }
+};
+
+void click(juce::Component& component)
+{
+    const auto now = juce::Time::getCurrentTime();
+    const juce::MouseEvent event(juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f,
+                                 0.0f, 0.0f, &component, &component, now, {}, now, 1, false);
+    component.mouseDown(event);
+}
+
+// Records each notification with what the menu reported at that moment.
+struct RecordingListener : juce::Label::Listener
+{
+    struct Call
+    {
+        juce::String path, file, text;
+    };
+    std::vector<Call> calls;
+    void labelTextChanged(juce::Label* label) override
+    {
+        auto* menu = dynamic_cast<TirnelOptionMenuTree*>(label);
+        calls.push_back({ menu->getCurrentPath(), menu->getCurrentFile(), menu->getText() });
+    }
+};
+
+struct MenuEntry
+{
+    juce::String text;
+    int id;
+    bool isSubMenu, enabled, ticked;
+};
+
+std::vector<MenuEntry> entriesOf(const juce::PopupMenu& menu)
+{
+    std::vector<MenuEntry> entries;
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        entries.push_back({ item.text, item.itemID, item.subMenu != nullptr, item.isEnabled, item.isTicked });
+    }
+    return entries;
+}
+
+// The files of a folder in the order the file system lists them.
+juce::StringArray listedFileNames(const juce::File& folder, const juce::String& pattern)
+{
+    juce::StringArray names;
+    for (const auto& f : folder.findChildFiles(juce::File::findFiles, false, pattern))
+        names.add(f.getFileName());
+    return names;
+}
+
+class OptionMenuTreeTest : public ::testing::Test
+{
+protected:
+    MenuTestFolder folder;
+    ScriptedMenu<TirnelOptionMenuTree> menu { "menu" };
+
+    void SetUp() override
+    {
+        menu.setRootFolder(folder.root().getFullPathName());
+        menu.setWildcard("*.dwrp");
+    }
+    int idOf(const juce::String& relativePath)
+    {
+        const juce::String full = folder.root().getChildFile(relativePath).getFullPathName();
+        for (int id = 1; id <= menu.getNumItems(); ++id)
+            if (menu.getItemPath(id) == full)
+                return id;
+        return 0;
+    }
+};
+}
+
+TEST_F(OptionMenuTreeTest, SubFolderItemsComeFirstAndRootFilesFollowInListingOrder)
+{
+    folder.addFile("b.dwrp");
+    folder.addFile("a.dwrp");
+    folder.addFile("S/c.dwrp");
+    folder.addFile("notes.txt");
+    menu.rebuild();
+
+    ASSERT_EQ(menu.getNumItems(), 3);
+    EXPECT_EQ(idOf("S/c.dwrp"), 1);
+    const juce::StringArray rootFiles = listedFileNames(folder.root(), "*.dwrp");
+    EXPECT_EQ(idOf(rootFiles[0]), 2);
+    EXPECT_EQ(idOf(rootFiles[1]), 3);
+
+    const auto entries = entriesOf(*menu.getRootMenu());
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_TRUE(entries[0].isSubMenu);
+    EXPECT_EQ(entries[0].text, "S");
+    EXPECT_EQ(entries[1].text, rootFiles[0]);
+    EXPECT_EQ(entries[1].id, 2);
+    EXPECT_EQ(entries[2].text, rootFiles[1]);
+    EXPECT_EQ(entries[2].id, 3);
+
+    menu.selectItem(1);
+    EXPECT_EQ(menu.getText(), "c");
+    EXPECT_EQ(menu.getCurrentPath(), "S\\c.dwrp");
+}
+
+TEST_F(OptionMenuTreeTest, IdsRunDepthFirstThroughEveryFolder)
+{
+    // Each folder's items are one run of ids: those of its sub-folders (each a run of its
+    // own), then its own files.
+    for (const char* path : { "x.dwrp", "y.dwrp", "A/a1.dwrp", "A/a2.dwrp", "A/D/d1.dwrp", "A/D/E/e1.dwrp",
+                              "B/b1.dwrp", "C/c1.dwrp", "C/F/f1.dwrp" })
+        folder.addFile(path);
+    menu.rebuild();
+    ASSERT_EQ(menu.getNumItems(), 9);
+
+    std::function<std::pair<int, int>(const juce::File&)> checkFolder = [&](const juce::File& dir) {
+        int nextId = -1, first = -1;
+        for (const auto& sub : dir.findChildFiles(juce::File::findDirectories, false, "*"))
+        {
+            const auto [subFirst, subEnd] = checkFolder(sub);
+            if (subFirst == subEnd)
+                continue;
+            if (nextId >= 0)
+                EXPECT_EQ(subFirst, nextId) << sub.getFullPathName();
+            else
+                first = subFirst;
+            nextId = subEnd;
+        }
+        for (const auto& name : listedFileNames(dir, "*.dwrp"))
+        {
+            const int id = idOf(dir.getChildFile(name).getRelativePathFrom(folder.root()));
+            if (nextId >= 0)
+                EXPECT_EQ(id, nextId) << name;
+            else
+                first = id;
+            nextId = id + 1;
+        }
+        return std::make_pair(first, nextId);
+    };
+    const auto [first, end] = checkFolder(folder.root());
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(end, 10);
+}
+
+TEST_F(OptionMenuTreeTest, EmptySubFolderIsAGreyedSubMenuWithoutIds)
+{
+    folder.addFolder("Empty");
+    folder.addFile("Full/f.dwrp");
+    menu.rebuild();
+
+    EXPECT_EQ(menu.getNumItems(), 1);
+    for (const auto& entry : entriesOf(*menu.getRootMenu()))
+    {
+        ASSERT_TRUE(entry.isSubMenu);
+        EXPECT_EQ(entry.enabled, entry.text == "Full") << entry.text;
+    }
+}
+
+TEST_F(OptionMenuTreeTest, CurrentFileIsTickedAndSelected)
+{
+    folder.addFile("a.dwrp");
+    folder.addFile("S/c.dwrp");
+    menu.setCurrentPath("S\\c.dwrp");
+
+    EXPECT_EQ(menu.getSelectedItemId(), 1);
+    EXPECT_EQ(menu.getText(), "c");
+    for (juce::PopupMenu::MenuItemIterator it(*menu.getRootMenu(), true); it.next();)
+        EXPECT_EQ(it.getItem().isTicked, it.getItem().text == "c.dwrp") << it.getItem().text;
+}
+
+TEST_F(OptionMenuTreeTest, SteppingWrapsAroundAtBothEnds)
+{
+    for (const char* path : { "a.dwrp", "b.dwrp", "S/c.dwrp" })
+        folder.addFile(path);
+    menu.rebuild();
+    ASSERT_EQ(menu.getNumItems(), 3);
+
+    struct Case
+    {
+        int from;
+        bool next;
+        int expected;
+    };
+    // From 0 no item is current yet.
+    const Case cases[] = { { 0, true, 1 }, { 0, false, 3 }, { 1, false, 3 }, { 3, true, 1 }, { 1, true, 2 }, { 3, false, 2 } };
+    for (const auto& c : cases)
+    {
+        if (c.from > 0)
+            menu.selectItem(c.from);
+        else
+        {
+            ScriptedMenu<TirnelOptionMenuTree> fresh("fresh");
+            fresh.setRootFolder(folder.root().getFullPathName());
+            fresh.setWildcard("*.dwrp");
+            fresh.rebuild();
+            ASSERT_EQ(fresh.getSelectedItemId(), 0);
+            c.next ? fresh.selectNext() : fresh.selectPrevious();
+            EXPECT_EQ(fresh.getSelectedItemId(), c.expected) << "from 0, next " << c.next;
+            continue;
+        }
+        c.next ? menu.selectNext() : menu.selectPrevious();
+        EXPECT_EQ(menu.getSelectedItemId(), c.expected) << "from " << c.from << ", next " << c.next;
+        EXPECT_EQ(menu.getText(), menu.getItemName(c.expected));
+        EXPECT_EQ(menu.getCurrentFile(), menu.getItemPath(c.expected));
+    }
+}
+
+TEST_F(OptionMenuTreeTest, SelectItemIgnoresIdsOutOfRangeAndNeverNotifies)
+{
+    folder.addFile("a.dwrp");
+    folder.addFile("b.dwrp");
+    RecordingListener listener;
+    menu.addListener(&listener);
+    menu.rebuild();
+    menu.selectItem(2);
+    for (int id : { 0, -1, 3, 100 })
+        menu.selectItem(id);
+    EXPECT_EQ(menu.getSelectedItemId(), 2);
+    EXPECT_EQ(menu.getText(), menu.getItemName(2));
+    menu.selectNext();
+    menu.setCurrentPath("a.dwrp");
+    EXPECT_TRUE(listener.calls.empty());
+    menu.removeListener(&listener);
+}
+
+TEST_F(OptionMenuTreeTest, SelectItemOnAnEmptyTreeChangesNothing)
+{
+    menu.rebuild();
+    menu.setText("shown", juce::dontSendNotification);
+    menu.selectNext();
+    menu.selectPrevious();
+    menu.selectItem(1);
+    EXPECT_EQ(menu.getSelectedItemId(), 0);
+    EXPECT_EQ(menu.getText(), "shown");
+    EXPECT_EQ(menu.getCurrentPath(), "");
+}
+
+TEST_F(OptionMenuTreeTest, PathWrittenWithSlashesFindsTheFile)
+{
+    folder.addFile("Clean/Lead.dwrp");
+    menu.setCurrentPath("Clean/Lead.dwrp");
+    EXPECT_EQ(menu.getCurrentPath(), "Clean\\Lead.dwrp");
+    EXPECT_EQ(menu.getSelectedItemId(), 1);
+    EXPECT_EQ(menu.getText(), "Lead");
+    EXPECT_EQ(menu.getCurrentFile(), folder.root().getChildFile("Clean/Lead.dwrp").getFullPathName());
+}
+
+TEST_F(OptionMenuTreeTest, MissingPathShowsItsNameAndKeepsTheSelection)
+{
+    folder.addFile("a.dwrp");
+    menu.setCurrentPath("a.dwrp");
+    ASSERT_EQ(menu.getSelectedItemId(), 1);
+    menu.setCurrentPath("Gone\\Old Crunch.dwrp");
+    EXPECT_EQ(menu.getText(), "Old Crunch");
+    EXPECT_EQ(menu.getSelectedItemId(), 1);
+    EXPECT_EQ(menu.getCurrentPath(), "Gone\\Old Crunch.dwrp");
+}
+
+TEST_F(OptionMenuTreeTest, RelativePathKeepsARootNameRepeatedInsideTheTree)
+{
+    // A sub-folder path that repeats the root's own full path must survive in the relative path.
+    const juce::String rootText = folder.root().getFullPathName().substring(1);
+    const juce::String inner = rootText + "/a.dwrp";
+    folder.addFile(inner);
+    menu.rebuild();
+    ASSERT_EQ(menu.getNumItems(), 1);
+    menu.selectItem(1);
+    EXPECT_EQ(menu.getCurrentPath(), inner.replaceCharacter('/', '\\'));
+    EXPECT_EQ(menu.getCurrentFile(), folder.root().getChildFile(inner).getFullPathName());
+}
+
+TEST_F(OptionMenuTreeTest, FolderLinkBackUpTheTreeDoesNotLoopForever)
+{
+    folder.addFile("S/c.dwrp");
+    ASSERT_TRUE(folder.root().createSymbolicLink(folder.root().getChildFile("S/loop"), true));
+    menu.rebuild();
+    EXPECT_EQ(menu.getNumItems(), 1);
+}
+
+TEST_F(OptionMenuTreeTest, GetCurrentFileIsEmptyWithoutRootOrPath)
+{
+    folder.addFile("a.dwrp");
+    EXPECT_EQ(menu.getCurrentFile(), "");
+    menu.setCurrentPath("a.dwrp");
+    EXPECT_NE(menu.getCurrentFile(), "");
+    menu.setRootFolder("");
+    EXPECT_EQ(menu.getCurrentFile(), "");
+}
+
+TEST_F(OptionMenuTreeTest, RootFolderDefaultsToTheDocumentsFolder)
+{
+    TirnelOptionMenuTree fresh("fresh");
+    EXPECT_EQ(fresh.getRootFolder(), juce::File::getSpecialLocation(juce::File::userDocumentsDirectory));
+    EXPECT_EQ(fresh.getName(), "fresh");
+    EXPECT_EQ(fresh.getText(), "");
+    EXPECT_EQ(fresh.findColour(juce::Label::textColourId), juce::Colours::white);
+    EXPECT_FALSE(fresh.isEditableOnSingleClick());
+    EXPECT_FALSE(fresh.isEditableOnDoubleClick());
+}
+
+// --- the popup choice
+
+TEST_F(OptionMenuTreeTest, ChoosingAnotherFileNotifiesBeforeTheTextChanges)
+{
+    folder.addFile("a.dwrp");
+    folder.addFile("S/c.dwrp");
+    menu.setCurrentPath("a.dwrp");
+    RecordingListener listener;
+    menu.addListener(&listener);
+
+    menu.answer = [&](juce::PopupMenu&) { return idOf("S/c.dwrp"); };
+    click(menu);
+
+    ASSERT_EQ(listener.calls.size(), 1u);
+    EXPECT_EQ(listener.calls[0].path, "S\\c.dwrp");
+    EXPECT_EQ(listener.calls[0].file, folder.root().getChildFile("S/c.dwrp").getFullPathName());
+    EXPECT_EQ(listener.calls[0].text, "a");
+    EXPECT_EQ(menu.getText(), "c");
+    menu.removeListener(&listener);
+}
+
+TEST_F(OptionMenuTreeTest, ChoosingTheLastChosenFileAgainNotifiesOnlyWhenTheTextChanges)
+{
+    folder.addFile("a.dwrp");
+    folder.addFile("b.dwrp");
+    RecordingListener listener;
+    menu.addListener(&listener);
+    menu.answer = [&](juce::PopupMenu&) { return idOf("b.dwrp"); };
+    click(menu);
+    click(menu);
+    EXPECT_EQ(listener.calls.size(), 1u);
+
+    // After stepping away the label shows another name: picking the file again brings it back
+    // and tells the listeners, this time after the text changed.
+    menu.selectItem(idOf("a.dwrp"));
+    click(menu);
+    ASSERT_EQ(listener.calls.size(), 2u);
+    EXPECT_EQ(listener.calls[1].text, "b");
+    EXPECT_EQ(menu.getText(), "b");
+    menu.removeListener(&listener);
+}
+
+TEST_F(OptionMenuTreeTest, DismissedPopupChangesNothing)
+{
+    folder.addFile("a.dwrp");
+    folder.addFile("b.dwrp");
+    menu.setCurrentPath("a.dwrp");
+    RecordingListener listener;
+    menu.addListener(&listener);
+    for (int result : { 0, -1 })
+    {
+        menu.answer = [result](juce::PopupMenu&) { return result; };
+        click(menu);
+    }
+    EXPECT_TRUE(listener.calls.empty());
+    EXPECT_EQ(menu.getText(), "a");
+    EXPECT_EQ(menu.getCurrentPath(), "a.dwrp");
+    menu.removeListener(&listener);
+}
+
+TEST_F(OptionMenuTreeTest, ClickReadsTheTreeFromDiskAgain)
+{
+    folder.addFile("a.dwrp");
+    menu.setCurrentPath("a.dwrp");
+    folder.addFile("New/n.dwrp");
+    menu.answer = [&](juce::PopupMenu& shown) {
+        EXPECT_EQ(entriesOf(shown).size(), 2u);
+        return idOf("New/n.dwrp");
+    };
+    click(menu);
+    EXPECT_EQ(menu.timesShown, 1);
+    EXPECT_EQ(menu.getCurrentPath(), "New\\n.dwrp");
+}
+
+TEST_F(OptionMenuTreeTest, TreeWithoutFilesShowsNoPopup)
+{
+    folder.addFolder("Empty");
+    click(menu);
+    EXPECT_EQ(menu.timesShown, 0);
+}
+
+TEST_F(OptionMenuTreeTest, MenuDeletedWhileItsPopupIsOpenIsLeftAlone)
+{
+    folder.addFile("a.dwrp");
+    auto owned = std::make_unique<ScriptedMenu<TirnelOptionMenuTree>>("owned");
+    owned->setRootFolder(folder.root().getFullPathName());
+    owned->setWildcard("*.dwrp");
+    RecordingListener listener;
+    owned->addListener(&listener);
+    auto* raw = owned.get();
+    raw->answer = [&](juce::PopupMenu&) {
+        owned.reset();
+        return 1;
+    };
+    click(*raw);
+    EXPECT_EQ(owned, nullptr);
+    EXPECT_TRUE(listener.calls.empty());
+}
+
+TEST_F(OptionMenuTreeTest, HiddenFilesAndFoldersAreListed)
+{
+    folder.addFile(".hidden.dwrp");
+    folder.addFile(".Private/p.dwrp");
+    menu.rebuild();
+    EXPECT_EQ(menu.getNumItems(), 2);
+    EXPECT_EQ(idOf(".Private/p.dwrp"), 1);
+}

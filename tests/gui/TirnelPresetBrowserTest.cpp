@@ -1,0 +1,230 @@
+#include "DialogTestSupport.h"
+#include "DurovexCorvantisAudioProcessor.h"
+#include "TirnelPresetBrowser.h"
+#include "TirnelPresetMenu.h"
+
+#include <gtest/gtest.h>
+
+using namespace DialogTestSupport;
+
+namespace
+{
+// The save panel as the editor builds it, with the preset folder in a temporary folder.
+struct PresetBrowserFixture : public ::testing::Test
+{
+    PresetBrowserFixture()
+    {
+        processor.setPresetFolder(presetFolder);
+        menu.setRootFolder(presetFolder.getFullPathName());
+        menu.setWildcard("*.dwrp");
+        host.addChildComponent(panel);
+        panel.setBounds(20, 80, 610, 480);
+        panel.setParentModal(false);
+    }
+    ~PresetBrowserFixture() override
+    {
+        panel.getOverwriteComponent().hide();
+        panel.hide();
+        deliverPending();
+    }
+
+    juce::FileBrowserComponent& browser() { return *panel.getBrowserComponent(); }
+    juce::Button& button(const char* name) { return *findChild<juce::Button>(panel, name); }
+
+    // Opens the panel in a folder with a name typed, as the user does.
+    void choose(const juce::File& listedFolder, const juce::String& name)
+    {
+        panel.show();
+        browser().setRoot(listedFolder);
+        browser().setFileName(name);
+        panel.timerCallback();
+    }
+    void pressOk()
+    {
+        ASSERT_TRUE(button("OK").isEnabled());
+        postClick(button("OK"));
+    }
+
+    TemporaryFolder folder;
+    juce::File presets = folder.get().getChildFile("Presets");
+    // Made before the panel, which starts listing it.
+    juce::File presetFolder = createdFolder(presets.getChildFile("DurovexCorvantis"));
+    DurovexCorvantisAudioProcessor processor;
+    TirnelPresetMenu menu { "presetMenu_" };
+    DesktopHost host;
+    TirnelPresetBrowser panel { "savePresetBrowser_", "Save", presetFolder, "*.dwrp", &processor, &menu };
+};
+}
+
+TEST_F(PresetBrowserFixture, IsAHiddenPanelWithItsButtonsInPlace)
+{
+    EXPECT_FALSE(panel.isVisible());
+    EXPECT_EQ(button("OK").getBounds(), juce::Rectangle<int>(375, 435, 108, 30));
+    EXPECT_EQ(button("CANCEL").getBounds(), juce::Rectangle<int>(494, 435, 108, 30));
+    EXPECT_EQ(button("New Folder").getBounds(), juce::Rectangle<int>(30, 435, 108, 30));
+    EXPECT_EQ(browser().getBounds(), juce::Rectangle<int>(0, 50, 610, 375));
+}
+
+TEST_F(PresetBrowserFixture, ShowOpensModallyWithAnEmptyNameAndOkDisabled)
+{
+    panel.show();
+    EXPECT_TRUE(panel.isVisible());
+    EXPECT_TRUE(panel.isCurrentlyModal());
+    EXPECT_FALSE(button("OK").isEnabled());
+    EXPECT_TRUE(button("New Folder").isEnabled());
+    postClick(button("CANCEL"));
+    EXPECT_FALSE(panel.isVisible());
+    EXPECT_FALSE(panel.isCurrentlyModal(false));
+}
+
+TEST_F(PresetBrowserFixture, TheExtensionIsAppendedUnlessTheNameEndsInItExactly)
+{
+    const struct
+    {
+        const char* typed;
+        const char* saved;
+    } cases[] = { { "MyTone", "MyTone.dwrp" }, { "MyTone.dwrp", "MyTone.dwrp" }, { "MyTone.DWRP", "MyTone.DWRP.dwrp" } };
+    for (const auto& c : cases)
+    {
+        choose(presetFolder, c.typed);
+        pressOk();
+        const juce::File saved = presetFolder.getChildFile(c.saved);
+        EXPECT_TRUE(saved.existsAsFile()) << c.typed;
+        EXPECT_NE(juce::XmlDocument::parse(saved), nullptr) << c.typed;
+        EXPECT_EQ(processor.getCurrentPresetPath(), c.saved) << c.typed;
+        EXPECT_FALSE(panel.isVisible()) << c.typed;
+        EXPECT_FALSE(panel.isCurrentlyModal(false)) << c.typed;
+        saved.deleteFile();
+    }
+}
+
+TEST_F(PresetBrowserFixture, SavingIntoASubFolderStoresThePathRelativeToThePresetFolder)
+{
+    const juce::File clean = presetFolder.getChildFile("Clean");
+    clean.createDirectory();
+    choose(clean, "Lead");
+    pressOk();
+    EXPECT_TRUE(clean.getChildFile("Lead.dwrp").existsAsFile());
+    EXPECT_EQ(processor.getCurrentPresetPath(), "Clean\\Lead.dwrp");
+    EXPECT_EQ(menu.getCurrentPath(), "Clean\\Lead.dwrp");
+    EXPECT_EQ(menu.getText(), "Lead");
+    EXPECT_FALSE(panel.isVisible());
+}
+
+TEST_F(PresetBrowserFixture, OnlyThePresetFolderAndItsSubFoldersCanBeSavedTo)
+{
+    const struct
+    {
+        juce::File listed;
+        bool inside;
+    } cases[] = {
+        { presetFolder, true },
+        { presetFolder.getChildFile("Sub"), true },
+        { presets.getChildFile("DurovexCorvantis2"), false },
+        { presets.getChildFile("DurovexCorvantisX"), false },
+        { presets.getChildFile("DurovexCorvantis Backup"), false },
+        { presets.getChildFile("DurovexCorvantis-old"), false },
+        { presets, false },
+        { folder.get().getChildFile("copy").getChildFile(presetFolder.getFullPathName().substring(1)), false },
+    };
+    for (const auto& c : cases)
+    {
+        c.listed.createDirectory();
+        choose(c.listed, "MyTone");
+        EXPECT_EQ(button("OK").isEnabled(), c.inside) << c.listed.getFullPathName();
+        EXPECT_EQ(button("New Folder").isEnabled(), c.inside) << c.listed.getFullPathName();
+        EXPECT_NEAR(button("New Folder").getAlpha(), c.inside ? 1.0f : 0.5f, 0.01f) << c.listed.getFullPathName();
+        panel.savePreset();
+        EXPECT_EQ(c.listed.getChildFile("MyTone.dwrp").existsAsFile(), c.inside) << c.listed.getFullPathName();
+        c.listed.getChildFile("MyTone.dwrp").deleteFile();
+        panel.hide();
+    }
+}
+
+TEST_F(PresetBrowserFixture, AParentFolderNameTypedInASubFolderSavesNothingOutside)
+{
+    const juce::File sub = presetFolder.getChildFile("Sub");
+    sub.createDirectory();
+    choose(sub, "..");
+    panel.savePreset();
+    EXPECT_FALSE(presets.getChildFile("DurovexCorvantis.dwrp").exists());
+    EXPECT_TRUE(panel.isVisible());
+}
+
+TEST_F(PresetBrowserFixture, SavingOverAPresetAsksWithTheRelativePathInQuotes)
+{
+    const juce::File clean = presetFolder.getChildFile("Clean");
+    clean.getChildFile("Lead.dwrp").create();
+    clean.getChildFile("Lead.dwrp").replaceWithText("old");
+    choose(clean, "Lead");
+    pressOk();
+
+    auto& question = panel.getOverwriteComponent();
+    EXPECT_TRUE(question.isVisible());
+    EXPECT_TRUE(question.isCurrentlyModal());
+    EXPECT_FALSE(panel.isCurrentlyModal(false));
+    EXPECT_EQ(question.getBounds(), juce::Rectangle<int>(62, 130, 486, 200));
+    EXPECT_EQ(findChild<juce::Label>(question, "titleText_")->getText(),
+              "Are you sure you want to overwrite this preset?\n\n\"Clean/Lead.dwrp\"");
+    EXPECT_EQ(question.presetPath_, clean.getChildFile("Lead.dwrp").getFullPathName());
+    EXPECT_EQ(clean.getChildFile("Lead.dwrp").loadFileAsString(), "old");
+}
+
+TEST_F(PresetBrowserFixture, CancellingTheQuestionReturnsToThePanelWithTheNameAsTyped)
+{
+    presetFolder.getChildFile("Lead.dwrp").replaceWithText("old");
+    choose(presetFolder, "Lead");
+    pressOk();
+    auto& question = panel.getOverwriteComponent();
+    postClick(*findChild<juce::Button>(question, "CANCEL"));
+    EXPECT_FALSE(question.isVisible());
+    EXPECT_TRUE(panel.isVisible());
+    EXPECT_TRUE(panel.isCurrentlyModal());
+    EXPECT_EQ(browser().getSelectedFile(0).getFileName(), "Lead");
+    EXPECT_EQ(presetFolder.getChildFile("Lead.dwrp").loadFileAsString(), "old");
+}
+
+TEST_F(PresetBrowserFixture, ConfirmingTheQuestionOverwritesSelectsThePresetAndClosesBoth)
+{
+    presetFolder.getChildFile("Lead.dwrp").replaceWithText("old");
+    choose(presetFolder, "Lead");
+    pressOk();
+    auto& question = panel.getOverwriteComponent();
+    postClick(*findChild<juce::Button>(question, "OK"));
+
+    EXPECT_NE(juce::XmlDocument::parse(presetFolder.getChildFile("Lead.dwrp")), nullptr);
+    EXPECT_EQ(processor.getCurrentPresetPath(), "Lead.dwrp");
+    EXPECT_EQ(menu.getText(), "Lead");
+    EXPECT_FALSE(question.isVisible());
+    EXPECT_FALSE(panel.isVisible());
+    EXPECT_FALSE(question.isCurrentlyModal(false));
+    EXPECT_FALSE(panel.isCurrentlyModal(false));
+}
+
+TEST_F(PresetBrowserFixture, TheNewFolderButtonOpensTheDialogOnlyOverAnExistingFolder)
+{
+    panel.show();
+    postClick(button("New Folder"));
+    auto* dialog = findChild<TirnelNewFolderComponent>(panel, "newFolderComponent_");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    dialog->hide();
+
+    const juce::File gone = presetFolder.getChildFile("Gone");
+    gone.createDirectory();
+    browser().setRoot(gone);
+    gone.deleteRecursively();
+    panel.newFolderClicked();
+    EXPECT_FALSE(dialog->isVisible());
+}
+
+TEST_F(PresetBrowserFixture, WithoutProcessorOrMenuNothingIsSaved)
+{
+    TirnelPresetBrowser bare { "bare", "Save", presetFolder, "*.dwrp", nullptr, nullptr };
+    host.addChildComponent(bare);
+    bare.show();
+    bare.getBrowserComponent()->setFileName("MyTone");
+    bare.savePreset();
+    EXPECT_FALSE(presetFolder.getChildFile("MyTone.dwrp").exists());
+    bare.hide();
+}

@@ -1,0 +1,235 @@
+#include "DurovexCorvantisAudioProcessor.h"
+#include "MenuTestFolder.h"
+#include "TirnelPresetMenu.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+constexpr int ampVolumeIndex = 14;
+
+struct CountingListener : juce::Label::Listener
+{
+    int calls = 0;
+    void labelTextChanged(juce::Label*) override { ++calls; }
+};
+
+class PresetMenuTest : public ::testing::Test
+{
+protected:
+    MenuTestFolder folder;
+    TirnelPresetMenu menu { "presetMenu" };
+    DurovexCorvantisAudioProcessor processor;
+
+    void SetUp() override
+    {
+        menu.setRootFolder(folder.root().getFullPathName());
+        menu.setWildcard("*.dwrp");
+        processor.setPresetFolder(folder.root());
+    }
+    // A preset file holding the processor's current setting with ampVolumeIndex at the value.
+    juce::File writePreset(const juce::String& relativePath, float volume)
+    {
+        const float before = processor.getParameter(ampVolumeIndex);
+        processor.setParameter(ampVolumeIndex, volume);
+        const juce::File file = folder.addFile(relativePath, processor.createStateXml(true)->toString());
+        processor.setParameter(ampVolumeIndex, before);
+        return file;
+    }
+    int idOf(const juce::String& relativePath)
+    {
+        const juce::String full = folder.root().getChildFile(relativePath).getFullPathName();
+        for (int id = 1; id <= menu.getNumItems(); ++id)
+            if (menu.getItemPath(id) == full)
+                return id;
+        return 0;
+    }
+};
+}
+
+TEST_F(PresetMenuTest, MarkModifiedAppendsOneMarker)
+{
+    folder.addFile("Clean.dwrp");
+    menu.setCurrentPath("Clean.dwrp");
+    menu.markModified();
+    menu.markModified();
+    EXPECT_EQ(menu.getText(), "Clean*");
+    EXPECT_TRUE(menu.isModified());
+}
+
+TEST_F(PresetMenuTest, PresetNotInTheTreeShowsAsModified)
+{
+    folder.addFile("a.dwrp");
+    menu.setCurrentPath("a.dwrp");
+    menu.setCurrentPath("Lost/Lead.dwrp");
+    EXPECT_EQ(menu.getText(), "Lead*");
+    EXPECT_TRUE(menu.isModified());
+    EXPECT_EQ(menu.getSelectedItemId(), 1);
+    menu.markModified();
+    EXPECT_EQ(menu.getText(), "Lead*");
+
+    menu.setCurrentPath("a.dwrp");
+    EXPECT_EQ(menu.getText(), "a");
+    EXPECT_FALSE(menu.isModified());
+}
+
+TEST_F(PresetMenuTest, SteppingClearsTheMarker)
+{
+    folder.addFile("a.dwrp");
+    folder.addFile("b.dwrp");
+    menu.setCurrentPath("a.dwrp");
+    menu.markModified();
+    menu.selectNext();
+    EXPECT_FALSE(menu.isModified());
+    EXPECT_EQ(menu.getText().getLastCharacter() == '*', false);
+}
+
+TEST_F(PresetMenuTest, ChoosingTheShownPresetWithTheMarkerNotifies)
+{
+    folder.addFile("a.dwrp");
+    folder.addFile("b.dwrp");
+    CountingListener listener;
+    menu.addListener(&listener);
+    menu.rebuild();
+    menu.choosePopupItem(idOf("a.dwrp"));
+    ASSERT_EQ(listener.calls, 1);
+
+    // Unchanged and chosen again: nothing to reload.
+    menu.choosePopupItem(idOf("a.dwrp"));
+    EXPECT_EQ(listener.calls, 1);
+
+    // Changed: choosing it again reloads it.
+    menu.markModified();
+    menu.choosePopupItem(idOf("a.dwrp"));
+    EXPECT_EQ(listener.calls, 2);
+    EXPECT_EQ(menu.getText(), "a");
+    EXPECT_FALSE(menu.isModified());
+    menu.removeListener(&listener);
+}
+
+TEST_F(PresetMenuTest, LoadReadsBareNamesInTheRootAndFullPaths)
+{
+    writePreset("Warm.dwrp", 0.9f);
+    writePreset("Sub/Cold.dwrp", 0.2f);
+
+    EXPECT_EQ(menu.loadPresetFile(&processor, "Warm.dwrp"), DurovexCorvantisAudioProcessor::presetLoaded);
+    EXPECT_NEAR(processor.getParameter(ampVolumeIndex), 0.9f, 1e-4f);
+
+    const juce::String full = folder.root().getChildFile("Sub/Cold.dwrp").getFullPathName();
+    EXPECT_EQ(menu.loadPresetFile(&processor, full), DurovexCorvantisAudioProcessor::presetLoaded);
+    EXPECT_NEAR(processor.getParameter(ampVolumeIndex), 0.2f, 1e-4f);
+
+    EXPECT_EQ(menu.loadPresetFile(&processor, "Sub\\Cold.dwrp"), DurovexCorvantisAudioProcessor::presetLoaded);
+}
+
+TEST_F(PresetMenuTest, LoadOfWhatIsNoPresetFileLeavesTheProcessorUntouched)
+{
+    writePreset("Sub/Cold.dwrp", 0.2f);
+    processor.setParameter(ampVolumeIndex, 0.7f);
+    const juce::String cases[] = { "", "Sub", folder.root().getChildFile("Sub").getFullPathName(), "Missing.dwrp" };
+    for (const auto& path : cases)
+    {
+        EXPECT_EQ(menu.loadPresetFile(&processor, path), 0) << path;
+        EXPECT_NEAR(processor.getParameter(ampVolumeIndex), 0.7f, 1e-6f) << path;
+    }
+    EXPECT_EQ(menu.loadPresetFile(nullptr, "Sub/Cold.dwrp"), 0);
+}
+
+TEST_F(PresetMenuTest, LoadOfAFileThatIsNotXmlReportsTheProcessorsFailure)
+{
+    folder.addFile("Broken.dwrp", "not xml at all");
+    processor.setParameter(ampVolumeIndex, 0.7f);
+    EXPECT_EQ(menu.loadPresetFile(&processor, "Broken.dwrp"), DurovexCorvantisAudioProcessor::readFailed);
+    EXPECT_NEAR(processor.getParameter(ampVolumeIndex), 0.7f, 1e-6f);
+}
+
+TEST_F(PresetMenuTest, SaveToAFullPathInsideTheRootMakesItCurrent)
+{
+    folder.addFile("a.dwrp");
+    menu.setCurrentPath("Lost.dwrp");
+    ASSERT_TRUE(menu.isModified());
+    processor.setParameter(ampVolumeIndex, 0.33f);
+
+    const juce::File target = folder.root().getChildFile("Crunch/Big.dwrp");
+    menu.savePresetFile(&processor, target.getFullPathName());
+
+    ASSERT_TRUE(target.existsAsFile());
+    EXPECT_EQ(menu.getText(), "Big");
+    EXPECT_FALSE(menu.isModified());
+    EXPECT_EQ(menu.getCurrentPath(), "Crunch\\Big.dwrp");
+    EXPECT_EQ(menu.getSelectedItemId(), idOf("Crunch/Big.dwrp"));
+    EXPECT_EQ(menu.getCurrentFile(), target.getFullPathName());
+
+    processor.setParameter(ampVolumeIndex, 0.8f);
+    EXPECT_EQ(menu.loadPresetFile(&processor, menu.getCurrentPath()), DurovexCorvantisAudioProcessor::presetLoaded);
+    EXPECT_NEAR(processor.getParameter(ampVolumeIndex), 0.33f, 1e-4f);
+}
+
+TEST_F(PresetMenuTest, SaveToARelativePathOverwritesAndCreatesFolders)
+{
+    writePreset("Old.dwrp", 0.1f);
+    processor.setParameter(ampVolumeIndex, 0.6f);
+    menu.savePresetFile(&processor, "Old.dwrp");
+    menu.savePresetFile(&processor, "New/Deeper/Fresh.dwrp");
+
+    EXPECT_TRUE(folder.root().getChildFile("New/Deeper/Fresh.dwrp").existsAsFile());
+    EXPECT_EQ(menu.getCurrentPath(), "New\\Deeper\\Fresh.dwrp");
+    processor.setParameter(ampVolumeIndex, 0.0f);
+    menu.loadPresetFile(&processor, "Old.dwrp");
+    EXPECT_NEAR(processor.getParameter(ampVolumeIndex), 0.6f, 1e-4f);
+}
+
+TEST_F(PresetMenuTest, SaveNeverWritesOutsideTheRoot)
+{
+    MenuTestFolder outside;
+    folder.addFile("a.dwrp");
+    menu.setCurrentPath("a.dwrp");
+    // A full path that holds the root's path as text but lies elsewhere, a relative path
+    // climbing out, and a plain outside path.
+    const juce::File nested = outside.root().getChildFile(folder.root().getFullPathName().substring(1) + "/x.dwrp");
+    const juce::String cases[] = { nested.getFullPathName(), "..\\escaped.dwrp", "Sub/../../escaped.dwrp",
+                                   outside.root().getChildFile("y.dwrp").getFullPathName() };
+    for (const auto& path : cases)
+    {
+        menu.savePresetFile(&processor, path);
+        EXPECT_EQ(menu.getCurrentPath(), "a.dwrp") << path;
+    }
+    EXPECT_FALSE(nested.exists());
+    EXPECT_FALSE(folder.root().getSiblingFile("escaped.dwrp").exists());
+    EXPECT_TRUE(outside.root().findChildFiles(juce::File::findFiles, true, "*").isEmpty());
+}
+
+TEST_F(PresetMenuTest, CheckModifiedComparesTheFileWithTheProcessor)
+{
+    processor.setParameter(ampVolumeIndex, 0.4f);
+    menu.savePresetFile(&processor, "Mine.dwrp");
+    menu.checkModified(&processor);
+    EXPECT_FALSE(menu.isModified());
+    EXPECT_EQ(menu.getText(), "Mine");
+
+    processor.setParameter(ampVolumeIndex, 0.5f);
+    menu.checkModified(nullptr);
+    EXPECT_FALSE(menu.isModified());
+    menu.checkModified(&processor);
+    EXPECT_TRUE(menu.isModified());
+    EXPECT_EQ(menu.getText(), "Mine*");
+}
+
+TEST_F(PresetMenuTest, CheckModifiedIgnoresAMissingFile)
+{
+    processor.setParameter(ampVolumeIndex, 0.4f);
+    menu.savePresetFile(&processor, "Mine.dwrp");
+    processor.setParameter(ampVolumeIndex, 0.5f);
+    folder.root().getChildFile("Mine.dwrp").deleteFile();
+    menu.checkModified(&processor);
+    EXPECT_FALSE(menu.isModified());
+    EXPECT_EQ(menu.getText(), "Mine");
+}
+
+TEST_F(PresetMenuTest, SaveOntoAFolderKeepsTheFolder)
+{
+    const juce::File empty = folder.addFolder("Empty.dwrp");
+    menu.savePresetFile(&processor, "Empty.dwrp");
+    EXPECT_TRUE(empty.isDirectory());
+    EXPECT_EQ(menu.getText(), "Empty*");
+}
