@@ -7,6 +7,7 @@
 //   probe keys SETTINGS                     -- prints the keys the file holds
 //   probe value SETTINGS KEY                -- prints one value
 //   probe set-xml SETTINGS KEY XML          -- stores an XML value as the program does
+//   probe parameter SETTINGS NAME           -- prints a parameter of the stored current program
 #include "DurovexCorvantisApplication.h"
 #include "StoredStateText.h"
 
@@ -138,6 +139,20 @@ int main (int argc, char* argv[])
             return 1;
         settings.setValue (juce::String (argv[3]), xml.get());
         return settings.saveIfNeeded() ? 0 : 1;
+    }
+    if (command == "parameter" && argc == 4)
+    {
+        int currentProgram = -1;
+        auto processor = restoredProcessor (settings, currentProgram);
+        if (processor == nullptr)
+            return 1;
+        for (auto* parameter : processor->getParameters())
+            if (parameter->getName (100) == juce::String (argv[3]))
+            {
+                std::cout << parameter->getValue() << "\n";
+                return 0;
+            }
+        return 1;
     }
     const bool programCommand = command == "write-programs" || command == "check-programs" || command == "check-default";
     if (programCommand)

@@ -198,6 +198,20 @@ echo "window at $X,$Y size ${WIDTH}x$HEIGHT"
 check "not full-screen" [ "$WIDTH" -eq 650 -a "$HEIGHT" -le 700 ]
 close_program "$window"
 
+echo "== the editor: a click on the amplifier's ON switch turns it over, and the state keeps it"
+before=$("$probe" parameter "$settings" ampOn) || die "no ampOn in the stored state"
+start_program
+window=$(wait_for_window) || die "no window"
+geometry "$window"
+# The editor fills the bottom 650 rows of the client area, under the menu bar; the switch sits
+# at 64,88 (60 x 45) in the editor.
+xdotool mousemove --window "$window" 94 $((HEIGHT - 650 + 110)) click 1
+sleep 0.5
+close_program "$window"
+after=$("$probe" parameter "$settings" ampOn) || die "no ampOn in the stored state"
+echo "ampOn $before -> $after"
+check "the click switched the amplifier over" [ "$(awk -v a="$before" -v b="$after" 'BEGIN { print (a + b == 1) ? "yes" : "no" }')" = yes ]
+
 echo "== a damaged settings file still starts with the defaults"
 cat >"$settings" <<'XML'
 <?xml version="1.0" encoding="UTF-8"?>
