@@ -1,7 +1,7 @@
 #include "MicrophonePainter.h"
 
 #include "Drawing.h"
-#include "MicPadGeometry.h"
+#include "MicPadSafeArea.h"
 #include "Palette.h"
 
 namespace
@@ -231,19 +231,19 @@ void MicrophonePainter::paint(juce::Graphics& g, int micType)
 
 void MicrophonePainter::paintFrame(juce::Graphics& g, bool padA, int micType, bool angled, int frame)
 {
-    const auto placement = MicPadGeometry::placement(padA, micType, angled);
-    const auto safe = MicPadGeometry::safeArea(padA, micType, angled, frame);
+    const auto placement = MicPadSafeArea::placement(padA, micType, angled);
+    const auto safe = MicPadSafeArea::safeArea(padA, micType, angled, frame);
     if (safe.isEmpty())
         return;
     // Lay the frame out as on pad B, where the hit area starts at the frame's left edge; pad A
     // is its mirror image, leaning the other way.
-    const auto shifts = MicPadGeometry::hitShiftRange(placement.travelY, frame);
+    const auto shifts = MicPadSafeArea::hitShiftRange(placement.travelY, frame);
     const Box room = Box(0.0f, (float) shifts.getEnd(), (float) placement.hitWidth,
                          (float) (shifts.getStart() + placement.hitHeight - shifts.getEnd()))
                          .reduced(2.0f);
 
     // Further away, the microphone looks a little smaller.
-    const float distance = (float) frame / (float) (MicPadGeometry::kFrames - 1);
+    const float distance = (float) frame / (float) (MicPadSafeArea::kFrames - 1);
     const auto silhouette = outline(micType);
     auto transform = juce::AffineTransform::scale(1.0f - 0.12f * distance).rotated(-leanOf(micType, angled));
     auto bounds = silhouette.getBoundsTransformed(transform);
@@ -256,7 +256,7 @@ void MicrophonePainter::paintFrame(juce::Graphics& g, bool padA, int micType, bo
     transform = transform.translated(x, room.getY() - bounds.getY());
     if (padA)
         transform = transform.followedBy(juce::AffineTransform::scale(-1.0f, 1.0f)
-                                             .translated((float) MicPadGeometry::kFrameWidth, 0.0f));
+                                             .translated((float) MicPadSafeArea::kFrameWidth, 0.0f));
 
     juce::Graphics::ScopedSaveState state(g);
     g.reduceClipRegion(safe);
@@ -270,6 +270,6 @@ void MicrophonePainter::paintFrame(juce::Graphics& g, bool padA, int micType, bo
 
 juce::Image MicrophonePainter::padStrip(bool padA, int micType, bool angled)
 {
-    return Drawing::filmstrip(MicPadGeometry::kFrameWidth, MicPadGeometry::kFrameHeight, MicPadGeometry::kFrames,
+    return Drawing::filmstrip(MicPadSafeArea::kFrameWidth, MicPadSafeArea::kFrameHeight, MicPadSafeArea::kFrames,
                               [=](juce::Graphics& g, int frame) { paintFrame(g, padA, micType, angled, frame); });
 }

@@ -4,7 +4,7 @@
 
 // The microphone pad strips: 33 frames of 325 x 248, transparent but for the microphone, which
 // moves down and away from the speaker with the frame and always lies inside the pad's hit
-// area for that frame (MicPadGeometry::safeArea).
+// area for that frame (MicPadSafeArea::safeArea).
 class MicrophonePainter
 {
 public:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "MicPadPlacement.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
@@ -8,7 +10,7 @@
 // frame ceil(32 x y) of its strip at a fixed height, while the hit area moves down by
 // ceil(travelY x y) pixels; sideways picture and hit area move together. A microphone drawn
 // inside safeArea() of each frame therefore always lies under the mouse area that drags it.
-class MicPadGeometry
+class MicPadSafeArea
 {
 public:
     static constexpr int kFrameWidth = 325;
@@ -16,14 +18,7 @@ public:
     static constexpr int kFrames = 33;
     static constexpr int kTravelX = 210;
 
-    struct Placement
-    {
-        int hitWidth;
-        int hitHeight;
-        int originX;
-        int originY;
-        int travelY;
-    };
+    using Placement = MicPadPlacement;
 
     // Microphone types 1 to 7 in the order of the microphone boxes.
     static Placement placement(bool padA, int micType, bool angled);

@@ -1,4 +1,4 @@
-#include "MicPadGeometry.h"
+#include "MicPadSafeArea.h"
 
 #include <gtest/gtest.h>
 
@@ -32,22 +32,22 @@ void PrintTo(const Case& c, std::ostream* out)
     *out << c.name;
 }
 
-class MicPadSafeArea : public testing::TestWithParam<Case>
+class PadSafeArea : public testing::TestWithParam<Case>
 {
 };
 
-TEST_P(MicPadSafeArea, IsTheHitAreaCommonToEveryPositionOfTheFrame)
+TEST_P(PadSafeArea, IsTheHitAreaCommonToEveryPositionOfTheFrame)
 {
     const auto& c = GetParam();
-    EXPECT_EQ(MicPadGeometry::safeArea(c.padA, c.micType, c.angled, c.frame), c.safe);
+    EXPECT_EQ(MicPadSafeArea::safeArea(c.padA, c.micType, c.angled, c.frame), c.safe);
 }
 
-INSTANTIATE_TEST_SUITE_P(Worked, MicPadSafeArea, testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Worked, PadSafeArea, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
-TEST(MicPadGeometry, RefusesUnknownMicrophoneTypes)
+TEST(PadPlacement, RefusesUnknownMicrophoneTypes)
 {
-    EXPECT_THROW(MicPadGeometry::placement(true, 0, false), std::out_of_range);
-    EXPECT_THROW(MicPadGeometry::placement(false, 8, true), std::out_of_range);
+    EXPECT_THROW(MicPadSafeArea::placement(true, 0, false), std::out_of_range);
+    EXPECT_THROW(MicPadSafeArea::placement(false, 8, true), std::out_of_range);
 }
 } // namespace

@@ -1,4 +1,4 @@
-#include "MicPadGeometry.h"
+#include "MicPadSafeArea.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,30 +7,15 @@
 #include <mutex>
 #include <stdexcept>
 
-namespace
+MicPadSafeArea::Placement MicPadSafeArea::placement(bool padA, int micType, bool angled)
 {
-using Placement = MicPadGeometry::Placement;
-
-// Per microphone type: straight pad A, angled pad A, straight pad B, angled pad B.
-constexpr Placement kPlacements[7][4] = {
-    { { 52, 130, 41, 15, 160 }, { 162, 130, -79, 15, 160 }, { 52, 130, 22, 15, 160 }, { 162, 130, 32, 15, 160 } },
-    { { 65, 150, 35, 15, 160 }, { 185, 150, -95, 15, 160 }, { 65, 150, 15, 15, 160 }, { 185, 150, 25, 15, 160 } },
-    { { 60, 180, 37, 15, 160 }, { 240, 180, -153, 15, 160 }, { 60, 180, 18, 15, 160 }, { 240, 180, 28, 15, 160 } },
-    { { 75, 120, 30, 0, 165 }, { 75, 120, 20, 0, 165 }, { 75, 120, 10, 0, 165 }, { 75, 120, 20, 0, 165 } },
-    { { 65, 120, 35, 0, 165 }, { 65, 120, 25, 0, 165 }, { 65, 120, 15, 0, 165 }, { 65, 120, 25, 0, 165 } },
-    { { 40, 130, 47, 0, 160 }, { 40, 130, 37, 0, 160 }, { 40, 130, 28, 0, 160 }, { 40, 130, 38, 0, 160 } },
-    { { 48, 130, 43, 0, 160 }, { 48, 130, 33, 0, 160 }, { 48, 130, 24, 0, 160 }, { 48, 130, 34, 0, 160 } },
-};
-} // namespace
-
-MicPadGeometry::Placement MicPadGeometry::placement(bool padA, int micType, bool angled)
-{
-    if (micType < 1 || micType > 7)
+    const auto placement = micPadPlacement(padA, micType, angled);
+    if (!placement)
         throw std::out_of_range("microphone type outside 1 to 7");
-    return kPlacements[micType - 1][(padA ? 0 : 2) + (angled ? 1 : 0)];
+    return *placement;
 }
 
-juce::Range<int> MicPadGeometry::hitShiftRange(int travelY, int frame)
+juce::Range<int> MicPadSafeArea::hitShiftRange(int travelY, int frame)
 {
     if (frame < 0 || frame >= kFrames)
         return {};
@@ -44,7 +29,7 @@ juce::Range<int> MicPadGeometry::hitShiftRange(int travelY, int frame)
     return found->second[(size_t) frame];
 }
 
-std::array<juce::Range<int>, MicPadGeometry::kFrames> MicPadGeometry::shiftTable(int travelY)
+std::array<juce::Range<int>, MicPadSafeArea::kFrames> MicPadSafeArea::shiftTable(int travelY)
 {
     std::array<int, kFrames> lowest;
     std::array<int, kFrames> highest;
@@ -66,7 +51,7 @@ std::array<juce::Range<int>, MicPadGeometry::kFrames> MicPadGeometry::shiftTable
     return table;
 }
 
-juce::Rectangle<int> MicPadGeometry::safeArea(bool padA, int micType, bool angled, int frame)
+juce::Rectangle<int> MicPadSafeArea::safeArea(bool padA, int micType, bool angled, int frame)
 {
     const auto p = placement(padA, micType, angled);
     const auto shifts = hitShiftRange(p.travelY, frame);
