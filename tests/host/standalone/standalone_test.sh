@@ -142,7 +142,8 @@ start_program
 window=$(wait_for_window) || die "no window on the second start"
 check "plays through the stored JACK set-up" bash -c 'jack_lsp 2>/dev/null | grep -q "^DurovexCorvantis:"'
 xdotool windowmove --sync "$window" 100 120 >/dev/null 2>&1 || xdotool windowmove "$window" 100 120
-sleep 0.5
+# The program learns of the move through the window manager; a sanitizer build is slow.
+sleep 2
 geometry "$window"
 moved_x=$X moved_y=$Y
 echo "moved to $X,$Y"
@@ -157,14 +158,19 @@ check "position restored" [ $(( (X - moved_x) ** 2 + (Y - moved_y) ** 2 <= 4 )) 
 check "size unchanged" [ "$WIDTH" -eq 650 -a "$HEIGHT" -le 700 ]
 
 echo "== the Preference menu opens the Audio Settings dialog"
-xdotool mousemove --window "$window" 30 10 click 1
-sleep 0.5
-xdotool mousemove --window "$window" 50 32 click 1
+# Open the menu, then choose its entry; again if a slow (sanitizer) build had not shown the
+# menu in time for the second click.
 dialog=
-for _ in $(seq 50); do
-  dialog=$(xdotool search --onlyvisible --name "^Audio Settings\$" 2>/dev/null | head -1)
-  [ -n "$dialog" ] && break
-  sleep 0.2
+for attempt in 1 2 3; do
+  xdotool mousemove --window "$window" 30 10 click 1
+  sleep $attempt
+  xdotool mousemove --window "$window" 50 32 click 1
+  for _ in $(seq 25); do
+    dialog=$(xdotool search --onlyvisible --name "^Audio Settings\$" 2>/dev/null | head -1)
+    [ -n "$dialog" ] && break 2
+    sleep 0.2
+  done
+  xdotool key Escape
 done
 check "Audio Settings dialog shown" [ -n "$dialog" ]
 if [ -n "$dialog" ]; then
