@@ -215,12 +215,12 @@ void AmpModelBase::applyOnSwitch()
 
 void AmpModelBase::switchChannel()
 {
+    // Taken down before the request is read: a request stored after this raises it again and
+    // gets its own round, where clearing it afterwards could drop the last request.
+    channelSwitchPending_.exchange(false, std::memory_order_acq_rel);
     const int requested = requestedChannel_.load(std::memory_order_acquire);
     if (requested == currentChannel_.load(std::memory_order_acquire))
-    {
-        channelSwitchPending_.store(false, std::memory_order_release);
         return;
-    }
     // During a crossfade both channels may be running: wait for it to end (the timer retries).
     if (crossfading_.load(std::memory_order_acquire))
     {
@@ -228,7 +228,6 @@ void AmpModelBase::switchChannel()
         startTimerIfPossible();
         return;
     }
-    channelSwitchPending_.store(false, std::memory_order_release);
 
     // The audio thread now runs activeChannel_ (== currentChannel_) alone, so the requested
     // channel's stages are idle.

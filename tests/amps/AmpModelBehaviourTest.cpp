@@ -232,6 +232,41 @@ TYPED_TEST(AmpModelBehaviour, RapidChangesFromAnotherThreadWhileProcessingNeverC
     EXPECT_LE(worstStep.load(), steady + 0.001f); // no step above -60 dBFS beyond the signal's own
 }
 
+TYPED_TEST(AmpModelBehaviour, AChannelRequestArrivingWhileTheTimerHandlesTheLastOneIsNeverLost)
+{
+    auto& model = this->model_;
+    constexpr float rate = 48000.0f;
+    constexpr int block = 256;
+    prepareModel(model, rate, block);
+    auto finishCrossfade = [&] {
+        auto s = sine(rampLengthForRate(rate) + block, rate);
+        run(model, s, block);
+        ASSERT_FALSE(model.isCrossfading());
+    };
+
+    // Each round the host repeats the current channel, so that the message thread is busy with a
+    // request that changes nothing, then asks for the other one; the last request must win.
+    int channel = 0;
+    for (int round = 0; round < 300; ++round)
+    {
+        const int target = 1 - channel;
+        std::atomic<bool> hostDone { false };
+        std::thread host([&] {
+            for (int i = 0; i < 20; ++i)
+                change(model, ampChannel, static_cast<float>(channel));
+            change(model, ampChannel, static_cast<float>(target));
+            hostDone.store(true);
+        });
+        while (!hostDone.load())
+            model.timerCallback();
+        host.join();
+        model.timerCallback();
+        ASSERT_EQ(model.getCurrentChannel(), target) << "round " << round;
+        finishCrossfade();
+        channel = target;
+    }
+}
+
 TYPED_TEST(AmpModelBehaviour, MonoBlocksMatchTheLeftOfStereoThroughEveryFade)
 {
     auto& model = this->model_;
