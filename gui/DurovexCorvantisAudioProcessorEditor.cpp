@@ -894,6 +894,9 @@ void DurovexCorvantisAudioProcessorEditor::refreshAllControls()
         processor_->clearRefreshFlag(flag);
         return true;
     };
+    // Taken down before any value is read: a change arriving during the refresh raises it again
+    // and is shown at the next tick instead of being cleared unseen.
+    processor_->clearRefreshFlag(RefreshFlag::refreshAllControls);
 
     setBoxFromParameter(*inputChannelMenu_, Param::inputChannel);
     setSliderFromParameter(*inputVolumeKnob_, Param::inputVolume);
@@ -981,8 +984,6 @@ void DurovexCorvantisAudioProcessorEditor::refreshAllControls()
         // A value changed while the program stayed.
         presetMenu_->markModified();
     }
-
-    processor_->clearRefreshFlag(RefreshFlag::refreshAllControls);
 }
 
 void DurovexCorvantisAudioProcessorEditor::refreshPresetMenu()

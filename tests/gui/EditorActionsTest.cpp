@@ -10,7 +10,10 @@
 #include "TirnelOverwriteComponent.h"
 #include "TirnelPresetMenu.h"
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 using editortest::EditorFixture;
 
@@ -245,6 +248,31 @@ TEST_F(EditorFixture, FlagsRaisedWithoutRefreshAllControlsWaitForTheNextRefresh)
     editor->timerCallback();
     EXPECT_FALSE(control<juce::Component>("micAxisDistancePadA_").isVisible());
     EXPECT_FALSE(processor.isRefreshFlagRaised(RefreshFlag::cabinetAChanged));
+}
+
+TEST_F(EditorFixture, AHostChangeArrivingDuringARefreshIsShownByTheNextOne)
+{
+    openEditor();
+    editor->timerCallback();
+    auto& knob = control<juce::Slider>("inputVolumeKnob_");
+    // The host automates from its own thread while the editor ticks as fast as it can; once the
+    // host is done, one more tick must show its last value, wherever it fell in a refresh.
+    for (int round = 0; round < 200; ++round)
+    {
+        const float last = (round % 2 == 0) ? 0.8f : 0.2f;
+        std::atomic<bool> hostDone { false };
+        std::thread automation([&] {
+            processor.setParameter(2, 0.5f);
+            std::this_thread::sleep_for(std::chrono::microseconds(10 * (round % 20)));
+            processor.setParameter(2, last);
+            hostDone.store(true);
+        });
+        while (!hostDone.load())
+            editor->timerCallback();
+        automation.join();
+        editor->timerCallback();
+        ASSERT_FLOAT_EQ((float) knob.getValue(), last) << "round " << round;
+    }
 }
 
 TEST_F(EditorFixture, PresetPathIsAppliedOnThreeTicksAndAKnobMoveMarksThePresetModified)
