@@ -143,32 +143,8 @@ protected:
     void filterPair(double* left, double* right, FilterState& s) const
     {
 #if defined(__SSE2__)
-        const __m128d* x = reinterpret_cast<const __m128d*>(s.x + s.position);
-        const __m128d* y = reinterpret_cast<const __m128d*>(s.y + s.position);
-        const __m128d* a = reinterpret_cast<const __m128d*>(a_);
-        const __m128d* b = reinterpret_cast<const __m128d*>(b_);
-        auto add = [](__m128d p, __m128d q) { return _mm_add_pd(p, q); };
-        auto mul = [](__m128d p, __m128d q) { return _mm_mul_pd(p, q); };
-        auto tap = [&](int k, int i, int j) { return mul(b[k], add(x[i], x[j])); };
-        auto pole = [&](int k) { return mul(a[k], y[k - 1]); };
-        const __m128d input = _mm_set_pd(*right, *left);
-        const __m128d older = add(add(add(tap(1, 0, 12), tap(2, 1, 11)), add(tap(3, 2, 10), tap(4, 3, 9))),
-                                  add(add(tap(5, 4, 8), tap(6, 5, 7)), mul(b[7], x[6])));
-        const __m128d feedback = add(add(add(add(pole(2), pole(3)), add(pole(4), pole(5))),
-                                         add(add(pole(6), pole(7)), add(pole(8), pole(9)))),
-                                     add(add(add(pole(10), pole(11)), add(pole(12), pole(13))), pole(14)));
-        __m128d out = add(_mm_sub_pd(older, feedback), mul(b[0], add(input, x[13])));
-        out = _mm_sub_pd(out, pole(1));
-        const __m128d tiny = _mm_set1_pd(1e-20);
-        out = _mm_sub_pd(_mm_add_pd(out, tiny), tiny);
-        const int next = nextPosition(s);
-        _mm_store_pd(s.x[next], input);
-        _mm_store_pd(s.x[next + kOrder], input);
-        _mm_store_pd(s.y[next], out);
-        _mm_store_pd(s.y[next + kOrder], out);
-        s.position = next;
-        _mm_storel_pd(left, out);
-        _mm_storeh_pd(right, out);
+        // A group of one pass: every input is the one given.
+        filterPass<1, 0, true>(_mm_set_pd(*right, *left), s, left, right);
 #else
         const double outLeft = filterLane(*left, s, 0);
         const double outRight = filterLane(*right, s, 1);
@@ -211,13 +187,14 @@ protected:
     {
         static_assert(Factor >= 2 && Factor <= 8, "the oversampling factors are 2, 4 and 8");
         const __m128d carrier = kStereo ? _mm_set_pd(right[0], left[0]) : _mm_load_sd(left);
-        (upFilterPass<Factor, kStereo, Pass>(carrier, left, right), ...);
+        (filterPass<Factor, Pass, kStereo>(carrier, up_, left, right), ...);
     }
 
-    template <int Factor, bool kStereo, int Pass>
-    [[gnu::always_inline]] void upFilterPass(__m128d carrier, double* left, double* right)
+    // Pass Pass of a group of Factor passes through the filter of state s: the group's input is
+    // the carrier followed by Factor - 1 zeros. The output goes to left[Pass] (and right[Pass]).
+    template <int Factor, int Pass, bool kStereo>
+    [[gnu::always_inline]] void filterPass(__m128d carrier, FilterState& s, double* left, double* right) const
     {
-        FilterState& s = up_;
         const __m128d* x = reinterpret_cast<const __m128d*>(s.x + s.position);
         const __m128d* y = reinterpret_cast<const __m128d*>(s.y + s.position);
         const __m128d* a = reinterpret_cast<const __m128d*>(a_);
@@ -237,7 +214,7 @@ protected:
         using std::integral_constant;
         auto tap = [&](int k, auto i, auto j) { return mul(b[k], add(in(i), in(j))); };
         auto pole = [&](int k) { return _mm_mul_pd(a[k], y[k - 1]); };
-        // The same trees as filterPair, less the known zeros.
+        // The trees of filterLane, less the known zeros.
         const auto older = add(add(add(tap(1, integral_constant<int, 0>(), integral_constant<int, 12>()),
                                        tap(2, integral_constant<int, 1>(), integral_constant<int, 11>())),
                                    add(tap(3, integral_constant<int, 2>(), integral_constant<int, 10>()),
