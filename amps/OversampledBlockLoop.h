@@ -20,56 +20,38 @@ inline double finiteOrZero(float x)
 
 // Each host sample, scaled by the factor, is the carrier of a group of factor passes; the up
 // filter runs over the whole group first (its inputs are known, and its zeros cost nothing),
-// then the chain and the down filter pass by pass. The Stage provides upFilterGroupStereo/Mono,
-// processPassStereo/processPassMono (the chain between the filters) and the down filters.
-// Up-filters one stereo group in place: pass by pass while the right history is stale after
-// mono processing, which takes at most a few host samples.
-template <int Factor, class Stage>
-[[gnu::always_inline]] inline void upFilterPassByPass(Stage& stage, double* l, double* r)
-{
-    for (int pass = 0; pass < Factor; ++pass)
-        stage.upFilterStereo(&l[pass], &r[pass]);
-}
-
-template <int Factor, class Stage>
-[[gnu::flatten]] inline void processStereoAt(Stage& stage, float* left, float* right, int numSamples, float outputGain)
+// then finish(l, r, i) runs the rest of the group and stores host sample i. The Stage provides
+// upFilterGroupStereo/Mono, processPassStereo/processPassMono (the chain between the filters)
+// and the down filters. After mono processing the right up history is stale for a few host
+// samples: those groups are up-filtered pass by pass.
+template <int Factor, class Stage, class Finish>
+[[gnu::always_inline]] inline void forEachGroupStereo(Stage& stage, const float* left, const float* right,
+                                                      int numSamples, Finish&& finish)
 {
     const double scale = static_cast<double>(Factor);
     int i = 0;
-    const auto carriers = [&](double* l, double* r) {
+    const auto group = [&](auto upFilter) {
+        double l[Factor] = {};
+        double r[Factor] = {};
         l[0] = finiteOrZero(left[i]) * scale;
         r[0] = finiteOrZero(right[i]) * scale;
-    };
-    const auto chainAndDown = [&](double* l, double* r) {
-        for (int pass = 0; pass < Factor; ++pass)
-        {
-            stage.processPassStereo(&l[pass], &r[pass]);
-            stage.downFilterStereo(&l[pass], &r[pass]);
-        }
-        left[i] = static_cast<float>(l[0]) * outputGain;
-        right[i] = static_cast<float>(r[0]) * outputGain;
+        upFilter(l, r);
+        finish(l, r, i);
     };
     for (; i < numSamples && Factor > 1 && stage.isRightUpHistoryStale(); ++i)
-    {
-        double l[Factor] = {};
-        double r[Factor] = {};
-        carriers(l, r);
-        upFilterPassByPass<Factor>(stage, l, r);
-        chainAndDown(l, r);
-    }
+        group([&](double* l, double* r) {
+            for (int pass = 0; pass < Factor; ++pass)
+                stage.upFilterStereo(&l[pass], &r[pass]);
+        });
     for (; i < numSamples; ++i)
-    {
-        double l[Factor] = {};
-        double r[Factor] = {};
-        carriers(l, r);
-        if constexpr (Factor > 1)
-            stage.template upFilterGroupStereo<Factor>(l, r);
-        chainAndDown(l, r);
-    }
+        group([&](double* l, double* r) {
+            if constexpr (Factor > 1)
+                stage.template upFilterGroupStereo<Factor>(l, r);
+        });
 }
 
-template <int Factor, class Stage>
-[[gnu::flatten]] inline void processMonoAt(Stage& stage, float* samples, int numSamples, float outputGain)
+template <int Factor, class Stage, class Finish>
+[[gnu::always_inline]] inline void forEachGroupMono(Stage& stage, const float* samples, int numSamples, Finish&& finish)
 {
     const double scale = static_cast<double>(Factor);
     for (int i = 0; i < numSamples; ++i)
@@ -78,13 +60,36 @@ template <int Factor, class Stage>
         x[0] = finiteOrZero(samples[i]) * scale;
         if constexpr (Factor > 1)
             stage.template upFilterGroupMono<Factor>(x);
+        finish(x, i);
+    }
+}
+
+// The chain and the down filter interleaved, pass by pass.
+template <int Factor, class Stage>
+[[gnu::flatten]] inline void processStereoAt(Stage& stage, float* left, float* right, int numSamples, float outputGain)
+{
+    forEachGroupStereo<Factor>(stage, left, right, numSamples, [&](double* l, double* r, int i) {
+        for (int pass = 0; pass < Factor; ++pass)
+        {
+            stage.processPassStereo(&l[pass], &r[pass]);
+            stage.downFilterStereo(&l[pass], &r[pass]);
+        }
+        left[i] = static_cast<float>(l[0]) * outputGain;
+        right[i] = static_cast<float>(r[0]) * outputGain;
+    });
+}
+
+template <int Factor, class Stage>
+[[gnu::flatten]] inline void processMonoAt(Stage& stage, float* samples, int numSamples, float outputGain)
+{
+    forEachGroupMono<Factor>(stage, samples, numSamples, [&](double* x, int i) {
         for (int pass = 0; pass < Factor; ++pass)
         {
             stage.processPassMono(&x[pass]);
             stage.downFilterMono(&x[pass]);
         }
         samples[i] = static_cast<float>(x[0]) * outputGain;
-    }
+    });
 }
 
 template <class Stage>
@@ -122,53 +127,26 @@ inline void processMono(Stage& stage, float* samples, int numSamples, int expone
 template <int Factor, class Stage>
 [[gnu::flatten]] inline void processStereoByKindAt(Stage& stage, float* left, float* right, int numSamples)
 {
-    const double scale = static_cast<double>(Factor);
-    int i = 0;
-    const auto carriers = [&](double* l, double* r) {
-        l[0] = finiteOrZero(left[i]) * scale;
-        r[0] = finiteOrZero(right[i]) * scale;
-    };
-    const auto chainAndDown = [&](double* l, double* r) {
+    forEachGroupStereo<Factor>(stage, left, right, numSamples, [&](double* l, double* r, int i) {
         for (int pass = 0; pass < Factor; ++pass)
             stage.processPassStereo(&l[pass], &r[pass]);
         for (int pass = 0; pass < Factor; ++pass)
             stage.downFilterStereo(&l[pass], &r[pass]);
         left[i] = static_cast<float>(l[0]);
         right[i] = static_cast<float>(r[0]);
-    };
-    for (; i < numSamples && stage.isRightUpHistoryStale(); ++i)
-    {
-        double l[Factor] = {};
-        double r[Factor] = {};
-        carriers(l, r);
-        upFilterPassByPass<Factor>(stage, l, r);
-        chainAndDown(l, r);
-    }
-    for (; i < numSamples; ++i)
-    {
-        double l[Factor] = {};
-        double r[Factor] = {};
-        carriers(l, r);
-        stage.template upFilterGroupStereo<Factor>(l, r);
-        chainAndDown(l, r);
-    }
+    });
 }
 
 template <int Factor, class Stage>
 [[gnu::flatten]] inline void processMonoByKindAt(Stage& stage, float* samples, int numSamples)
 {
-    const double scale = static_cast<double>(Factor);
-    for (int i = 0; i < numSamples; ++i)
-    {
-        double x[Factor] = {};
-        x[0] = finiteOrZero(samples[i]) * scale;
-        stage.template upFilterGroupMono<Factor>(x);
+    forEachGroupMono<Factor>(stage, samples, numSamples, [&](double* x, int i) {
         for (int pass = 0; pass < Factor; ++pass)
             stage.processPassMono(&x[pass]);
         for (int pass = 0; pass < Factor; ++pass)
             stage.downFilterMono(&x[pass]);
         samples[i] = static_cast<float>(x[0]);
-    }
+    });
 }
 
 template <class Stage>
