@@ -29,23 +29,15 @@ public:
     // the feedback loop's path, and once its envelope has come to rest, the loop too.
     void processStereo(float* left, float* right, int numSamples) override
     {
-        const auto controls = powerStage_.readControls();
-        switch (powerStage_.sagPathFor(controls, true))
-        {
-        case SagPath::follows: runStereo<SagPath::follows>(controls, left, right, numSamples); break;
-        case SagPath::decays: runStereo<SagPath::decays>(controls, left, right, numSamples); break;
-        case SagPath::silent: runStereo<SagPath::silent>(controls, left, right, numSamples); break;
-        }
+        onSagPath(true, [&](auto passes) {
+            oversampledloop::processStereo(passes, left, right, numSamples, loadedExponent_, outputGain_);
+        });
     }
     void processMono(float* samples, int numSamples) override
     {
-        const auto controls = powerStage_.readControls();
-        switch (powerStage_.sagPathFor(controls, false))
-        {
-        case SagPath::follows: runMono<SagPath::follows>(controls, samples, numSamples); break;
-        case SagPath::decays: runMono<SagPath::decays>(controls, samples, numSamples); break;
-        case SagPath::silent: runMono<SagPath::silent>(controls, samples, numSamples); break;
-        }
+        onSagPath(false, [&](auto passes) {
+            oversampledloop::processMono(passes, samples, numSamples, loadedExponent_, outputGain_);
+        });
     }
     // pre.processMono and then processMono with the two stages' passes overlapped (the same
     // result); false, having run nothing, where they would not overlap (1x). Only where both
@@ -56,14 +48,10 @@ public:
         if (loadedExponent_ < 1 || loadedExponent_ > 3)
             return false;
         pre.stepToneStackRamp();
-        const auto controls = powerStage_.readControls();
-        switch (powerStage_.sagPathFor(controls, false))
-        {
-        case SagPath::follows: return runMonoAfter<SagPath::follows>(pre, controls, samples, numSamples);
-        case SagPath::decays: return runMonoAfter<SagPath::decays>(pre, controls, samples, numSamples);
-        case SagPath::silent: return runMonoAfter<SagPath::silent>(pre, controls, samples, numSamples);
-        }
-        return false;
+        return onSagPath(false, [&](auto passes) {
+            return oversampledloop::processMonoPipelined(pre, passes, samples, numSamples, loadedExponent_,
+                                                         outputGain_);
+        });
     }
 
     // One host-rate pair through the chain at the loaded factor, without the output gain.
@@ -153,23 +141,18 @@ private:
         void downFilterMono(double* sample) { stage.downFilterMono(sample); }
     };
 
-    template <SagPath kPath>
-    void runStereo(const PushPullControls& controls, float* left, float* right, int numSamples)
+    // Runs run(passes) with the passes of the path this block takes.
+    template <class Run>
+    decltype(auto) onSagPath(bool stereo, Run&& run)
     {
-        Passes<kPath> passes { *this, controls };
-        oversampledloop::processStereo(passes, left, right, numSamples, loadedExponent_, outputGain_);
-    }
-    template <SagPath kPath, class Pre>
-    bool runMonoAfter(Pre& pre, const PushPullControls& controls, float* samples, int numSamples)
-    {
-        Passes<kPath> passes { *this, controls };
-        return oversampledloop::processMonoPipelined(pre, passes, samples, numSamples, loadedExponent_, outputGain_);
-    }
-    template <SagPath kPath>
-    void runMono(const PushPullControls& controls, float* samples, int numSamples)
-    {
-        Passes<kPath> passes { *this, controls };
-        oversampledloop::processMono(passes, samples, numSamples, loadedExponent_, outputGain_);
+        const auto controls = powerStage_.readControls();
+        switch (powerStage_.sagPathFor(controls, stereo))
+        {
+        case SagPath::follows: return run(Passes<SagPath::follows> { *this, controls });
+        case SagPath::decays: return run(Passes<SagPath::decays> { *this, controls });
+        case SagPath::silent: break;
+        }
+        return run(Passes<SagPath::silent> { *this, controls });
     }
 
     // One pass of the chain between the oversampling filters, in place.
