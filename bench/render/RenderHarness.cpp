@@ -130,14 +130,21 @@ struct Result
     double percentileBlockShare;
 };
 
-Result render(const Configuration& config, int blockSize, const std::vector<float>& signal, const juce::File& irFile)
+// A processor set to the configuration and prepared for the block size.
+void configure(DurovexCorvantisAudioProcessor& processor, const Configuration& config, int blockSize,
+               const juce::File& irFile)
 {
-    DurovexCorvantisAudioProcessor processor;
     for (const auto& [index, value] : config.values)
         processor.setParameter(index, value);
     if (config.impulseResponse)
         processor.setIrPath(irFile.getFullPathName());
     processor.prepareToPlay(sampleRate, blockSize);
+}
+
+Result render(const Configuration& config, int blockSize, const std::vector<float>& signal, const juce::File& irFile)
+{
+    DurovexCorvantisAudioProcessor processor;
+    configure(processor, config, blockSize, irFile);
 
     juce::AudioBuffer<float> buffer(2, blockSize);
     juce::MidiBuffer midi;
@@ -257,11 +264,7 @@ void writeConfigurationOutputs(const std::string& dir, const std::vector<float>&
         for (int blockSize : { 128, 512 })
         {
             DurovexCorvantisAudioProcessor processor;
-            for (const auto& [index, value] : config.values)
-                processor.setParameter(index, value);
-            if (config.impulseResponse)
-                processor.setIrPath(irFile.getFullPathName());
-            processor.prepareToPlay(sampleRate, blockSize);
+            configure(processor, config, blockSize, irFile);
             juce::AudioBuffer<float> buffer(2, blockSize);
             juce::MidiBuffer midi;
             std::vector<float> out;
