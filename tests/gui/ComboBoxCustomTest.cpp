@@ -1,4 +1,5 @@
 #include "ComboBoxCustom.h"
+#include "MouseEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -86,10 +87,8 @@ bool choose(juce::Component& menu, const juce::String& text)
 
 juce::MouseEvent mouseEventOn(juce::Component& c, juce::ModifierKeys mods, bool dragged = false)
 {
-    const auto now = juce::Time::getCurrentTime();
     const juce::Point<float> centre = c.getLocalBounds().getCentre().toFloat();
-    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), centre, mods, 0.0f, 0.0f,
-                            0.0f, 0.0f, 0.0f, &c, &c, now, centre, now, 1, dragged);
+    return mouse::event(c, centre, centre, 1, dragged, mods);
 }
 
 juce::Label& labelOf(ComboBoxCustom& box)

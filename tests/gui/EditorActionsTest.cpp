@@ -203,9 +203,7 @@ TEST_F(EditorFixture, RefreshSetsEveryControlFromTheProcessorWithoutAnyChangeOrN
     processor.setParameter(25, 0.375f);
     processor.setParameter(33, 0.625f);
     processor.setParameter(34, 0.75f);
-    std::vector<float> set;
-    for (int i = 0; i < 44; ++i)
-        set.push_back(processor.getParameter(i));
+    const std::vector<float> set = parameterValues();
     ASSERT_TRUE(processor.isRefreshFlagRaised(RefreshFlag::refreshAllControls));
 
     editor->timerCallback();
@@ -227,8 +225,7 @@ TEST_F(EditorFixture, RefreshSetsEveryControlFromTheProcessorWithoutAnyChangeOrN
     EXPECT_FLOAT_EQ(control<TirnelMicSlider2>("micAxisDistancePadB_").getValueY(), 0.75f);
 
     EXPECT_TRUE(host.changedIndices.empty());
-    for (int i = 0; i < 44; ++i)
-        EXPECT_EQ(processor.getParameter(i), set[(size_t) i]) << "parameter " << i;
+    expectParameterValues(set);
     EXPECT_FALSE(processor.isRefreshFlagRaised(RefreshFlag::refreshAllControls));
 }
 

@@ -119,9 +119,7 @@ TEST_F(EditorFixture, ConstructionChangesNoParameterAndTellsTheHostNothing)
     processor.setParameter(7, 0.5f);
     processor.setParameter(24, 0.123456f);
     processor.setParameter(11, 0.3333f);
-    std::vector<float> before;
-    for (int i = 0; i < 44; ++i)
-        before.push_back(processor.getParameter(i));
+    const std::vector<float> before = parameterValues();
     processor.addListener(&host);
 
     openEditor();
@@ -129,8 +127,7 @@ TEST_F(EditorFixture, ConstructionChangesNoParameterAndTellsTheHostNothing)
         editor->timerCallback();
     editortest::deliverMessages();
 
-    for (int i = 0; i < 44; ++i)
-        EXPECT_EQ(processor.getParameter(i), before[(size_t) i]) << "parameter " << i;
+    expectParameterValues(before);
     EXPECT_TRUE(host.changedIndices.empty());
     processor.removeListener(&host);
 }

@@ -103,6 +103,21 @@ protected:
         return false;
     }
 
+    // Every parameter's value, to show afterwards that nothing changed any of them.
+    std::vector<float> parameterValues()
+    {
+        std::vector<float> values;
+        for (int i = 0; i < ParameterTable::size; ++i)
+            values.push_back(processor.getParameter(i));
+        return values;
+    }
+
+    void expectParameterValues(const std::vector<float>& expected)
+    {
+        for (int i = 0; i < ParameterTable::size; ++i)
+            EXPECT_EQ(processor.getParameter(i), expected[(size_t) i]) << "parameter " << i;
+    }
+
     // Writes the processor's preset (its active channel) to a file of the preset folder.
     juce::File writePreset(const juce::String& relativePath)
     {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TirnelOptionMenuTree.h"
+
 #include <juce_core/juce_core.h>
 
 // A temporary folder for a test's file tree, deleted with everything in it afterwards.
@@ -29,6 +31,16 @@ public:
         const juce::File folder = root_.getChildFile(relativePath);
         folder.createDirectory();
         return folder;
+    }
+
+    // The menu's item id of the file at a path relative to the root; 0 when the menu lists no such file.
+    int itemIdIn(const TirnelOptionMenuTree& menu, const juce::String& relativePath) const
+    {
+        const juce::String full = root_.getChildFile(relativePath).getFullPathName();
+        for (int id = 1; id <= menu.getNumItems(); ++id)
+            if (menu.getItemPath(id) == full)
+                return id;
+        return 0;
     }
 
 private:

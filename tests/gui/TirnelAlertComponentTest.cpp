@@ -34,6 +34,15 @@ struct AlertFixture : public ::testing::Test
         deliverPending();
     }
     juce::Button& button(const char* name) { return *findChild<juce::Button>(alert, name); }
+    // The alert as a child of a modal component that fills the host.
+    void moveIntoModalParent(juce::Component& parent)
+    {
+        host.addAndMakeVisible(parent);
+        parent.setBounds(0, 0, 650, 650);
+        host.removeChildComponent(&alert);
+        parent.addChildComponent(alert);
+        parent.enterModalState(false);
+    }
 
     DesktopHost host;
     CountingAlert alert { "alert_" };
@@ -104,11 +113,7 @@ TEST_F(AlertFixture, OkAndCancelCloseTheBoxAndEndItsModalState)
 TEST_F(AlertFixture, AModalParentIsSuspendedWhileShownAndRestoredAfter)
 {
     juce::Component parent;
-    host.addAndMakeVisible(parent);
-    parent.setBounds(0, 0, 650, 650);
-    host.removeChildComponent(&alert);
-    parent.addChildComponent(alert);
-    parent.enterModalState(false);
+    moveIntoModalParent(parent);
 
     alert.setParentModal(true);
     alert.show(1, 1);
@@ -126,11 +131,7 @@ TEST_F(AlertFixture, AModalParentIsSuspendedWhileShownAndRestoredAfter)
 TEST_F(AlertFixture, WithoutTheParentFlagTheModalParentStaysModalUnderneath)
 {
     juce::Component parent;
-    host.addAndMakeVisible(parent);
-    parent.setBounds(0, 0, 650, 650);
-    host.removeChildComponent(&alert);
-    parent.addChildComponent(alert);
-    parent.enterModalState(false);
+    moveIntoModalParent(parent);
 
     alert.show(1, 1);
     EXPECT_TRUE(parent.isCurrentlyModal(false));

@@ -1,3 +1,4 @@
+#include "DialogTestSupport.h"
 #include "SyntheticStrips.h"
 #include "Tirnel2StateButton.h"
 #include "Tirnel2StateKickButton.h"
@@ -23,12 +24,6 @@ int frameShown(ButtonType& button)
     return synthetic::frameAt(synthetic::render(button), button.getWidth() / 2, button.getHeight() / 2);
 }
 
-void click(juce::Button& button)
-{
-    button.triggerClick();
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(50);
-}
-
 TEST(Tirnel2StateButton, ShowsFrameOneWhileToggledOn)
 {
     Tirnel2StateButton button("ampOnSwitch_");
@@ -40,12 +35,12 @@ TEST(Tirnel2StateButton, ShowsFrameOneWhileToggledOn)
     EXPECT_TRUE(button.getClickingTogglesState());
     EXPECT_EQ(frameShown(button), 0);
 
-    click(button);
+    DialogTestSupport::postClick(button);
     EXPECT_EQ(listener.clicks, 1);
     EXPECT_TRUE(listener.stateAtClick);
     EXPECT_EQ(frameShown(button), 1);
 
-    click(button);
+    DialogTestSupport::postClick(button);
     EXPECT_EQ(listener.clicks, 2);
     EXPECT_FALSE(listener.stateAtClick);
     EXPECT_EQ(frameShown(button), 0);
@@ -119,8 +114,8 @@ TEST(Tirnel2StateKickButton, ClicksWithoutTogglingAndWorksWithoutAPicture)
     button.addListener(&listener);
 
     EXPECT_FALSE(button.getClickingTogglesState());
-    click(button);
-    click(button);
+    DialogTestSupport::postClick(button);
+    DialogTestSupport::postClick(button);
     EXPECT_EQ(listener.clicks, 2);
     EXPECT_FALSE(button.getToggleState());
     button.setState(juce::Button::buttonDown);

@@ -1,4 +1,5 @@
 #include "MenuTestFolder.h"
+#include "MouseEvents.h"
 #include "TirnelOptionMenuTree.h"
 
 #include <gtest/gtest.h>
@@ -27,10 +28,7 @@ protected:
 
 void click(juce::Component& component)
 {
-    const auto now = juce::Time::getCurrentTime();
-    const juce::MouseEvent event(juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 0.0f, 0.0f, 0.0f,
-                                 0.0f, 0.0f, &component, &component, now, {}, now, 1, false);
-    component.mouseDown(event);
+    mouse::press(component, 0.0f, 0.0f);
 }
 
 // Records each notification with what the menu reported at that moment.
@@ -86,14 +84,7 @@ protected:
         menu.setRootFolder(folder.root().getFullPathName());
         menu.setWildcard("*.dwrp");
     }
-    int idOf(const juce::String& relativePath)
-    {
-        const juce::String full = folder.root().getChildFile(relativePath).getFullPathName();
-        for (int id = 1; id <= menu.getNumItems(); ++id)
-            if (menu.getItemPath(id) == full)
-                return id;
-        return 0;
-    }
+    int idOf(const juce::String& relativePath) const { return folder.itemIdIn(menu, relativePath); }
 };
 }
 

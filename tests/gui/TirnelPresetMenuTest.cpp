@@ -36,14 +36,7 @@ protected:
         processor.setParameter(ampVolumeIndex, before);
         return file;
     }
-    int idOf(const juce::String& relativePath)
-    {
-        const juce::String full = folder.root().getChildFile(relativePath).getFullPathName();
-        for (int id = 1; id <= menu.getNumItems(); ++id)
-            if (menu.getItemPath(id) == full)
-                return id;
-        return 0;
-    }
+    int idOf(const juce::String& relativePath) const { return folder.itemIdIn(menu, relativePath); }
 };
 }
 

@@ -16,7 +16,6 @@ public:
     static constexpr int kFrameWidth = 325;
     static constexpr int kFrameHeight = 248;
     static constexpr int kFrames = 33;
-    static constexpr int kTravelX = 210;
 
     using Placement = MicPadPlacement;
 

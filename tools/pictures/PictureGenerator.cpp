@@ -5,6 +5,7 @@
 #include "MicrophonePainter.h"
 #include "Palette.h"
 #include "PanelPainter.h"
+#include "PictureNames.h"
 #include "SwitchPainter.h"
 
 #include <future>
@@ -12,23 +13,9 @@
 
 namespace
 {
-// In the order of the Picture enumeration; the build embeds the files under these names.
-const char* const kFileNames[] = {
-    "background",         "inputBar",           "outputBar",          "volumeKnob",
-    "inputMeter",         "fileButton",         "previousButton",     "nextButton",
-    "presetABButton",     "presetCopyAToB",     "presetCopyBToA",     "smallSwitch",
-    "smallKnob",          "cabinetPanelButton", "onBypassButton",     "ampOnSwitch",
-    "ampTypeSwitch",      "ampChannelSwitch",   "ampLowKnob",         "ampMidKnob",
-    "ampHighKnob",        "ampVolumeKnob",      "ampBrightSwitch",    "ampBiasKnob",
-    "ampSagKnob",         "cabinetCentreIcon",  "stereoCabinetSwitch", "cabinetOnButton",
-    "selectorBackground", "micPhaseButton",     "micAngledButtonA",   "micAngledButtonB",
-    "micMixBackground",   "sliderHandle",       "micVolPanBackgroundA", "micVolPanBackgroundB",
-    "irResampleButton",   "irLoadButton",       "irUnloadButton",     "irPreviousButton",
-    "irNextButton",       "limiterButton",      "clipLed",            "dialogBackground",
-    "messageIcon",        "messageIconType4",   "buttonStripA",       "buttonStripB",
-    "buttonStripC",       "buttonStripD",       "aboutPicture",       "browserBackground",
-    "browserTitleSave",   "browserTitleLoadIr",
-};
+#define DUROVEX_PICTURE_NAME(name) #name,
+const char* const kFileNames[] = { DUROVEX_PICTURES(DUROVEX_PICTURE_NAME) };
+#undef DUROVEX_PICTURE_NAME
 static_assert(sizeof(kFileNames) / sizeof(kFileNames[0]) == (size_t) Picture::count, "one file per picture");
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "Pictures.h"
+#include "PictureNames.h"
 
 #include <cstdint>
 
@@ -6,17 +7,6 @@
 #define DUROVEX_DECLARE_PICTURE(name)                                                                                  \
     extern "C" const unsigned char durovex_picture_##name[];                                                           \
     extern "C" const std::uint64_t durovex_picture_##name##Bytes;
-
-#define DUROVEX_PICTURES(X)                                                                                            \
-    X(background) X(inputBar) X(outputBar) X(volumeKnob) X(inputMeter) X(fileButton) X(previousButton) X(nextButton)   \
-    X(presetABButton) X(presetCopyAToB) X(presetCopyBToA) X(smallSwitch) X(smallKnob) X(cabinetPanelButton)            \
-    X(onBypassButton) X(ampOnSwitch) X(ampTypeSwitch) X(ampChannelSwitch) X(ampLowKnob) X(ampMidKnob) X(ampHighKnob)   \
-    X(ampVolumeKnob) X(ampBrightSwitch) X(ampBiasKnob) X(ampSagKnob) X(cabinetCentreIcon) X(stereoCabinetSwitch)       \
-    X(cabinetOnButton) X(selectorBackground) X(micPhaseButton) X(micAngledButtonA) X(micAngledButtonB)                 \
-    X(micMixBackground) X(sliderHandle) X(micVolPanBackgroundA) X(micVolPanBackgroundB) X(irResampleButton)            \
-    X(irLoadButton) X(irUnloadButton) X(irPreviousButton) X(irNextButton) X(limiterButton) X(clipLed)                  \
-    X(dialogBackground) X(messageIcon) X(messageIconType4) X(buttonStripA) X(buttonStripB) X(buttonStripC)             \
-    X(buttonStripD) X(aboutPicture) X(browserBackground) X(browserTitleSave) X(browserTitleLoadIr)
 
 // Pad A then pad B; per pad the types 1 to 7, each straight then angled.
 #define DUROVEX_MIC_PADS(X)                                                                                            \

@@ -75,7 +75,6 @@ juce::Image SwitchPainter::batSwitch(int width, int frameHeight, bool withPilotL
 juce::Image SwitchPainter::lever(int width, int frameHeight, int positions, float leverCentreX) const
 {
     return Drawing::filmstrip(width, frameHeight, positions, [=](juce::Graphics& g, int frame) {
-        juce::ignoreUnused(width);
         const float h = (float) frameHeight;
         // The slot plate with a notch per position.
         const auto slot = juce::Rectangle<float>(leverCentreX - 7.0f, 3.0f, 14.0f, h - 6.0f);
