@@ -131,9 +131,6 @@ DurovexCorvantisAudioProcessorEditor::DurovexCorvantisAudioProcessorEditor(Durov
                               RefreshFlag::cabinetBChanged, RefreshFlag::stereoCabChanged, RefreshFlag::micAChanged,
                               RefreshFlag::micBChanged })
         processor_->raiseRefreshFlag(flag);
-    irPathSetByEditor_ = false;
-    presetMenuRefreshPending_ = true;
-    presetMenuRefreshCount_ = 0;
 
     startTimer(50);
 }
@@ -969,10 +966,7 @@ void DurovexCorvantisAudioProcessorEditor::refreshAllControls()
     }
 
     if (handle(RefreshFlag::programChanged))
-    {
-        presetMenuRefreshPending_ = true;
-        presetMenuRefreshCount_ = 0;
-    }
+        presetMenuTicksLeft_ = presetMenuTicks;
     else
     {
         // A value changed while the program stayed.
@@ -982,17 +976,11 @@ void DurovexCorvantisAudioProcessorEditor::refreshAllControls()
 
 void DurovexCorvantisAudioProcessorEditor::refreshPresetMenu()
 {
-    if (!presetMenuRefreshPending_)
+    if (presetMenuTicksLeft_ == 0)
         return;
-    // The path is applied on three ticks in a row, after a program change or construction.
-    if (presetMenuRefreshCount_ >= 3)
-    {
-        presetMenuRefreshPending_ = false;
-        return;
-    }
     presetMenu_->setCurrentPath(processor_->getCurrentPresetPath());
     presetMenu_->checkModified(processor_);
-    ++presetMenuRefreshCount_;
+    --presetMenuTicksLeft_;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -111,8 +111,10 @@ private:
 
     juce::LookAndFeel_V3 lookAndFeel_;
     juce::Image backgroundImage_;
-    bool presetMenuRefreshPending_ = true;
-    int presetMenuRefreshCount_ = 0;
+    // The preset path is applied on this many ticks in a row, after a program change or
+    // construction.
+    static constexpr int presetMenuTicks = 3;
+    int presetMenuTicksLeft_ = presetMenuTicks;
 
     std::unique_ptr<juce::ImageComponent> inputContainer_;
     std::unique_ptr<ComboBoxCustom> inputChannelMenu_;
