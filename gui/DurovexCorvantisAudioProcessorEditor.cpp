@@ -726,10 +726,8 @@ void DurovexCorvantisAudioProcessorEditor::stepImpulseResponse(bool forward)
 
 bool DurovexCorvantisAudioProcessorEditor::acceptImpulseResponsePath(const juce::String& path)
 {
-    // The impulse-response module keeps paths below this length in UTF-8 bytes too; a longer
-    // one would be refused there without a word.
-    if (path.length() >= PresetPaths::maximumPathLength
-        || path.getNumBytesAsUTF8() >= (size_t) PresetPaths::maximumPathLength)
+    // A path the impulse-response module cannot keep would be refused there without a word.
+    if (TirnelIrBrowser::isPathTooLong(path))
     {
         showMessage(EditorOptionsMenu::irPathTooLongMessage, 1);
         return false;
