@@ -515,9 +515,10 @@ void DurovexCorvantisAudioProcessorEditor::setPadFromParameters(TirnelMicSlider2
 // ---------------------------------------------------------------------------------------------
 // Parameters from controls
 
-void DurovexCorvantisAudioProcessorEditor::sliderValueChanged(juce::Slider* slider)
+std::array<DurovexCorvantisAudioProcessorEditor::SliderBinding, 20>
+DurovexCorvantisAudioProcessorEditor::sliderBindings() const
 {
-    const SliderBinding bindings[] = {
+    return { {
         { inputVolumeKnob_.get(), Param::inputVolume },    { gateThrKnob_.get(), Param::gateThr },
         { gateAttKnob_.get(), Param::gateAtt },            { gateDecKnob_.get(), Param::gateDec },
         { ampTypeSwitch_.get(), Param::ampType },          { ampChannelSwitch_.get(), Param::ampChannel },
@@ -528,8 +529,42 @@ void DurovexCorvantisAudioProcessorEditor::sliderValueChanged(juce::Slider* slid
         { micPanningSliderA_.get(), Param::micPanningA },  { micVolumeSliderB_.get(), Param::micVolumeB },
         { micPanningSliderB_.get(), Param::micPanningB },  { hpKnob_.get(), Param::outputHighpass },
         { lpKnob_.get(), Param::outputLowpass },           { outputVolumeKnob_.get(), Param::outputVolume },
-    };
-    for (const SliderBinding& b : bindings)
+    } };
+}
+
+std::array<DurovexCorvantisAudioProcessorEditor::ButtonBinding, 14>
+DurovexCorvantisAudioProcessorEditor::switchBindings() const
+{
+    return { {
+        { onBypassButton_.get(), Param::onBypass },       { gateOnSwitch_.get(), Param::gateOn },
+        { ampOnSwitch_.get(), Param::ampOn },             { ampBrightOnSwitch_.get(), Param::ampBrightOn },
+        { stereoCabIrOnSwitch_.get(), Param::stereoCabIrOn },
+        { cabOnButtonA_.get(), Param::cabOnA },           { micPhaseOnButtonA_.get(), Param::micPhaseOnA },
+        { micAngledOnButtonA_.get(), Param::micAngledOnA },
+        { cabOnButtonB_.get(), Param::cabOnB },           { micPhaseOnButtonB_.get(), Param::micPhaseOnB },
+        { micAngledOnButtonB_.get(), Param::micAngledOnB },
+        { autoIrResampleOnButton_.get(), Param::autoIrResampleOn }, { filterOnSwitch_.get(), Param::outputFilterOn },
+        { limiterOnButton_.get(), Param::limiterOn },
+    } };
+}
+
+std::array<DurovexCorvantisAudioProcessorEditor::BoxBinding, 6>
+DurovexCorvantisAudioProcessorEditor::boxBindings() const
+{
+    // The input mode and the oversampling factor are not automatable, so hosts are not told.
+    return { {
+        { inputChannelMenu_.get(), Param::inputChannel, false },
+        { oversamplingMenu_.get(), Param::oversampling, false },
+        { cabTypeMenuA_.get(), Param::cabTypeA, true },
+        { micTypeMenuA_.get(), Param::micTypeA, true },
+        { cabMenuB_.get(), Param::cabTypeB, true },
+        { micTypeMenuB_.get(), Param::micTypeB, true },
+    } };
+}
+
+void DurovexCorvantisAudioProcessorEditor::sliderValueChanged(juce::Slider* slider)
+{
+    for (const SliderBinding& b : sliderBindings())
     {
         if (b.slider == slider)
         {
@@ -541,19 +576,17 @@ void DurovexCorvantisAudioProcessorEditor::sliderValueChanged(juce::Slider* slid
 
 void DurovexCorvantisAudioProcessorEditor::comboBoxChanged(ComboBoxCustom* box)
 {
-    // The input mode and the Param::oversampling factor are not automatable, so hosts are not told.
-    if (box == inputChannelMenu_.get())
-        processor_->setParameter(Param::inputChannel, selectedPosition(*box));
-    else if (box == oversamplingMenu_.get())
-        processor_->setParameter(Param::oversampling, selectedPosition(*box));
-    else if (box == cabTypeMenuA_.get())
-        processor_->setParameterNotifyingHost(Param::cabTypeA, selectedPosition(*box));
-    else if (box == micTypeMenuA_.get())
-        processor_->setParameterNotifyingHost(Param::micTypeA, selectedPosition(*box));
-    else if (box == cabMenuB_.get())
-        processor_->setParameterNotifyingHost(Param::cabTypeB, selectedPosition(*box));
-    else if (box == micTypeMenuB_.get())
-        processor_->setParameterNotifyingHost(Param::micTypeB, selectedPosition(*box));
+    for (const BoxBinding& b : boxBindings())
+    {
+        if (b.box == box)
+        {
+            if (b.automatable)
+                processor_->setParameterNotifyingHost(b.index, selectedPosition(*box));
+            else
+                processor_->setParameter(b.index, selectedPosition(*box));
+            return;
+        }
+    }
 }
 
 void DurovexCorvantisAudioProcessorEditor::micSliderValueChanged(TirnelMicSlider2* pad)
@@ -584,38 +617,22 @@ void DurovexCorvantisAudioProcessorEditor::buttonClicked(juce::Button* button)
 {
     const bool on = button->getToggleState();
 
-    const ButtonBinding switches[] = {
-        { onBypassButton_.get(), Param::onBypass },       { gateOnSwitch_.get(), Param::gateOn },
-        { ampOnSwitch_.get(), Param::ampOn },             { ampBrightOnSwitch_.get(), Param::ampBrightOn },
-        { cabOnButtonA_.get(), Param::cabOnA },           { micPhaseOnButtonA_.get(), Param::micPhaseOnA },
-        { cabOnButtonB_.get(), Param::cabOnB },           { micPhaseOnButtonB_.get(), Param::micPhaseOnB },
-        { autoIrResampleOnButton_.get(), Param::autoIrResampleOn }, { filterOnSwitch_.get(), Param::outputFilterOn },
-        { limiterOnButton_.get(), Param::limiterOn },
-    };
-    for (const ButtonBinding& b : switches)
+    for (const ButtonBinding& b : switchBindings())
     {
         if (b.button == button)
         {
             processor_->setParameterNotifyingHost(b.index, on ? 1.0f : 0.0f);
-            return;
+            break;
         }
     }
 
+    // What some switches change besides their parameter, and the buttons without one.
     if (button == stereoCabIrOnSwitch_.get())
-    {
-        processor_->setParameterNotifyingHost(Param::stereoCabIrOn, on ? 1.0f : 0.0f);
         processor_->raiseRefreshFlag(RefreshFlag::stereoCabChanged);
-    }
     else if (button == micAngledOnButtonA_.get())
-    {
-        processor_->setParameterNotifyingHost(Param::micAngledOnA, on ? 1.0f : 0.0f);
         setMicPadImage(micTypeMenuA_->getSelectedId(), on, true);
-    }
     else if (button == micAngledOnButtonB_.get())
-    {
-        processor_->setParameterNotifyingHost(Param::micAngledOnB, on ? 1.0f : 0.0f);
         setMicPadImage(micTypeMenuB_->getSelectedId(), on, false);
-    }
     else if (button == cabsetButton_.get())
     {
         processor_->setCabinetPanelVisible(on);
@@ -887,73 +904,33 @@ void DurovexCorvantisAudioProcessorEditor::refreshAllControls()
     // and is shown at the next tick instead of being cleared unseen.
     processor_->clearRefreshFlag(RefreshFlag::refreshAllControls);
 
-    setBoxFromParameter(*inputChannelMenu_, Param::inputChannel);
-    setSliderFromParameter(*inputVolumeKnob_, Param::inputVolume);
-    setButtonFromParameter(*gateOnSwitch_, Param::gateOn);
-    setSliderFromParameter(*gateThrKnob_, Param::gateThr);
-    setSliderFromParameter(*gateAttKnob_, Param::gateAtt);
-    setSliderFromParameter(*gateDecKnob_, Param::gateDec);
-    cabsetButton_->setToggleState(processor_->isCabinetPanelVisible(), juce::dontSendNotification);
-    setBoxFromParameter(*oversamplingMenu_, Param::oversampling);
-    setButtonFromParameter(*onBypassButton_, Param::onBypass);
-    setButtonFromParameter(*ampOnSwitch_, Param::ampOn);
-    setSliderFromParameter(*ampTypeSwitch_, Param::ampType);
-    setSliderFromParameter(*ampChannelSwitch_, Param::ampChannel);
-    setSliderFromParameter(*ampLowKnob_, Param::ampLow);
-    setSliderFromParameter(*ampMidKnob_, Param::ampMid);
-    setSliderFromParameter(*ampHighKnob_, Param::ampHigh);
-    setSliderFromParameter(*ampVolumeKnob_, Param::ampVolume);
-    setButtonFromParameter(*ampBrightOnSwitch_, Param::ampBrightOn);
-    setSliderFromParameter(*ampBiasKnob_, Param::ampBias);
-    setSliderFromParameter(*ampSagKnob_, Param::ampSag);
-    setButtonFromParameter(*stereoCabIrOnSwitch_, Param::stereoCabIrOn);
-
-    if (handle(RefreshFlag::stereoCabChanged))
-        setStereoMicControlsVisible(processor_->getParameter(Param::stereoCabIrOn));
-
-    setButtonFromParameter(*cabOnButtonA_, Param::cabOnA);
-    setBoxFromParameter(*cabTypeMenuA_, Param::cabTypeA);
-    if (handle(RefreshFlag::cabinetAChanged))
-        setPadAVisible(processor_->getParameter(Param::cabOnA));
-
-    setButtonFromParameter(*cabOnButtonB_, Param::cabOnB);
-    setBoxFromParameter(*cabMenuB_, Param::cabTypeB);
-    if (handle(RefreshFlag::cabinetBChanged))
-        setPadBVisible(processor_->getParameter(Param::cabOnB));
-
-    setBoxFromParameter(*micTypeMenuA_, Param::micTypeA);
-    setButtonFromParameter(*micAngledOnButtonA_, Param::micAngledOnA);
-    if (handle(RefreshFlag::micAChanged))
-        setMicPadImage(micTypeMenuA_->getSelectedId(), micAngledOnButtonA_->getToggleState(), true);
-
-    setBoxFromParameter(*micTypeMenuB_, Param::micTypeB);
-    setButtonFromParameter(*micAngledOnButtonB_, Param::micAngledOnB);
-    if (handle(RefreshFlag::micBChanged))
-        setMicPadImage(micTypeMenuB_->getSelectedId(), micAngledOnButtonB_->getToggleState(), false);
-
-    setButtonFromParameter(*micPhaseOnButtonA_, Param::micPhaseOnA);
-    setButtonFromParameter(*micPhaseOnButtonB_, Param::micPhaseOnB);
-    setSliderFromParameter(*micMixSliderAB_, Param::micMixAB);
-    setSliderFromParameter(*micVolumeSliderA_, Param::micVolumeA);
-    setSliderFromParameter(*micPanningSliderA_, Param::micPanningA);
-    setSliderFromParameter(*micVolumeSliderB_, Param::micVolumeB);
-    setSliderFromParameter(*micPanningSliderB_, Param::micPanningB);
+    for (const SliderBinding& b : sliderBindings())
+        setSliderFromParameter(*b.slider, b.index);
+    for (const ButtonBinding& b : switchBindings())
+        setButtonFromParameter(*b.button, b.index);
+    for (const BoxBinding& b : boxBindings())
+        setBoxFromParameter(*b.box, b.index);
     setPadFromParameters(*micAxisDistancePadA_, Param::micAxisA, Param::micDistanceA);
     setPadFromParameters(*micAxisDistancePadB_, Param::micAxisB, Param::micDistanceB);
+    cabsetButton_->setToggleState(processor_->isCabinetPanelVisible(), juce::dontSendNotification);
 
-    setButtonFromParameter(*filterOnSwitch_, Param::outputFilterOn);
-    setSliderFromParameter(*hpKnob_, Param::outputHighpass);
-    setSliderFromParameter(*lpKnob_, Param::outputLowpass);
-    setButtonFromParameter(*limiterOnButton_, Param::limiterOn);
-    setSliderFromParameter(*outputVolumeKnob_, Param::outputVolume);
+    // What follows reads the controls just set.
+    if (handle(RefreshFlag::stereoCabChanged))
+        setStereoMicControlsVisible(processor_->getParameter(Param::stereoCabIrOn));
+    if (handle(RefreshFlag::cabinetAChanged))
+        setPadAVisible(processor_->getParameter(Param::cabOnA));
+    if (handle(RefreshFlag::cabinetBChanged))
+        setPadBVisible(processor_->getParameter(Param::cabOnB));
+    if (handle(RefreshFlag::micAChanged))
+        setMicPadImage(micTypeMenuA_->getSelectedId(), micAngledOnButtonA_->getToggleState(), true);
+    if (handle(RefreshFlag::micBChanged))
+        setMicPadImage(micTypeMenuB_->getSelectedId(), micAngledOnButtonB_->getToggleState(), false);
 
     if (handle(RefreshFlag::activeChannelChanged))
     {
         presetABButton_->setToggleState(processor_->getActiveChannel() != 0, juce::dontSendNotification);
         presetCopyButton_->setImage(copyButtonPicture(presetABButton_->getToggleState()));
     }
-
-    setButtonFromParameter(*autoIrResampleOnButton_, Param::autoIrResampleOn);
 
     if (handle(RefreshFlag::irPathChanged))
     {
