@@ -12,6 +12,7 @@ namespace DialogPictures
 juce::Image load(Picture picture);
 // The same from the process-wide cache, for pictures that several controls or editors share.
 juce::Image loadCached(Picture picture);
+juce::Image loadCached(const PictureData& data);
 
 // The 108 x 60 two-frame strip of a picture button by its type: 3 CANCEL, 5 OK of the preset
 // save panel, 8 New Folder, any other OK.
