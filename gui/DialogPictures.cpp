@@ -10,6 +10,15 @@ juce::Image load(Picture picture)
     return juce::ImageFileFormat::loadFrom(data.data, data.size);
 }
 
+juce::Image loadCached(Picture picture) { return loadCached(pictureData(picture)); }
+
+juce::Image loadCached(const PictureData& data)
+{
+    if (data.data == nullptr || data.size == 0)
+        return {};
+    return juce::ImageCache::getFromMemory(data.data, (int) data.size);
+}
+
 Picture buttonStrip(int buttonImageType)
 {
     switch (buttonImageType)

@@ -4,11 +4,15 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// Pictures of the message boxes, the new-folder dialog, the about box and the file panels.
+// Decoding of the embedded pictures, and the pictures of the message boxes, the new-folder
+// dialog, the about box and the file panels.
 namespace DialogPictures
 {
 // The embedded picture decoded; a null image while the picture is not in the build.
 juce::Image load(Picture picture);
+// The same from the process-wide cache, for pictures that several controls or editors share.
+juce::Image loadCached(Picture picture);
+juce::Image loadCached(const PictureData& data);
 
 // The 108 x 60 two-frame strip of a picture button by its type: 3 CANCEL, 5 OK of the preset
 // save panel, 8 New Folder, any other OK.

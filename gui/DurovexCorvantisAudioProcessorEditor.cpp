@@ -1,5 +1,6 @@
 #include "DurovexCorvantisAudioProcessorEditor.h"
 
+#include "DialogPictures.h"
 #include "DspMath.h"
 #include "DurovexCorvantisAudioProcessor.h"
 #include "EditorOptionsMenu.h"
@@ -82,24 +83,6 @@ const juce::StringArray cabinetItems { "Concerto (1 x 12)", "Black Deluxe (1 x 1
 const juce::StringArray microphoneItems { "Dynamic 57",    "Dynamic 421", "Dynamic 441", "Condenser 103",
                                           "Condenser 414", "Ribbon 121",  "Ribbon 353" };
 
-// Pictures that several controls or editors share come from the process-wide cache; the others
-// are decoded for their one control.
-juce::Image cachedPicture(Picture picture)
-{
-    const PictureData d = pictureData(picture);
-    if (d.data == nullptr || d.size == 0)
-        return {};
-    return juce::ImageCache::getFromMemory(d.data, (int) d.size);
-}
-
-juce::Image decodedPicture(Picture picture)
-{
-    const PictureData d = pictureData(picture);
-    if (d.data == nullptr || d.size == 0)
-        return {};
-    return juce::ImageFileFormat::loadFrom(d.data, d.size);
-}
-
 // Creates a control named after its member, adds it to its container and places it.
 template <class Control, class... Args>
 Control& create(std::unique_ptr<Control>& member, const char* name, juce::Component& container,
@@ -131,7 +114,7 @@ DurovexCorvantisAudioProcessorEditor::DurovexCorvantisAudioProcessorEditor(Durov
 {
     setLookAndFeel(&lookAndFeel_);
 
-    backgroundImage_ = decodedPicture(Picture::background);
+    backgroundImage_ = DialogPictures::load(Picture::background);
     setSize(650, 650);
 
     createTopBar();
@@ -148,9 +131,6 @@ DurovexCorvantisAudioProcessorEditor::DurovexCorvantisAudioProcessorEditor(Durov
                               RefreshFlag::cabinetBChanged, RefreshFlag::stereoCabChanged, RefreshFlag::micAChanged,
                               RefreshFlag::micBChanged })
         processor_->raiseRefreshFlag(flag);
-    irPathSetByEditor_ = false;
-    presetMenuRefreshPending_ = true;
-    presetMenuRefreshCount_ = 0;
 
     startTimer(50);
 }
@@ -165,7 +145,9 @@ DurovexCorvantisAudioProcessorEditor::~DurovexCorvantisAudioProcessorEditor()
 
 // ---------------------------------------------------------------------------------------------
 // Construction: each control gets its name, container, bounds, picture, settings and value, and
-// only then the editor as its listener, so that setting it up changes no parameter.
+// only then the editor as its listener, so that setting it up changes no parameter. Pictures
+// that several controls or editors share come from the process-wide cache; the others are
+// decoded for their one control.
 
 void DurovexCorvantisAudioProcessorEditor::setUpKnob(TirnelKnob& knob, const juce::Image& picture, int frames,
                                                      double doubleClickValue, int index)
@@ -208,7 +190,7 @@ void DurovexCorvantisAudioProcessorEditor::setUpSelector(ComboBoxCustom& box, co
 
 void DurovexCorvantisAudioProcessorEditor::setUpMicSlider(TirnelHorizontalSlider& slider, int index)
 {
-    slider.setImage(cachedPicture(Picture::sliderHandle));
+    slider.setImage(DialogPictures::loadCached(Picture::sliderHandle));
     slider.setDoubleClickReturnValue(true, 0.5);
     setSliderFromParameter(slider, index);
     slider.addListener(this);
@@ -217,14 +199,15 @@ void DurovexCorvantisAudioProcessorEditor::setUpMicSlider(TirnelHorizontalSlider
 void DurovexCorvantisAudioProcessorEditor::createTopBar()
 {
     auto& bar = create(inputContainer_, "inputContainer_", *this, { 0, 0, 650, 30 });
-    bar.setImage(decodedPicture(Picture::inputBar));
+    bar.setImage(DialogPictures::load(Picture::inputBar));
 
     setUpSelector(create(inputChannelMenu_, "inputChannelMenu_", bar, { 2, 8, 54, 15 }),
                   { "Input L", "Input R", "Sum L+R", "Stereo" }, false, Param::inputChannel);
     auto& inputVolume = create(inputVolumeKnob_, "inputVolumeKnob_", bar, { 59, 3, 26, 26 });
-    setUpKnob(inputVolume, decodedPicture(Picture::volumeKnob), 51, 0.5, Param::inputVolume);
-    create(inputMeter_, "inputMeter_", bar, { 89, 9, 43, 12 }).setImage(cachedPicture(Picture::inputMeter), 10);
-    setUpKick(create(fileButton_, "fileButton_", bar, { 140, 6, 27, 18 }), decodedPicture(Picture::fileButton));
+    setUpKnob(inputVolume, DialogPictures::load(Picture::volumeKnob), 51, 0.5, Param::inputVolume);
+    create(inputMeter_, "inputMeter_", bar, { 89, 9, 43, 12 })
+        .setImage(DialogPictures::loadCached(Picture::inputMeter), 10);
+    setUpKick(create(fileButton_, "fileButton_", bar, { 140, 6, 27, 18 }), DialogPictures::load(Picture::fileButton));
 
     // The timer applies the processor's preset path again on its first ticks.
     auto& presets = create(presetMenu_, "presetMenu_", bar, { 172, 5, 138, 20 });
@@ -235,19 +218,20 @@ void DurovexCorvantisAudioProcessorEditor::createTopBar()
     presets.addListener(this);
 
     setUpKick(create(presetDecButton_, "presetDecButton_", bar, { 309, 7, 14, 16 }),
-              decodedPicture(Picture::previousButton));
+              DialogPictures::load(Picture::previousButton));
     setUpKick(create(presetIncButton_, "presetIncButton_", bar, { 323, 7, 14, 16 }),
-              decodedPicture(Picture::nextButton));
+              DialogPictures::load(Picture::nextButton));
 
     const bool channelB = processor_->getActiveChannel() != 0;
     auto& ab = create(presetABButton_, "presetABButton_", bar, { 344, 5, 47, 20 });
     ab.setToggleState(channelB, juce::dontSendNotification);
-    setUpToggle(ab, decodedPicture(Picture::presetABButton), -1);
+    setUpToggle(ab, DialogPictures::load(Picture::presetABButton), -1);
     setUpKick(create(presetCopyButton_, "presetCopyButton_", bar, { 394, 5, 47, 20 }), copyButtonPicture(channelB));
 
-    setUpToggle(create(gateOnSwitch_, "gateOnSwitch_", bar, { 450, 14, 32, 12 }), decodedPicture(Picture::smallSwitch),
+    setUpToggle(create(gateOnSwitch_, "gateOnSwitch_", bar, { 450, 14, 32, 12 }),
+                DialogPictures::load(Picture::smallSwitch),
                 Param::gateOn);
-    const juce::Image gateKnob = decodedPicture(Picture::smallKnob);
+    const juce::Image gateKnob = DialogPictures::load(Picture::smallKnob);
     auto& threshold = create(gateThrKnob_, "gateThrKnob_", bar, { 487, 13, 15, 15 });
     setUpKnob(threshold, gateKnob, 51, 0.0, Param::gateThr);
     auto& attack = create(gateAttKnob_, "gateAttKnob_", bar, { 511, 13, 15, 15 });
@@ -257,7 +241,7 @@ void DurovexCorvantisAudioProcessorEditor::createTopBar()
 
     auto& cabset = create(cabsetButton_, "cabsetButton_", bar, { 559, 6, 29, 18 });
     cabset.setToggleState(processor_->isCabinetPanelVisible(), juce::dontSendNotification);
-    setUpToggle(cabset, decodedPicture(Picture::cabinetPanelButton), -1);
+    setUpToggle(cabset, DialogPictures::load(Picture::cabinetPanelButton), -1);
 
     setUpSelector(create(oversamplingMenu_, "oversamplingMenu_", bar, { 588, 8, 38, 15 }),
                   { "1 x", "2 x", "4 x", "8 x" }, false, Param::oversampling);
@@ -266,12 +250,13 @@ void DurovexCorvantisAudioProcessorEditor::createTopBar()
 void DurovexCorvantisAudioProcessorEditor::createAmplifierRow()
 {
     setUpToggle(create(onBypassButton_, "onBypassButton_", *this, { 626, 5, 21, 21 }),
-                decodedPicture(Picture::onBypassButton), Param::onBypass);
-    setUpToggle(create(ampOnSwitch_, "ampOnSwitch_", *this, { 64, 88, 60, 45 }), decodedPicture(Picture::ampOnSwitch),
+                DialogPictures::load(Picture::onBypassButton), Param::onBypass);
+    setUpToggle(create(ampOnSwitch_, "ampOnSwitch_", *this, { 64, 88, 60, 45 }),
+                DialogPictures::load(Picture::ampOnSwitch),
                 Param::ampOn);
 
     auto setUpLever = [this](TirnelVerticalSwitch2& lever, Picture picture, int positions, int index) {
-        lever.setFilmstrip(decodedPicture(picture), positions);
+        lever.setFilmstrip(DialogPictures::load(picture), positions);
         lever.setTextBoxStyle(juce::Slider::NoTextBox, true, 0, 0);
         lever.setDefaultStepLength();
         setSliderFromParameter(lever, index);
@@ -283,40 +268,42 @@ void DurovexCorvantisAudioProcessorEditor::createAmplifierRow()
                Param::ampChannel);
 
     auto& low = create(ampLowKnob_, "ampLowKnob_", *this, { 218, 79, 32, 42 });
-    setUpKnob(low, decodedPicture(Picture::ampLowKnob), 101, 0.5, Param::ampLow);
+    setUpKnob(low, DialogPictures::load(Picture::ampLowKnob), 101, 0.5, Param::ampLow);
     auto& mid = create(ampMidKnob_, "ampMidKnob_", *this, { 280, 79, 32, 42 });
-    setUpKnob(mid, decodedPicture(Picture::ampMidKnob), 101, 0.5, Param::ampMid);
+    setUpKnob(mid, DialogPictures::load(Picture::ampMidKnob), 101, 0.5, Param::ampMid);
     auto& high = create(ampHighKnob_, "ampHighKnob_", *this, { 340, 79, 33, 42 });
-    setUpKnob(high, decodedPicture(Picture::ampHighKnob), 101, 0.5, Param::ampHigh);
+    setUpKnob(high, DialogPictures::load(Picture::ampHighKnob), 101, 0.5, Param::ampHigh);
     auto& volume = create(ampVolumeKnob_, "ampVolumeKnob_", *this, { 402, 79, 33, 42 });
-    setUpKnob(volume, decodedPicture(Picture::ampVolumeKnob), 101, 0.5, Param::ampVolume);
+    setUpKnob(volume, DialogPictures::load(Picture::ampVolumeKnob), 101, 0.5, Param::ampVolume);
 
     setUpToggle(create(ampBrightOnSwitch_, "ampBrightOnSwitch_", *this, { 447, 88, 40, 45 }),
-                decodedPicture(Picture::ampBrightSwitch), Param::ampBrightOn);
+                DialogPictures::load(Picture::ampBrightSwitch), Param::ampBrightOn);
     auto& bias = create(ampBiasKnob_, "ampBiasKnob_", *this, { 498, 85, 16, 17 });
-    setUpKnob(bias, decodedPicture(Picture::ampBiasKnob), 101, 0.5, Param::ampBias);
+    setUpKnob(bias, DialogPictures::load(Picture::ampBiasKnob), 101, 0.5, Param::ampBias);
     auto& sag = create(ampSagKnob_, "ampSagKnob_", *this, { 498, 105, 16, 17 });
-    setUpKnob(sag, decodedPicture(Picture::ampSagKnob), 101, 0.0, Param::ampSag);
+    setUpKnob(sag, DialogPictures::load(Picture::ampSagKnob), 101, 0.0, Param::ampSag);
 }
 
 void DurovexCorvantisAudioProcessorEditor::createCabinetPanel()
 {
     auto& panel = create(cabContainer_, "cabContainer_", *this, { 32, 311, 588, 93 });
-    create(cabCenterIcon_, "cabCenterIcon_", panel, { 278, 6, 28, 35 }).setImage(cachedPicture(Picture::cabinetCentreIcon));
+    create(cabCenterIcon_, "cabCenterIcon_", panel, { 278, 6, 28, 35 })
+        .setImage(DialogPictures::loadCached(Picture::cabinetCentreIcon));
     setUpToggle(create(stereoCabIrOnSwitch_, "stereoCabIrOnSwitch_", panel, { 281, 73, 24, 20 }),
-                cachedPicture(Picture::stereoCabinetSwitch), Param::stereoCabIrOn);
+                DialogPictures::loadCached(Picture::stereoCabinetSwitch), Param::stereoCabIrOn);
 
     auto selectorBackground = [this](std::unique_ptr<juce::ImageComponent>& member, const char* name,
                                      juce::Component& parent, int x, int y) -> juce::Component& {
         auto& background = create(member, name, parent, { x, y, 240, 21 });
-        background.setImage(cachedPicture(Picture::selectorBackground));
+        background.setImage(DialogPictures::loadCached(Picture::selectorBackground));
         return background;
     };
-    const juce::Image previous = cachedPicture(Picture::previousButton);
-    const juce::Image next = cachedPicture(Picture::nextButton);
+    const juce::Image previous = DialogPictures::loadCached(Picture::previousButton);
+    const juce::Image next = DialogPictures::loadCached(Picture::nextButton);
 
     // Side A: switches at the left edge, the step buttons right of the boxes.
-    setUpToggle(create(cabOnButtonA_, "cabOnButtonA_", panel, { 7, 0, 20, 20 }), cachedPicture(Picture::cabinetOnButton),
+    setUpToggle(create(cabOnButtonA_, "cabOnButtonA_", panel, { 7, 0, 20, 20 }),
+                DialogPictures::loadCached(Picture::cabinetOnButton),
                 Param::cabOnA);
     auto& cabTypeLeft = selectorBackground(cabTypeLeftBG_, "cabTypeLeftBG_", panel, 31, 0);
     setUpSelector(create(cabTypeMenuA_, "cabTypeMenuA_", cabTypeLeft, { 0, 1, 207, 18 }), cabinetItems, true,
@@ -324,45 +311,45 @@ void DurovexCorvantisAudioProcessorEditor::createCabinetPanel()
     setUpKick(create(cabMenuDecA_, "cabMenuDecA_", cabTypeLeft, { 207, 3, 14, 16 }), previous);
     setUpKick(create(cabMenuIncA_, "cabMenuIncA_", cabTypeLeft, { 222, 3, 14, 16 }), next);
     setUpToggle(create(micPhaseOnButtonA_, "micPhaseOnButtonA_", panel, { 7, 26, 20, 20 }),
-                cachedPicture(Picture::micPhaseButton), Param::micPhaseOnA);
+                DialogPictures::loadCached(Picture::micPhaseButton), Param::micPhaseOnA);
     auto& micTypeLeft = selectorBackground(micTypeLeftBG_, "micTypeLeftBG_", panel, 31, 26);
     setUpSelector(create(micTypeMenuA_, "micTypeMenuA_", micTypeLeft, { 0, 1, 207, 18 }), microphoneItems, true,
                   Param::micTypeA);
     setUpKick(create(micMenuDecA_, "micMenuDecA_", micTypeLeft, { 207, 3, 14, 16 }), previous);
     setUpKick(create(micMenuIncA_, "micMenuIncA_", micTypeLeft, { 222, 3, 14, 16 }), next);
     setUpToggle(create(micAngledOnButtonA_, "micAngledOnButtonA_", panel, { 7, 52, 20, 20 }),
-                cachedPicture(Picture::micAngledButtonA), Param::micAngledOnA);
+                DialogPictures::loadCached(Picture::micAngledButtonA), Param::micAngledOnA);
 
     // Side B mirrors side A: switches at the right edge, the step buttons left of the boxes.
     setUpToggle(create(cabOnButtonB_, "cabOnButtonB_", panel, { 559, 0, 20, 20 }),
-                cachedPicture(Picture::cabinetOnButton), Param::cabOnB);
+                DialogPictures::loadCached(Picture::cabinetOnButton), Param::cabOnB);
     auto& cabTypeRight = selectorBackground(cabTypeRightBG_, "cabTypeRightBG_", panel, 315, 0);
     setUpSelector(create(cabMenuB_, "cabMenuB_", cabTypeRight, { 32, 1, 207, 18 }), cabinetItems, true, Param::cabTypeB);
     setUpKick(create(cabMenuDecB_, "cabMenuDecB_", cabTypeRight, { 3, 3, 14, 16 }), previous);
     setUpKick(create(cabMenuIncB_, "cabMenuIncB_", cabTypeRight, { 18, 3, 14, 16 }), next);
     setUpToggle(create(micPhaseOnButtonB_, "micPhaseOnButtonB_", panel, { 559, 26, 20, 20 }),
-                cachedPicture(Picture::micPhaseButton), Param::micPhaseOnB);
+                DialogPictures::loadCached(Picture::micPhaseButton), Param::micPhaseOnB);
     auto& micTypeRight = selectorBackground(micTypeRightBG_, "micTypeRightBG_", panel, 315, 26);
     setUpSelector(create(micTypeMenuB_, "micTypeMenuB_", micTypeRight, { 32, 1, 207, 18 }), microphoneItems, true,
                   Param::micTypeB);
     setUpKick(create(micMenuDecB_, "micMenuDecB_", micTypeRight, { 3, 3, 14, 16 }), previous);
     setUpKick(create(micMenuIncB_, "micMenuIncB_", micTypeRight, { 18, 3, 14, 16 }), next);
     setUpToggle(create(micAngledOnButtonB_, "micAngledOnButtonB_", panel, { 559, 52, 20, 20 }),
-                cachedPicture(Picture::micAngledButtonB), Param::micAngledOnB);
+                DialogPictures::loadCached(Picture::micAngledButtonB), Param::micAngledOnB);
 
     // The mono mix slider and the two stereo volume/panning panels share one place; which one
     // shows follows the stereo switch.
     auto& mix = create(cabMicMonoSliderBG_, "cabMicMonoSliderBG_", panel, { 146, 52, 292, 21 });
-    mix.setImage(cachedPicture(Picture::micMixBackground));
+    mix.setImage(DialogPictures::loadCached(Picture::micMixBackground));
     setUpMicSlider(create(micMixSliderAB_, "micMixSliderAB_", mix, { 0, 0, 292, 9 }), Param::micMixAB);
 
     auto& left = create(micVolPanLeftBG_, "micVolPanLeftBG_", panel, { 31, 52, 240, 21 }, false);
-    left.setImage(cachedPicture(Picture::micVolPanBackgroundA));
+    left.setImage(DialogPictures::loadCached(Picture::micVolPanBackgroundA));
     setUpMicSlider(create(micVolumeSliderA_, "micVolumeSliderA_", left, { 0, 0, 116, 9 }), Param::micVolumeA);
     setUpMicSlider(create(micPanningSliderA_, "micPanningSliderA_", left, { 125, 0, 116, 9 }), Param::micPanningA);
 
     auto& right = create(micVolPanRightBG_, "micVolPanRightBG_", panel, { 315, 52, 240, 21 }, false);
-    right.setImage(cachedPicture(Picture::micVolPanBackgroundB));
+    right.setImage(DialogPictures::loadCached(Picture::micVolPanBackgroundB));
     setUpMicSlider(create(micVolumeSliderB_, "micVolumeSliderB_", right, { 124, 0, 116, 8 }), Param::micVolumeB);
     setUpMicSlider(create(micPanningSliderB_, "micPanningSliderB_", right, { 0, 0, 116, 8 }), Param::micPanningB);
 
@@ -372,14 +359,14 @@ void DurovexCorvantisAudioProcessorEditor::createCabinetPanel()
 void DurovexCorvantisAudioProcessorEditor::createBottomBar()
 {
     auto& bar = create(outputContainer_, "outputContainer_", *this, { 0, 620, 650, 30 });
-    bar.setImage(decodedPicture(Picture::outputBar));
+    bar.setImage(DialogPictures::load(Picture::outputBar));
 
     // An invisible click area over the maker's name in the bar's picture.
     setUpKick(create(aboutShowButton_, "aboutShowButton_", bar, { 9, 5, 87, 18 }), {});
 
     auto& resample = create(autoIrResampleOnButton_, "autoIrResampleOnButton_", bar, { 105, 6, 27, 18 });
     resample.setTooltip("IR Auto Resample");
-    setUpToggle(resample, cachedPicture(Picture::irResampleButton), Param::autoIrResampleOn);
+    setUpToggle(resample, DialogPictures::loadCached(Picture::irResampleButton), Param::autoIrResampleOn);
 
     auto& irs = create(irMenu_, "irMenu_", bar, { 185, 4, 210, 21 });
     irs.setWildcard("*.wav");
@@ -388,16 +375,19 @@ void DurovexCorvantisAudioProcessorEditor::createBottomBar()
     irs.setFont(menuFont());
     irs.addListener(this);
 
-    setUpKick(create(irLoadButton_, "irLoadButton_", bar, { 141, 5, 20, 20 }), decodedPicture(Picture::irLoadButton));
+    setUpKick(create(irLoadButton_, "irLoadButton_", bar, { 141, 5, 20, 20 }),
+              DialogPictures::load(Picture::irLoadButton));
     setUpKick(create(irUnloadButton_, "irUnloadButton_", bar, { 162, 5, 20, 20 }),
-              decodedPicture(Picture::irUnloadButton));
-    setUpKick(create(irDecButton_, "irDecButton_", bar, { 399, 5, 14, 20 }), decodedPicture(Picture::irPreviousButton));
-    setUpKick(create(irIncButton_, "irIncButton_", bar, { 414, 5, 14, 20 }), decodedPicture(Picture::irNextButton));
+              DialogPictures::load(Picture::irUnloadButton));
+    setUpKick(create(irDecButton_, "irDecButton_", bar, { 399, 5, 14, 20 }),
+              DialogPictures::load(Picture::irPreviousButton));
+    setUpKick(create(irIncButton_, "irIncButton_", bar, { 414, 5, 14, 20 }),
+              DialogPictures::load(Picture::irNextButton));
 
     setUpToggle(create(filterOnSwitch_, "filterOnSwitch_", bar, { 438, 14, 32, 12 }),
-                decodedPicture(Picture::smallSwitch), Param::outputFilterOn);
+                DialogPictures::load(Picture::smallSwitch), Param::outputFilterOn);
     // The filter knobs show their frequency in a bubble while they are dragged.
-    const juce::Image filterKnob = decodedPicture(Picture::smallKnob);
+    const juce::Image filterKnob = DialogPictures::load(Picture::smallKnob);
     auto& highpass = create(hpKnob_, "hpKnob_", bar, { 480, 13, 15, 15 });
     highpass.setPopupDisplayEnabled(true, false, this);
     setUpKnob(highpass, filterKnob, 51, 0.0, Param::outputHighpass);
@@ -406,10 +396,11 @@ void DurovexCorvantisAudioProcessorEditor::createBottomBar()
     setUpKnob(lowpass, filterKnob, 51, 1.0, Param::outputLowpass);
 
     setUpToggle(create(limiterOnButton_, "limiterOnButton_", bar, { 531, 6, 27, 18 }),
-                decodedPicture(Picture::limiterButton), Param::limiterOn);
-    create(outputClipLed_, "outputClipLed_", bar, { 564, 9, 12, 12 }).setImage(decodedPicture(Picture::clipLed), 2);
+                DialogPictures::load(Picture::limiterButton), Param::limiterOn);
+    create(outputClipLed_, "outputClipLed_", bar, { 564, 9, 12, 12 })
+        .setImage(DialogPictures::load(Picture::clipLed), 2);
     auto& outputVolume = create(outputVolumeKnob_, "outputVolumeKnob_", bar, { 581, 3, 26, 26 });
-    setUpKnob(outputVolume, decodedPicture(Picture::volumeKnob), 51, 0.5, Param::outputVolume);
+    setUpKnob(outputVolume, DialogPictures::load(Picture::volumeKnob), 51, 0.5, Param::outputVolume);
 }
 
 void DurovexCorvantisAudioProcessorEditor::createPads()
@@ -492,7 +483,7 @@ void DurovexCorvantisAudioProcessorEditor::setMicPadImage(int micType, bool angl
 
 juce::Image DurovexCorvantisAudioProcessorEditor::copyButtonPicture(bool channelB) const
 {
-    return cachedPicture(channelB ? Picture::presetCopyBToA : Picture::presetCopyAToB);
+    return DialogPictures::loadCached(channelB ? Picture::presetCopyBToA : Picture::presetCopyAToB);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -524,9 +515,10 @@ void DurovexCorvantisAudioProcessorEditor::setPadFromParameters(TirnelMicSlider2
 // ---------------------------------------------------------------------------------------------
 // Parameters from controls
 
-void DurovexCorvantisAudioProcessorEditor::sliderValueChanged(juce::Slider* slider)
+std::array<DurovexCorvantisAudioProcessorEditor::SliderBinding, 20>
+DurovexCorvantisAudioProcessorEditor::sliderBindings() const
 {
-    const SliderBinding bindings[] = {
+    return { {
         { inputVolumeKnob_.get(), Param::inputVolume },    { gateThrKnob_.get(), Param::gateThr },
         { gateAttKnob_.get(), Param::gateAtt },            { gateDecKnob_.get(), Param::gateDec },
         { ampTypeSwitch_.get(), Param::ampType },          { ampChannelSwitch_.get(), Param::ampChannel },
@@ -537,8 +529,42 @@ void DurovexCorvantisAudioProcessorEditor::sliderValueChanged(juce::Slider* slid
         { micPanningSliderA_.get(), Param::micPanningA },  { micVolumeSliderB_.get(), Param::micVolumeB },
         { micPanningSliderB_.get(), Param::micPanningB },  { hpKnob_.get(), Param::outputHighpass },
         { lpKnob_.get(), Param::outputLowpass },           { outputVolumeKnob_.get(), Param::outputVolume },
-    };
-    for (const SliderBinding& b : bindings)
+    } };
+}
+
+std::array<DurovexCorvantisAudioProcessorEditor::ButtonBinding, 14>
+DurovexCorvantisAudioProcessorEditor::switchBindings() const
+{
+    return { {
+        { onBypassButton_.get(), Param::onBypass },       { gateOnSwitch_.get(), Param::gateOn },
+        { ampOnSwitch_.get(), Param::ampOn },             { ampBrightOnSwitch_.get(), Param::ampBrightOn },
+        { stereoCabIrOnSwitch_.get(), Param::stereoCabIrOn },
+        { cabOnButtonA_.get(), Param::cabOnA },           { micPhaseOnButtonA_.get(), Param::micPhaseOnA },
+        { micAngledOnButtonA_.get(), Param::micAngledOnA },
+        { cabOnButtonB_.get(), Param::cabOnB },           { micPhaseOnButtonB_.get(), Param::micPhaseOnB },
+        { micAngledOnButtonB_.get(), Param::micAngledOnB },
+        { autoIrResampleOnButton_.get(), Param::autoIrResampleOn }, { filterOnSwitch_.get(), Param::outputFilterOn },
+        { limiterOnButton_.get(), Param::limiterOn },
+    } };
+}
+
+std::array<DurovexCorvantisAudioProcessorEditor::BoxBinding, 6>
+DurovexCorvantisAudioProcessorEditor::boxBindings() const
+{
+    // The input mode and the oversampling factor are not automatable, so hosts are not told.
+    return { {
+        { inputChannelMenu_.get(), Param::inputChannel, false },
+        { oversamplingMenu_.get(), Param::oversampling, false },
+        { cabTypeMenuA_.get(), Param::cabTypeA, true },
+        { micTypeMenuA_.get(), Param::micTypeA, true },
+        { cabMenuB_.get(), Param::cabTypeB, true },
+        { micTypeMenuB_.get(), Param::micTypeB, true },
+    } };
+}
+
+void DurovexCorvantisAudioProcessorEditor::sliderValueChanged(juce::Slider* slider)
+{
+    for (const SliderBinding& b : sliderBindings())
     {
         if (b.slider == slider)
         {
@@ -550,19 +576,17 @@ void DurovexCorvantisAudioProcessorEditor::sliderValueChanged(juce::Slider* slid
 
 void DurovexCorvantisAudioProcessorEditor::comboBoxChanged(ComboBoxCustom* box)
 {
-    // The input mode and the Param::oversampling factor are not automatable, so hosts are not told.
-    if (box == inputChannelMenu_.get())
-        processor_->setParameter(Param::inputChannel, selectedPosition(*box));
-    else if (box == oversamplingMenu_.get())
-        processor_->setParameter(Param::oversampling, selectedPosition(*box));
-    else if (box == cabTypeMenuA_.get())
-        processor_->setParameterNotifyingHost(Param::cabTypeA, selectedPosition(*box));
-    else if (box == micTypeMenuA_.get())
-        processor_->setParameterNotifyingHost(Param::micTypeA, selectedPosition(*box));
-    else if (box == cabMenuB_.get())
-        processor_->setParameterNotifyingHost(Param::cabTypeB, selectedPosition(*box));
-    else if (box == micTypeMenuB_.get())
-        processor_->setParameterNotifyingHost(Param::micTypeB, selectedPosition(*box));
+    for (const BoxBinding& b : boxBindings())
+    {
+        if (b.box == box)
+        {
+            if (b.automatable)
+                processor_->setParameterNotifyingHost(b.index, selectedPosition(*box));
+            else
+                processor_->setParameter(b.index, selectedPosition(*box));
+            return;
+        }
+    }
 }
 
 void DurovexCorvantisAudioProcessorEditor::micSliderValueChanged(TirnelMicSlider2* pad)
@@ -593,38 +617,22 @@ void DurovexCorvantisAudioProcessorEditor::buttonClicked(juce::Button* button)
 {
     const bool on = button->getToggleState();
 
-    const ButtonBinding switches[] = {
-        { onBypassButton_.get(), Param::onBypass },       { gateOnSwitch_.get(), Param::gateOn },
-        { ampOnSwitch_.get(), Param::ampOn },             { ampBrightOnSwitch_.get(), Param::ampBrightOn },
-        { cabOnButtonA_.get(), Param::cabOnA },           { micPhaseOnButtonA_.get(), Param::micPhaseOnA },
-        { cabOnButtonB_.get(), Param::cabOnB },           { micPhaseOnButtonB_.get(), Param::micPhaseOnB },
-        { autoIrResampleOnButton_.get(), Param::autoIrResampleOn }, { filterOnSwitch_.get(), Param::outputFilterOn },
-        { limiterOnButton_.get(), Param::limiterOn },
-    };
-    for (const ButtonBinding& b : switches)
+    for (const ButtonBinding& b : switchBindings())
     {
         if (b.button == button)
         {
             processor_->setParameterNotifyingHost(b.index, on ? 1.0f : 0.0f);
-            return;
+            break;
         }
     }
 
+    // What some switches change besides their parameter, and the buttons without one.
     if (button == stereoCabIrOnSwitch_.get())
-    {
-        processor_->setParameterNotifyingHost(Param::stereoCabIrOn, on ? 1.0f : 0.0f);
         processor_->raiseRefreshFlag(RefreshFlag::stereoCabChanged);
-    }
     else if (button == micAngledOnButtonA_.get())
-    {
-        processor_->setParameterNotifyingHost(Param::micAngledOnA, on ? 1.0f : 0.0f);
         setMicPadImage(micTypeMenuA_->getSelectedId(), on, true);
-    }
     else if (button == micAngledOnButtonB_.get())
-    {
-        processor_->setParameterNotifyingHost(Param::micAngledOnB, on ? 1.0f : 0.0f);
         setMicPadImage(micTypeMenuB_->getSelectedId(), on, false);
-    }
     else if (button == cabsetButton_.get())
     {
         processor_->setCabinetPanelVisible(on);
@@ -735,10 +743,8 @@ void DurovexCorvantisAudioProcessorEditor::stepImpulseResponse(bool forward)
 
 bool DurovexCorvantisAudioProcessorEditor::acceptImpulseResponsePath(const juce::String& path)
 {
-    // The impulse-response module keeps paths below this length in UTF-8 bytes too; a longer
-    // one would be refused there without a word.
-    if (path.length() >= PresetPaths::maximumPathLength
-        || path.getNumBytesAsUTF8() >= (size_t) PresetPaths::maximumPathLength)
+    // A path the impulse-response module cannot keep would be refused there without a word.
+    if (TirnelIrBrowser::isPathTooLong(path))
     {
         showMessage(EditorOptionsMenu::irPathTooLongMessage, 1);
         return false;
@@ -898,73 +904,33 @@ void DurovexCorvantisAudioProcessorEditor::refreshAllControls()
     // and is shown at the next tick instead of being cleared unseen.
     processor_->clearRefreshFlag(RefreshFlag::refreshAllControls);
 
-    setBoxFromParameter(*inputChannelMenu_, Param::inputChannel);
-    setSliderFromParameter(*inputVolumeKnob_, Param::inputVolume);
-    setButtonFromParameter(*gateOnSwitch_, Param::gateOn);
-    setSliderFromParameter(*gateThrKnob_, Param::gateThr);
-    setSliderFromParameter(*gateAttKnob_, Param::gateAtt);
-    setSliderFromParameter(*gateDecKnob_, Param::gateDec);
-    cabsetButton_->setToggleState(processor_->isCabinetPanelVisible(), juce::dontSendNotification);
-    setBoxFromParameter(*oversamplingMenu_, Param::oversampling);
-    setButtonFromParameter(*onBypassButton_, Param::onBypass);
-    setButtonFromParameter(*ampOnSwitch_, Param::ampOn);
-    setSliderFromParameter(*ampTypeSwitch_, Param::ampType);
-    setSliderFromParameter(*ampChannelSwitch_, Param::ampChannel);
-    setSliderFromParameter(*ampLowKnob_, Param::ampLow);
-    setSliderFromParameter(*ampMidKnob_, Param::ampMid);
-    setSliderFromParameter(*ampHighKnob_, Param::ampHigh);
-    setSliderFromParameter(*ampVolumeKnob_, Param::ampVolume);
-    setButtonFromParameter(*ampBrightOnSwitch_, Param::ampBrightOn);
-    setSliderFromParameter(*ampBiasKnob_, Param::ampBias);
-    setSliderFromParameter(*ampSagKnob_, Param::ampSag);
-    setButtonFromParameter(*stereoCabIrOnSwitch_, Param::stereoCabIrOn);
-
-    if (handle(RefreshFlag::stereoCabChanged))
-        setStereoMicControlsVisible(processor_->getParameter(Param::stereoCabIrOn));
-
-    setButtonFromParameter(*cabOnButtonA_, Param::cabOnA);
-    setBoxFromParameter(*cabTypeMenuA_, Param::cabTypeA);
-    if (handle(RefreshFlag::cabinetAChanged))
-        setPadAVisible(processor_->getParameter(Param::cabOnA));
-
-    setButtonFromParameter(*cabOnButtonB_, Param::cabOnB);
-    setBoxFromParameter(*cabMenuB_, Param::cabTypeB);
-    if (handle(RefreshFlag::cabinetBChanged))
-        setPadBVisible(processor_->getParameter(Param::cabOnB));
-
-    setBoxFromParameter(*micTypeMenuA_, Param::micTypeA);
-    setButtonFromParameter(*micAngledOnButtonA_, Param::micAngledOnA);
-    if (handle(RefreshFlag::micAChanged))
-        setMicPadImage(micTypeMenuA_->getSelectedId(), micAngledOnButtonA_->getToggleState(), true);
-
-    setBoxFromParameter(*micTypeMenuB_, Param::micTypeB);
-    setButtonFromParameter(*micAngledOnButtonB_, Param::micAngledOnB);
-    if (handle(RefreshFlag::micBChanged))
-        setMicPadImage(micTypeMenuB_->getSelectedId(), micAngledOnButtonB_->getToggleState(), false);
-
-    setButtonFromParameter(*micPhaseOnButtonA_, Param::micPhaseOnA);
-    setButtonFromParameter(*micPhaseOnButtonB_, Param::micPhaseOnB);
-    setSliderFromParameter(*micMixSliderAB_, Param::micMixAB);
-    setSliderFromParameter(*micVolumeSliderA_, Param::micVolumeA);
-    setSliderFromParameter(*micPanningSliderA_, Param::micPanningA);
-    setSliderFromParameter(*micVolumeSliderB_, Param::micVolumeB);
-    setSliderFromParameter(*micPanningSliderB_, Param::micPanningB);
+    for (const SliderBinding& b : sliderBindings())
+        setSliderFromParameter(*b.slider, b.index);
+    for (const ButtonBinding& b : switchBindings())
+        setButtonFromParameter(*b.button, b.index);
+    for (const BoxBinding& b : boxBindings())
+        setBoxFromParameter(*b.box, b.index);
     setPadFromParameters(*micAxisDistancePadA_, Param::micAxisA, Param::micDistanceA);
     setPadFromParameters(*micAxisDistancePadB_, Param::micAxisB, Param::micDistanceB);
+    cabsetButton_->setToggleState(processor_->isCabinetPanelVisible(), juce::dontSendNotification);
 
-    setButtonFromParameter(*filterOnSwitch_, Param::outputFilterOn);
-    setSliderFromParameter(*hpKnob_, Param::outputHighpass);
-    setSliderFromParameter(*lpKnob_, Param::outputLowpass);
-    setButtonFromParameter(*limiterOnButton_, Param::limiterOn);
-    setSliderFromParameter(*outputVolumeKnob_, Param::outputVolume);
+    // What follows reads the controls just set.
+    if (handle(RefreshFlag::stereoCabChanged))
+        setStereoMicControlsVisible(processor_->getParameter(Param::stereoCabIrOn));
+    if (handle(RefreshFlag::cabinetAChanged))
+        setPadAVisible(processor_->getParameter(Param::cabOnA));
+    if (handle(RefreshFlag::cabinetBChanged))
+        setPadBVisible(processor_->getParameter(Param::cabOnB));
+    if (handle(RefreshFlag::micAChanged))
+        setMicPadImage(micTypeMenuA_->getSelectedId(), micAngledOnButtonA_->getToggleState(), true);
+    if (handle(RefreshFlag::micBChanged))
+        setMicPadImage(micTypeMenuB_->getSelectedId(), micAngledOnButtonB_->getToggleState(), false);
 
     if (handle(RefreshFlag::activeChannelChanged))
     {
         presetABButton_->setToggleState(processor_->getActiveChannel() != 0, juce::dontSendNotification);
         presetCopyButton_->setImage(copyButtonPicture(presetABButton_->getToggleState()));
     }
-
-    setButtonFromParameter(*autoIrResampleOnButton_, Param::autoIrResampleOn);
 
     if (handle(RefreshFlag::irPathChanged))
     {
@@ -975,10 +941,7 @@ void DurovexCorvantisAudioProcessorEditor::refreshAllControls()
     }
 
     if (handle(RefreshFlag::programChanged))
-    {
-        presetMenuRefreshPending_ = true;
-        presetMenuRefreshCount_ = 0;
-    }
+        presetMenuTicksLeft_ = presetMenuTicks;
     else
     {
         // A value changed while the program stayed.
@@ -988,17 +951,11 @@ void DurovexCorvantisAudioProcessorEditor::refreshAllControls()
 
 void DurovexCorvantisAudioProcessorEditor::refreshPresetMenu()
 {
-    if (!presetMenuRefreshPending_)
+    if (presetMenuTicksLeft_ == 0)
         return;
-    // The path is applied on three ticks in a row, after a program change or construction.
-    if (presetMenuRefreshCount_ >= 3)
-    {
-        presetMenuRefreshPending_ = false;
-        return;
-    }
     presetMenu_->setCurrentPath(processor_->getCurrentPresetPath());
     presetMenu_->checkModified(processor_);
-    ++presetMenuRefreshCount_;
+    --presetMenuTicksLeft_;
 }
 
 // ---------------------------------------------------------------------------------------------

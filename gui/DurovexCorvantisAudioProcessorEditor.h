@@ -5,6 +5,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <memory>
 
 class DurovexCorvantisAudioProcessor;
@@ -63,6 +64,8 @@ public:
     void updateCabinetVisibility();
 
 private:
+    // Which parameter each control shows and sets: the listeners and the refresh read the same
+    // tables.
     struct SliderBinding
     {
         juce::Slider* slider;
@@ -73,6 +76,15 @@ private:
         juce::Button* button;
         int index;
     };
+    struct BoxBinding
+    {
+        ComboBoxCustom* box;
+        int index;
+        bool automatable;
+    };
+    std::array<SliderBinding, 20> sliderBindings() const;
+    std::array<ButtonBinding, 14> switchBindings() const;
+    std::array<BoxBinding, 6> boxBindings() const;
 
     // A toggle with index -1 takes its state from elsewhere (its owner sets it first).
     void setUpKnob(TirnelKnob& knob, const juce::Image& picture, int frames, double doubleClickValue, int index);
@@ -111,8 +123,10 @@ private:
 
     juce::LookAndFeel_V3 lookAndFeel_;
     juce::Image backgroundImage_;
-    bool presetMenuRefreshPending_ = true;
-    int presetMenuRefreshCount_ = 0;
+    // The preset path is applied on this many ticks in a row, after a program change or
+    // construction.
+    static constexpr int presetMenuTicks = 3;
+    int presetMenuTicksLeft_ = presetMenuTicks;
 
     std::unique_ptr<juce::ImageComponent> inputContainer_;
     std::unique_ptr<ComboBoxCustom> inputChannelMenu_;

@@ -1,5 +1,6 @@
 #include "MicPadGeometry.h"
 
+#include "DialogPictures.h"
 #include "MicPadPlacement.h"
 #include "Pictures.h"
 #include "TirnelMicSlider2.h"
@@ -31,12 +32,7 @@ std::optional<MicPadGeometry> MicPadGeometry::find(bool padA, int micType, bool 
 
 juce::Image MicPadGeometry::picture() const
 {
-    const PictureData data = micPadPictureData(padA, micType, angled);
-
-    if (data.data == nullptr || data.size == 0)
-        return {};
-
-    return juce::ImageCache::getFromMemory(data.data, (int) data.size);
+    return DialogPictures::loadCached(micPadPictureData(padA, micType, angled));
 }
 
 void MicPadGeometry::applyTo(TirnelMicSlider2& pad) const

@@ -8,23 +8,16 @@ Tirnel2StateButton::Tirnel2StateButton(const juce::String& name)
 
 void Tirnel2StateButton::setImage(juce::Image strip)
 {
-    strip_ = std::move(strip);
-
-    if (strip_.isValid())
-    {
-        frameHeight_ = strip_.getHeight() / 2;
-        frameWidth_ = strip_.getWidth();
-    }
-
+    strip_.set(std::move(strip), 2);
     repaint();
 }
 
 void Tirnel2StateButton::paintButton(juce::Graphics& g, bool, bool isButtonDown)
 {
-    if (!strip_.isValid())
+    if (strip_.isEmpty())
         return;
 
     const bool on = getClickingTogglesState() ? getToggleState() : isButtonDown;
     const int frame = on ? 1 : 0;
-    g.drawImage(strip_, 0, 0, getWidth(), getHeight(), 0, frame * frameHeight_, frameWidth_, frameHeight_);
+    strip_.draw(g, frame, 0, 0, getWidth(), getHeight());
 }

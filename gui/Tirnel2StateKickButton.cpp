@@ -8,22 +8,15 @@ Tirnel2StateKickButton::Tirnel2StateKickButton(const juce::String& name)
 
 void Tirnel2StateKickButton::setImage(juce::Image strip)
 {
-    strip_ = std::move(strip);
-
-    if (strip_.isValid())
-    {
-        frameHeight_ = strip_.getHeight() / 2;
-        frameWidth_ = strip_.getWidth();
-    }
-
+    strip_.set(std::move(strip), 2);
     repaint();
 }
 
 void Tirnel2StateKickButton::paintButton(juce::Graphics& g, bool, bool isButtonDown)
 {
-    if (!strip_.isValid())
+    if (strip_.isEmpty())
         return;
 
     const int frame = isButtonDown ? 1 : 0;
-    g.drawImage(strip_, 0, 0, getWidth(), getHeight(), 0, frame * frameHeight_, frameWidth_, frameHeight_);
+    strip_.draw(g, frame, 0, 0, getWidth(), getHeight());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Filmstrip.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // A momentary push button drawn from a two-frame strip (released above pressed). Without a
@@ -16,9 +18,7 @@ protected:
     void paintButton(juce::Graphics& g, bool isMouseOverButton, bool isButtonDown) override;
 
 private:
-    juce::Image strip_;
-    int frameWidth_ = 0;
-    int frameHeight_ = 0;
+    Filmstrip strip_;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(Tirnel2StateKickButton)
 };

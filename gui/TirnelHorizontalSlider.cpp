@@ -12,22 +12,16 @@ TirnelHorizontalSlider::TirnelHorizontalSlider(const juce::String& name)
 
 void TirnelHorizontalSlider::setImage(juce::Image handle)
 {
-    handleImage_ = std::move(handle);
-
-    if (handleImage_.isValid())
-    {
-        handleHeight_ = handleImage_.getHeight();
-        handleWidth_ = handleImage_.getWidth();
-    }
-
+    handle_.set(std::move(handle), 1);
     repaint();
 }
 
 void TirnelHorizontalSlider::paint(juce::Graphics& g)
 {
-    if (!handleImage_.isValid())
+    if (handle_.isEmpty())
         return;
 
-    const int x = (int) std::ceil((double) (getWidth() - handleImage_.getWidth()) * getValue());
-    g.drawImage(handleImage_, x, 0, handleWidth_, handleHeight_, 0, 0, handleWidth_, handleHeight_);
+    const int width = handle_.getFrameWidth();
+    const int x = (int) std::ceil((double) (getWidth() - width) * getValue());
+    handle_.draw(g, 0, x, 0, width, handle_.getFrameHeight());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Filmstrip.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // A horizontal slider shown only as a handle picture that moves from the left edge (value 0) to
@@ -15,9 +17,7 @@ public:
     void paint(juce::Graphics& g) override;
 
 private:
-    juce::Image handleImage_;
-    int handleHeight_ = 0;
-    int handleWidth_ = 0;
+    Filmstrip handle_;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TirnelHorizontalSlider)
 };

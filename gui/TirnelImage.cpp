@@ -1,7 +1,5 @@
 #include "TirnelImage.h"
 
-#include "FilmstripFrame.h"
-
 #include <cmath>
 
 TirnelImage::TirnelImage(const juce::String& name)
@@ -11,19 +9,7 @@ TirnelImage::TirnelImage(const juce::String& name)
 
 void TirnelImage::setImage(juce::Image strip, int frames)
 {
-    image_ = std::move(strip);
-
-    if (image_.isValid())
-    {
-        numFrames_ = frames;
-        frameHeight_ = image_.getHeight() / frames;
-        frameWidth_ = image_.getWidth();
-    }
-    else
-    {
-        numFrames_ = 0;
-    }
-
+    strip_.set(std::move(strip), frames);
     repaint();
 }
 
@@ -32,7 +18,7 @@ void TirnelImage::setFrameFromValue(float value)
     // A frame beyond the strip draws nothing; limiting wild readings (huge levels; NaN reads as silence) to just
     // beyond it keeps that while the frame arithmetic stays within int.
     const double proportion = std::isnan(value) ? 0.0 : juce::jlimit(-1.0, 2.0, (double) value);
-    const int frame = filmstripFrame(proportion, numFrames_);
+    const int frame = strip_.frameFor(proportion);
 
     if (frame != currentFrame_)
     {
@@ -43,8 +29,6 @@ void TirnelImage::setFrameFromValue(float value)
 
 void TirnelImage::paint(juce::Graphics& g)
 {
-    if (numFrames_ == 0)
-        return;
-
-    g.drawImage(image_, 0, 0, getWidth(), getHeight(), 0, currentFrame_ * frameHeight_, frameWidth_, frameHeight_);
+    if (!strip_.isEmpty())
+        strip_.draw(g, currentFrame_, 0, 0, getWidth(), getHeight());
 }

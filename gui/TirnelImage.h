@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Filmstrip.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // A display-only filmstrip (meters, indicators): the owner feeds it values, and it repaints only
@@ -16,11 +18,8 @@ public:
     void paint(juce::Graphics& g) override;
 
 private:
-    juce::Image image_;
-    int numFrames_ = 0;
+    Filmstrip strip_;
     int currentFrame_ = 0;
-    int frameWidth_ = 0;
-    int frameHeight_ = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TirnelImage)
 };

@@ -2,6 +2,7 @@
 
 #include "DialogPictures.h"
 #include "DurovexCorvantisAudioProcessor.h"
+#include "EditorOptionsMenu.h"
 #include "PresetPaths.h"
 #include "TirnelIrMenu.h"
 
@@ -14,7 +15,7 @@ TirnelIrBrowser::TirnelIrBrowser(const juce::String& name, const juce::String& t
 {
     alert_ = std::make_unique<TirnelAlertComponent>("alert_");
     alert_->setBounds(62, 130, DialogPictures::dialogWidth, DialogPictures::dialogHeight);
-    alert_->setMessage("Unrecognised *.wav format. Please use another file.");
+    alert_->setMessage(EditorOptionsMenu::unrecognisedWavMessage);
     addChildComponent(*alert_);
 }
 
@@ -41,6 +42,14 @@ void TirnelIrBrowser::okClicked()
 
 void TirnelIrBrowser::cancelClicked() { hide(); }
 
+// The loader keeps the path in a fixed buffer of that many bytes, so a path of fewer characters
+// but more bytes would be accepted here and then never load.
+bool TirnelIrBrowser::isPathTooLong(const juce::String& path)
+{
+    return path.length() >= PresetPaths::maximumPathLength
+           || path.getNumBytesAsUTF8() >= static_cast<size_t>(PresetPaths::maximumPathLength);
+}
+
 bool TirnelIrBrowser::checkWavFile(const juce::String& path)
 {
     return wavReader_.readHeader(path.toRawUTF8());
@@ -53,10 +62,7 @@ void TirnelIrBrowser::loadSelectedFile()
     const juce::File file = browserComponent_->getSelectedFile(0);
     const juce::String path = file.getFullPathName();
 
-    // The loader keeps the path in a fixed buffer of that many bytes, so a path of fewer
-    // characters but more bytes would be accepted here and then never load.
-    if (path.length() >= PresetPaths::maximumPathLength
-        || path.getNumBytesAsUTF8() >= static_cast<size_t>(PresetPaths::maximumPathLength))
+    if (isPathTooLong(path))
     {
         alert_->setMessage("The Impulse Response file path is too long, it won't be loaded.");
         alert_->show(1, 1);
@@ -68,7 +74,7 @@ void TirnelIrBrowser::loadSelectedFile()
         return;
     if (!checkWavFile(path))
     {
-        alert_->setMessage("Unrecognised *.wav format. Please use another file.");
+        alert_->setMessage(EditorOptionsMenu::unrecognisedWavMessage);
         alert_->show(1, 1);
         return;
     }

@@ -24,6 +24,8 @@ public:
     void okClicked() override;
     void cancelClicked() override;
 
+    // Longer than the impulse-response loader keeps, in characters or in UTF-8 bytes.
+    static bool isPathTooLong(const juce::String& path);
     bool checkWavFile(const juce::String& path);
     void loadSelectedFile();
 

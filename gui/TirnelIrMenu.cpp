@@ -12,7 +12,6 @@ TirnelIrMenu::TirnelIrMenu(const juce::String& menuName)
 {
     includeSubfolders_ = false;
     rootFolder_ = juce::File();
-    currentPath_.clear();
 }
 
 void TirnelIrMenu::setIrFile(const juce::String& fullPath)

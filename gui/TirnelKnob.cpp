@@ -1,6 +1,5 @@
 #include "TirnelKnob.h"
 
-#include "FilmstripFrame.h"
 
 TirnelKnob::TirnelKnob(const juce::String& name)
     : juce::Slider(name)
@@ -12,28 +11,15 @@ TirnelKnob::TirnelKnob(const juce::String& name)
 
 void TirnelKnob::setFilmstrip(juce::Image strip, int frames)
 {
-    filmstrip_ = std::move(strip);
-
-    if (filmstrip_.isValid())
-    {
-        numFrames_ = frames;
-        frameHeight_ = filmstrip_.getHeight() / frames;
-        frameWidth_ = filmstrip_.getWidth();
-    }
-    else
-    {
-        numFrames_ = 0;
-    }
-
+    filmstrip_.set(std::move(strip), frames);
     repaint();
 }
 
 void TirnelKnob::paint(juce::Graphics& g)
 {
-    if (numFrames_ == 0)
+    if (filmstrip_.isEmpty())
         return;
 
     const double p = (getValue() - getMinimum()) / (getMaximum() - getMinimum());
-    const int frame = filmstripFrame(p, numFrames_);
-    g.drawImage(filmstrip_, 0, 0, getWidth(), getHeight(), 0, frame * frameHeight_, frameWidth_, frameHeight_);
+    filmstrip_.draw(g, filmstrip_.frameFor(p), 0, 0, getWidth(), getHeight());
 }

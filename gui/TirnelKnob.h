@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Filmstrip.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // A rotary knob drawn from a filmstrip: the value picks one of the strip's equal frames, which is
@@ -15,10 +17,7 @@ public:
     void paint(juce::Graphics& g) override;
 
 private:
-    juce::Image filmstrip_;
-    int numFrames_ = 0;
-    int frameWidth_ = 0;
-    int frameHeight_ = 0;
+    Filmstrip filmstrip_;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TirnelKnob)
 };

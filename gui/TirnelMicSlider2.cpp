@@ -50,19 +50,7 @@ void TirnelMicSlider2::setMirroring(bool mirrorX, bool mirrorY)
 
 void TirnelMicSlider2::setImage(juce::Image picture)
 {
-    image_ = std::move(picture);
-
-    if (image_.isValid())
-    {
-        numFrames_ = padFrames;
-        frameHeight_ = image_.getHeight() / padFrames;
-        frameWidth_ = image_.getWidth();
-    }
-    else
-    {
-        numFrames_ = 0;
-    }
-
+    strip_.set(std::move(picture), padFrames);
     repaint();
 }
 
@@ -191,7 +179,7 @@ void TirnelMicSlider2::mouseDoubleClick(const juce::MouseEvent& event)
 
 void TirnelMicSlider2::paint(juce::Graphics& g)
 {
-    if (numFrames_ == 0)
+    if (strip_.isEmpty())
         return;
 
     // The hit area follows the picture here, so a press always finds the microphone where it
@@ -200,9 +188,10 @@ void TirnelMicSlider2::paint(juce::Graphics& g)
     handleY_ = originY_ + travelPixels(travelY_, posY_);
 
     // The distance picks the frame: the picture itself moves only sideways.
-    const int frame = travelPixels(numFrames_ - 1, posY_);
-    const int x = mirrorX_ ? handleX_ + hitWidth_ - frameWidth_ : handleX_;
-    g.drawImage(image_, x, originY_, frameWidth_, frameHeight_, 0, frame * frameHeight_, frameWidth_, frameHeight_);
+    const int frame = travelPixels(strip_.getNumFrames() - 1, posY_);
+    const int width = strip_.getFrameWidth();
+    const int x = mirrorX_ ? handleX_ + hitWidth_ - width : handleX_;
+    strip_.draw(g, frame, x, originY_, width, strip_.getFrameHeight());
 }
 
 void TirnelMicSlider2::handleAsyncUpdate()

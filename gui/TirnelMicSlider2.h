@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Filmstrip.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // The microphone pad: the user drags the microphone picture sideways (its place across the
@@ -51,10 +53,7 @@ private:
 
     bool mirrorX_ = false;
     bool mirrorY_ = false;
-    juce::Image image_;
-    int numFrames_ = 0;
-    int frameWidth_ = 0;
-    int frameHeight_ = 0;
+    Filmstrip strip_;
     float defaultValueX_ = 0.5f;
     float defaultValueY_ = 0.0f;
     float posX_ = 0.0f;

@@ -57,11 +57,18 @@ void TirnelOptionMenuTree::setWildcard(const juce::String& pattern)
 
 void TirnelOptionMenuTree::setCurrentPath(const juce::String& relativePath)
 {
+    showCurrentPath(relativePath);
+}
+
+bool TirnelOptionMenuTree::showCurrentPath(const juce::String& relativePath)
+{
     currentPath_ = relativePath.replaceCharacter('/', '\\');
-    if (rebuild())
+    const bool found = rebuild();
+    if (found)
         setText(itemNames_[selectedIndex_ - 1], juce::dontSendNotification);
     else
         setText(nameWithoutExtension(currentPath_), juce::dontSendNotification);
+    return found;
 }
 
 void TirnelOptionMenuTree::selectItem(int itemId)

@@ -54,6 +54,8 @@ public:
     juce::File getRootFolder() const { return rootFolder_; }
 
 protected:
+    // What setCurrentPath does; true when the file is in the tree.
+    bool showCurrentPath(const juce::String& relativePath);
     // Shows the root menu modally at the label and returns the chosen id (0: dismissed).
     virtual int showRootMenu(juce::PopupMenu& rootMenu);
     // The relative path (stored form) of item id.

@@ -1,8 +1,6 @@
 #include "TirnelOutputFilterLpKnob.h"
 
-#include "SkewBase81.h"
-
-#include <cmath>
+#include "FilterKnobText.h"
 
 namespace
 {
@@ -18,20 +16,10 @@ TirnelOutputFilterLpKnob::TirnelOutputFilterLpKnob(const juce::String& name)
 
 double TirnelOutputFilterLpKnob::getValueFromText(const juce::String& text)
 {
-    const double hz = juce::Slider::getValueFromText(text);
-    const double skewed = 80.0 * (hz - lowestHz) / spanHz + 1.0;
-
-    // Far below the bottom of the range the law has no inverse; such a text means the bottom.
-    if (!(skewed > 0.0))
-        return 0.0;
-
-    return std::log(skewed) / std::log(81.0);
+    return FilterKnobText::valueFromHz(juce::Slider::getValueFromText(text), lowestHz, spanHz);
 }
 
 juce::String TirnelOutputFilterLpKnob::getTextFromValue(double value)
 {
-    // The filter's own law in its own single precision, so the readout is the very frequency
-    // the filter runs at.
-    const float hz = (float) lowestHz + (float) spanHz * skewBase81((float) value);
-    return juce::String((double) hz, 2) + " Hz";
+    return FilterKnobText::hzText(value, lowestHz, spanHz);
 }

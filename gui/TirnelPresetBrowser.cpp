@@ -2,6 +2,7 @@
 
 #include "DialogPictures.h"
 #include "DurovexCorvantisAudioProcessor.h"
+#include "EditorOptionsMenu.h"
 #include "PresetPaths.h"
 #include "TirnelPresetMenu.h"
 
@@ -83,7 +84,7 @@ void TirnelPresetBrowser::savePreset()
         overwriteComponent_->setBounds(62, 130, DialogPictures::dialogWidth, DialogPictures::dialogHeight);
         overwriteComponent_->presetPath_ = chosen;
         const juce::String relative = chosen.getLastCharacters(chosen.length() - folder.getFullPathName().length() - 1);
-        overwriteComponent_->setMessage("Are you sure you want to overwrite this preset?\n\n\"" + relative + "\"");
+        overwriteComponent_->setMessage(EditorOptionsMenu::overwriteQuestion(relative));
         overwriteComponent_->show(2, 1);
         return;
     }

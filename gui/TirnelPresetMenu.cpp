@@ -12,18 +12,10 @@ TirnelPresetMenu::~TirnelPresetMenu() = default;
 
 void TirnelPresetMenu::setCurrentPath(const juce::String& relativePath)
 {
-    currentPath_ = relativePath.replaceCharacter('/', '\\');
-    if (rebuild())
-    {
-        setText(itemNames_[selectedIndex_ - 1], juce::dontSendNotification);
-        modified_ = false;
-    }
-    else
-    {
-        // A preset whose file is not in the tree cannot be what the processor holds.
-        setText(nameWithoutExtension(currentPath_) + "*", juce::dontSendNotification);
-        modified_ = true;
-    }
+    // A preset whose file is not in the tree cannot be what the processor holds.
+    modified_ = !showCurrentPath(relativePath);
+    if (modified_)
+        setText(getText() + "*", juce::dontSendNotification);
 }
 
 void TirnelPresetMenu::selectItem(int itemId)

@@ -1,7 +1,5 @@
 #include "TirnelVerticalSwitch2.h"
 
-#include "FilmstripFrame.h"
-
 #include <cmath>
 
 TirnelVerticalSwitch2::TirnelVerticalSwitch2(const juce::String& name)
@@ -13,20 +11,9 @@ TirnelVerticalSwitch2::TirnelVerticalSwitch2(const juce::String& name)
 
 void TirnelVerticalSwitch2::setFilmstrip(juce::Image strip, int positions)
 {
-    filmstrip_ = std::move(strip);
-
-    if (filmstrip_.isValid())
-    {
+    if (strip.isValid())
         setRange(0.0, 1.0, 1.0 / (double) (positions - 1));
-        numFrames_ = positions;
-        frameHeight_ = filmstrip_.getHeight() / positions;
-        frameWidth_ = filmstrip_.getWidth();
-    }
-    else
-    {
-        numFrames_ = 0;
-    }
-
+    filmstrip_.set(std::move(strip), positions);
     repaint();
 }
 
@@ -37,12 +24,11 @@ void TirnelVerticalSwitch2::setDefaultStepLength()
 
 void TirnelVerticalSwitch2::paint(juce::Graphics& g)
 {
-    if (numFrames_ == 0)
+    if (filmstrip_.isEmpty())
         return;
 
     const double p = (getValue() - getMinimum()) / (getMaximum() - getMinimum());
-    const int frame = filmstripFrame(p, numFrames_);
-    g.drawImage(filmstrip_, 0, 0, frameWidth_, frameHeight_, 0, frame * frameHeight_, frameWidth_, frameHeight_);
+    filmstrip_.draw(g, filmstrip_.frameFor(p), 0, 0, filmstrip_.getFrameWidth(), filmstrip_.getFrameHeight());
 }
 
 // The slider maps the mouse to 0 at the bottom and 1 at the top; the switch turns that upside

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Filmstrip.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // A lever switch with a few positions, one picture frame each, drawn at the frame's own size.
@@ -22,10 +24,7 @@ public:
 private:
     double travelScale() const;
 
-    juce::Image filmstrip_;
-    int numFrames_ = 0;
-    int frameWidth_ = 0;
-    int frameHeight_ = 0;
+    Filmstrip filmstrip_;
     double stepLength_ = 1.0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TirnelVerticalSwitch2)
