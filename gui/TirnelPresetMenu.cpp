@@ -76,12 +76,16 @@ void TirnelPresetMenu::savePresetFile(DurovexCorvantisAudioProcessor* processor,
     // Writing replaces the target by a renamed temporary file, which would take the place of
     // an empty folder of that name.
     auto xml = file.isDirectory() ? nullptr : processor->createStateXml(true);
+    bool written = false;
     if (xml != nullptr)
     {
-        file.create();
+        file.getParentDirectory().createDirectory();
         juce::XmlElement::TextFormat format;
         format.customEncoding = "UTF-8";
-        xml->writeTo(file, format);
+        written = xml->writeTo(file, format);
     }
     setCurrentPath(relativePath);
+    // A preset that could not be written must not look saved.
+    if (!written)
+        markModified();
 }

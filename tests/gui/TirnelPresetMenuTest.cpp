@@ -226,3 +226,32 @@ TEST_F(PresetMenuTest, SaveOntoAFolderKeepsTheFolder)
     EXPECT_TRUE(empty.isDirectory());
     EXPECT_EQ(menu.getText(), "Empty*");
 }
+
+TEST_F(PresetMenuTest, APresetThatCouldNotBeWrittenIsNotShownAsSaved)
+{
+    // The name fits the file system, but the temporary file the write goes through does not,
+    // so the write fails and the file keeps what it held.
+    const juce::String name = juce::String::repeatedString("n", 240) + ".dwrp";
+    const juce::File file = folder.root().getChildFile(name);
+    processor.setParameter(ampVolumeIndex, 0.1f);
+    {
+        // Written in place: writing through a temporary file fails for this name.
+        juce::FileOutputStream out(file);
+        ASSERT_TRUE(out.openedOk());
+        out.writeText(processor.createStateXml(true)->toString(), false, false, nullptr);
+    }
+    processor.setParameter(ampVolumeIndex, 0.6f);
+    menu.savePresetFile(&processor, name);
+
+    DurovexCorvantisAudioProcessor reader;
+    ASSERT_EQ(menu.loadPresetFile(&reader, name), DurovexCorvantisAudioProcessor::presetLoaded);
+    ASSERT_NEAR(reader.getParameter(ampVolumeIndex), 0.1f, 1e-4f);
+    EXPECT_TRUE(menu.isModified());
+    EXPECT_TRUE(menu.getText().endsWithChar('*'));
+
+    // A new preset that could not be written leaves no empty file behind.
+    const juce::String fresh = juce::String::repeatedString("f", 240) + ".dwrp";
+    menu.savePresetFile(&processor, fresh);
+    EXPECT_FALSE(folder.root().getChildFile(fresh).exists());
+    EXPECT_TRUE(menu.isModified());
+}
