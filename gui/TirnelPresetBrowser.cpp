@@ -36,6 +36,21 @@ juce::File TirnelPresetBrowser::presetFolder() const
     return processor_ != nullptr ? processor_->getPresetFolder() : PresetPaths::presetFolder();
 }
 
+void TirnelPresetBrowser::show()
+{
+    if (browserComponent_ == nullptr)
+        return;
+    const juce::File folder = presetFolder();
+    if (!folder.isDirectory())
+        folder.createDirectory();
+    // Built before the folder existed, the browser lists its parent; and a panel left outside
+    // would open where nothing can be saved.
+    const juce::File listed = browserComponent_->getRoot();
+    if (!listed.isDirectory() || !isWithin(listed, folder))
+        browserComponent_->setRoot(folder);
+    TirnelFileBrowser::show();
+}
+
 void TirnelPresetBrowser::okClicked()
 {
     if (mode_ != saveMode)

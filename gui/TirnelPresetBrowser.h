@@ -19,6 +19,9 @@ public:
                         DurovexCorvantisAudioProcessor* processor, TirnelPresetMenu* menu);
     ~TirnelPresetBrowser() override;
 
+    // Opens at the preset folder, made first when it is missing (a first start), unless the
+    // panel was left in one of its sub-folders.
+    void show() override;
     void okClicked() override;
     void cancelClicked() override;
     void timerCallback() override;

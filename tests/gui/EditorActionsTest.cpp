@@ -8,6 +8,7 @@
 #include "TirnelIrMenu.h"
 #include "TirnelMicSlider2.h"
 #include "TirnelOverwriteComponent.h"
+#include "TirnelPresetBrowser.h"
 #include "TirnelPresetMenu.h"
 
 #include <atomic>
@@ -454,6 +455,24 @@ TEST_F(EditorFixture, SavePresetAsCreatesTheMissingPresetFolderAndOpensTheSaveBr
     editor->performOptionsMenuItem(EditorOptionsMenu::savePresetAs);
     EXPECT_TRUE(presets.root().isDirectory());
     EXPECT_TRUE(control<juce::Component>("savePresetBrowser_").isVisible());
+}
+
+TEST_F(EditorFixture, OnAFirstStartBothSaveItemsOpenThePanelAtTheNewPresetFolder)
+{
+    // A documents folder without any Tirnel folder in it.
+    const juce::File presetFolder = presets.root().getChildFile("Tirnel/Presets/DurovexCorvantis");
+    processor.setPresetFolder(presetFolder);
+    openEditor();
+    auto& panel = control<TirnelPresetBrowser>("savePresetBrowser_");
+    for (int item : { EditorOptionsMenu::savePreset, EditorOptionsMenu::savePresetAs })
+    {
+        presets.root().getChildFile("Tirnel").deleteRecursively();
+        editor->performOptionsMenuItem(item);
+        EXPECT_TRUE(panel.isVisible()) << item;
+        EXPECT_TRUE(presetFolder.isDirectory()) << item;
+        EXPECT_EQ(panel.getBrowserComponent()->getRoot(), presetFolder) << item;
+        panel.hide();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

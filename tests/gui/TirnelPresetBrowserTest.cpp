@@ -228,3 +228,58 @@ TEST_F(PresetBrowserFixture, WithoutProcessorOrMenuNothingIsSaved)
     EXPECT_FALSE(presetFolder.getChildFile("MyTone.dwrp").exists());
     bare.hide();
 }
+
+TEST(TirnelPresetBrowserFirstStart, OpensAtThePresetFolderMadeInADocumentsFolderWithoutTirnel)
+{
+    TemporaryFolder documents;
+    const juce::File presetFolder = documents.get().getChildFile("Tirnel/Presets/DurovexCorvantis");
+    DurovexCorvantisAudioProcessor processor;
+    processor.setPresetFolder(presetFolder);
+    TirnelPresetMenu menu { "presetMenu_" };
+    menu.setRootFolder(presetFolder.getFullPathName());
+    menu.setWildcard("*.dwrp");
+    DesktopHost host;
+    TirnelPresetBrowser panel { "savePresetBrowser_", "Save", presetFolder, "*.dwrp", &processor, &menu };
+    host.addChildComponent(panel);
+    panel.setParentModal(false);
+
+    panel.show();
+    EXPECT_TRUE(presetFolder.isDirectory());
+    EXPECT_EQ(panel.getBrowserComponent()->getRoot(), presetFolder);
+    EXPECT_TRUE(findChild<juce::Button>(panel, "New Folder")->isEnabled());
+
+    panel.getBrowserComponent()->setFileName("First");
+    panel.timerCallback();
+    ASSERT_TRUE(findChild<juce::Button>(panel, "OK")->isEnabled());
+    postClick(*findChild<juce::Button>(panel, "OK"));
+    EXPECT_TRUE(presetFolder.getChildFile("First.dwrp").existsAsFile());
+    EXPECT_EQ(processor.getCurrentPresetPath(), "First.dwrp");
+    EXPECT_FALSE(panel.isVisible());
+}
+
+TEST_F(PresetBrowserFixture, ReopensInTheSubFolderItWasLeftInButNeverOutsideOrInAFolderGone)
+{
+    const juce::File sub = presetFolder.getChildFile("Sub");
+    const juce::File gone = presetFolder.getChildFile("Gone");
+    const struct
+    {
+        juce::File leftIn;
+        juce::File reopensIn;
+    } cases[] = {
+        { sub, sub },
+        { presets, presetFolder },
+        { folder.get(), presetFolder },
+        { gone, presetFolder },
+    };
+    for (const auto& c : cases)
+    {
+        c.leftIn.createDirectory();
+        panel.show();
+        browser().setRoot(c.leftIn);
+        panel.cancelClicked();
+        gone.deleteRecursively();
+        panel.show();
+        EXPECT_EQ(browser().getRoot(), c.reopensIn) << c.leftIn.getFullPathName();
+        panel.hide();
+    }
+}
