@@ -733,12 +733,26 @@ void DurovexCorvantisAudioProcessorEditor::stepImpulseResponse(bool forward)
 {
     if (irMenu_->getCurrentFile().isEmpty())
         return;
+    // One file that cannot be loaded must not bar the way through the folder.
+    if (irStepRefused_.isNotEmpty() && irMenu_->getCurrentFile() == irStepShownAfterRefusal_)
+        irMenu_->setIrFile(irStepRefused_);
+    irStepRefused_.clear();
     if (forward)
         irMenu_->selectNext();
     else
         irMenu_->selectPrevious();
-    // A refused file stays shown while the processor keeps its impulse response.
-    acceptImpulseResponsePath(irMenu_->getCurrentFile());
+    const juce::String path = irMenu_->getCurrentFile();
+    if (!acceptImpulseResponsePath(path))
+    {
+        showPlayingImpulseResponse();
+        irStepRefused_ = path;
+        irStepShownAfterRefusal_ = irMenu_->getCurrentFile();
+    }
+}
+
+void DurovexCorvantisAudioProcessorEditor::showPlayingImpulseResponse()
+{
+    irMenu_->setIrFile(processor_->getTextParameter(0));
 }
 
 bool DurovexCorvantisAudioProcessorEditor::acceptImpulseResponsePath(const juce::String& path)
@@ -787,8 +801,8 @@ void DurovexCorvantisAudioProcessorEditor::labelTextChanged(juce::Label* label)
 {
     if (label == presetMenu_.get())
         loadChosenPreset();
-    else if (label == irMenu_.get())
-        acceptImpulseResponsePath(irMenu_->getCurrentFile());
+    else if (label == irMenu_.get() && !acceptImpulseResponsePath(irMenu_->getCurrentFile()))
+        showPlayingImpulseResponse();
 }
 
 void DurovexCorvantisAudioProcessorEditor::loadChosenPreset()

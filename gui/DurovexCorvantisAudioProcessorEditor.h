@@ -112,6 +112,8 @@ private:
     void unloadImpulseResponse();
     void stepImpulseResponse(bool forward);
     bool acceptImpulseResponsePath(const juce::String& path);
+    // Puts irMenu_ back on the impulse response the processor plays, after a refused choice.
+    void showPlayingImpulseResponse();
     void loadChosenPreset();
     void showOptionsMenu();
     void savePreset();
@@ -211,6 +213,10 @@ private:
     std::unique_ptr<TirnelAlertComponent> alert_;
 
     bool irPathSetByEditor_ = false;
+    // The file a step refused, and the file irMenu_ was put back on: the next step goes on from
+    // the refused one while the menu still shows that same file.
+    juce::String irStepRefused_;
+    juce::String irStepShownAfterRefusal_;
     juce::TooltipWindow tooltipWindow_;
     DurovexCorvantisAudioProcessor* processor_;
 

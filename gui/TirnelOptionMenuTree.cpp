@@ -199,13 +199,16 @@ void TirnelOptionMenuTree::choosePopupItem(int itemId)
     const juce::String name = itemNames_[itemId - 1];
     if (currentPath_ != lastChosenPath_)
     {
+        const juce::String chosenPath = currentPath_;
         // The listeners may delete this menu.
         juce::Component::BailOutChecker checker(this);
         callChangeListeners();
         if (checker.shouldBailOut())
             return;
-        lastChosenPath_ = currentPath_;
-        setText(name, juce::dontSendNotification);
+        lastChosenPath_ = chosenPath;
+        // A listener that refused the file has put the menu back on the one in use.
+        if (currentPath_ == chosenPath)
+            setText(name, juce::dontSendNotification);
     }
     else
     {

@@ -631,10 +631,111 @@ TEST_F(EditorFixture, NextImpulseResponseLoadsTheFollowingFileOfTheFolderAndARef
 
     click("irIncButton_");
 
-    // Whichever order the folder lists them in, the other file is the broken one.
-    EXPECT_EQ(menu.getCurrentFile(), b.getFullPathName());
+    // Whichever order the folder lists them in, the other file is the broken one; the menu goes
+    // back to the one that plays.
     EXPECT_EQ(processor.getTextParameter(0), a.getFullPathName());
     EXPECT_TRUE(control<juce::Component>("alert_").isVisible());
+    EXPECT_EQ(menu.getCurrentFile(), a.getFullPathName());
+    EXPECT_EQ(menu.getText(), juce::String("a"));
+}
+
+namespace
+{
+// A file refused by the editor, next to a.wav, a good one: its header is broken, or its path is
+// too long for the loader.
+struct RefusedIrCase
+{
+    const char* name;
+    bool validHeader;
+    bool viaPopup; // else by the next button
+    bool goodOneLoaded;
+};
+
+std::ostream& operator<<(std::ostream& os, const RefusedIrCase& c)
+{
+    return os << c.name << (c.viaPopup ? " popup" : " next") << (c.goodOneLoaded ? " after a" : " alone");
+}
+
+const RefusedIrCase refusedIrCases[] = {
+    { "b.wav", false, false, true },
+    { "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbb.wav", true, false, true },
+    { "b.wav", false, true, true },
+    { "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbb.wav", true, true, true },
+    { "b.wav", false, true, false },
+    { "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbb.wav", true, true, false },
+};
+}
+
+class EditorRefusedIr : public EditorFixture, public ::testing::WithParamInterface<RefusedIrCase>
+{
+};
+
+TEST_P(EditorRefusedIr, TheMenuNamesTheImpulseResponseThatPlaysNotTheRefusedOne)
+{
+    const RefusedIrCase c = GetParam();
+    // A folder whose path leaves room for a.wav but not for the long name.
+    const juce::File folder = fileWithPathLength(presets.root(), 240, 'd').getParentDirectory();
+    const juce::File a = folder.getChildFile("a.wav");
+    const juce::File refused = folder.getChildFile(c.name);
+    writeWav(a, true);
+    writeWav(refused, c.validHeader);
+    if (c.goodOneLoaded)
+        processor.setTextParameter(0, a.getFullPathName());
+    openEditor();
+    editor->timerCallback();
+    auto& menu = control<TirnelIrMenu>("irMenu_");
+
+    if (!c.viaPopup)
+        click("irIncButton_");
+    else if (c.goodOneLoaded)
+    {
+        int refusedId = 0;
+        for (int id = 1; id <= menu.getNumItems(); ++id)
+            if (menu.getItemPath(id) == refused.getFullPathName())
+                refusedId = id;
+        ASSERT_NE(refusedId, 0);
+        menu.choosePopupItem(refusedId);
+    }
+    else
+    {
+        // Nothing plays: the file reaches the menu as the browser or a host would put it there.
+        menu.setIrFile(refused.getFullPathName());
+        editor->labelTextChanged(&menu);
+    }
+
+    EXPECT_TRUE(control<juce::Component>("alert_").isVisible());
+    EXPECT_EQ(processor.getTextParameter(0), c.goodOneLoaded ? a.getFullPathName() : juce::String());
+    EXPECT_EQ(menu.getCurrentFile(), c.goodOneLoaded ? a.getFullPathName() : juce::String());
+    EXPECT_EQ(menu.getText(), c.goodOneLoaded ? juce::String("a") : juce::String(TirnelIrMenu::prompt));
+}
+
+INSTANTIATE_TEST_SUITE_P(HeadersAndLengths, EditorRefusedIr, ::testing::ValuesIn(refusedIrCases));
+
+TEST_F(EditorFixture, AStepRefusedByOneFileGoesOnFromItAtTheNextStep)
+{
+    const juce::File folder = presets.root().getChildFile("irs");
+    for (const char* name : { "a.wav", "b.wav", "c.wav" })
+        writeWav(folder.getChildFile(name), true);
+    processor.setTextParameter(0, folder.getChildFile("a.wav").getFullPathName());
+    openEditor();
+    auto& menu = control<TirnelIrMenu>("irMenu_");
+    ASSERT_EQ(menu.getNumItems(), 3);
+    // Whatever order the folder lists them in, the file after a.wav is made the broken one.
+    const int first = menu.getSelectedItemId();
+    const juce::File broken(menu.getItemPath(first % 3 + 1));
+    const juce::File third(menu.getItemPath((first + 1) % 3 + 1));
+    writeWav(broken, false);
+
+    click("irIncButton_");
+    EXPECT_EQ(menu.getText(), juce::String("a"));
+    auto& alert = control<TirnelAlertComponent>("alert_");
+    EXPECT_TRUE(alert.isVisible());
+    alert.hide();
+
+    click("irIncButton_");
+    EXPECT_EQ(processor.getTextParameter(0), third.getFullPathName());
+    EXPECT_EQ(menu.getCurrentFile(), third.getFullPathName());
+    EXPECT_FALSE(alert.isVisible());
 }
 
 TEST_F(EditorFixture, LoadButtonOpensTheBrowserThatReportsItsPathToTheEditor)
