@@ -6,14 +6,55 @@
 #include "PresetPaths.h"
 #include "TirnelPresetMenu.h"
 
+#include <cstdlib>
+#include <optional>
+
 namespace
 {
-// The folder itself or anything below it. A file-system test, not a text search: a sibling
-// whose name extends the folder's ("DurovexCorvantis2", "DurovexCorvantis Backup") and a copy
-// of the folder's path nested somewhere else are both outside.
-bool isWithin(const juce::File& file, const juce::File& folder)
+// Where the file system takes a path: every link on the way followed. A tail that does not
+// exist yet (a name about to be saved, a folder about to be made) is kept as written below the
+// deepest part that exists. Nothing when that part cannot be resolved (a link that leads
+// nowhere, no permission).
+std::optional<juce::File> realPathOf(const juce::File& file)
+{
+    juce::File existing = file;
+    juce::StringArray tail;
+    // A dangling link does not exist but is not to be written through either: it stops here.
+    while (!existing.exists() && !existing.isSymbolicLink())
+    {
+        const juce::File parent = existing.getParentDirectory();
+        if (parent == existing)
+            return std::nullopt;
+        tail.insert(0, existing.getFileName());
+        existing = parent;
+    }
+    char* resolved = realpath(existing.getFullPathName().toRawUTF8(), nullptr);
+    if (resolved == nullptr)
+        return std::nullopt;
+    juce::File result { juce::String(juce::CharPointer_UTF8(resolved)) };
+    std::free(resolved);
+    for (const auto& part : tail)
+        result = result.getChildFile(part);
+    return result;
+}
+
+bool isSameOrBelow(const juce::File& file, const juce::File& folder)
 {
     return file == folder || file.isAChildOf(folder);
+}
+
+// The folder itself or anything below it, both as written and as the file system reaches them
+// (the paths shown and stored are relative to the folder as written). Not a text search: a
+// sibling whose name extends the folder's ("DurovexCorvantis2", "DurovexCorvantis Backup"), a
+// copy of the folder's path nested somewhere else, and a link inside that leads outside are all
+// outside; a preset folder that is itself reached through a link still holds its files.
+bool isWithin(const juce::File& file, const juce::File& folder)
+{
+    if (!isSameOrBelow(file, folder))
+        return false;
+    const auto realFile = realPathOf(file);
+    const auto realFolder = realPathOf(folder);
+    return realFile && realFolder && isSameOrBelow(*realFile, *realFolder);
 }
 }
 
@@ -62,6 +103,16 @@ void TirnelPresetBrowser::okClicked()
 
 void TirnelPresetBrowser::cancelClicked() { hide(); }
 
+// The button follows the listed folder only at the timer's ticks; the folder may have changed
+// since.
+void TirnelPresetBrowser::newFolderClicked()
+{
+    if (browserComponent_ != nullptr && isWithin(browserComponent_->getRoot(), presetFolder()))
+        TirnelFileBrowser::newFolderClicked();
+    else
+        timerCallback();
+}
+
 void TirnelPresetBrowser::timerCallback()
 {
     if (browserComponent_ == nullptr)
@@ -89,9 +140,10 @@ void TirnelPresetBrowser::savePreset()
         chosen += ".dwrp";
 
     // The name with its extension must still name a file inside the folder: ".." typed in a
-    // sub-folder chooses the preset folder itself, whose ".dwrp" sibling lies outside.
+    // sub-folder chooses the preset folder itself, whose ".dwrp" sibling lies outside; and a
+    // link of that name may lead outside.
     const juce::File target(chosen);
-    if (!target.isAChildOf(folder) || target.isDirectory())
+    if (!isWithin(target, folder) || target.isDirectory())
         return;
 
     if (target.existsAsFile())

@@ -24,6 +24,8 @@ public:
     void show() override;
     void okClicked() override;
     void cancelClicked() override;
+    // Opens the new-folder dialog only while the listed folder is inside the preset folder.
+    void newFolderClicked() override;
     void timerCallback() override;
 
     // Saves to the chosen name, or shows the overwrite question when that preset exists.

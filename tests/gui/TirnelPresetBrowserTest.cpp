@@ -229,32 +229,66 @@ TEST_F(PresetBrowserFixture, WithoutProcessorOrMenuNothingIsSaved)
     bare.hide();
 }
 
+namespace
+{
+// A save panel built, as the editor builds it, for a preset folder that may not exist yet.
+struct SavePanel
+{
+    explicit SavePanel(const juce::File& folder) : presetFolder(folder)
+    {
+        processor.setPresetFolder(presetFolder);
+        menu.setRootFolder(presetFolder.getFullPathName());
+        menu.setWildcard("*.dwrp");
+        host.addChildComponent(panel);
+        panel.setParentModal(false);
+    }
+    ~SavePanel() { panel.hide(); }
+
+    // Types the name into the listed folder and presses OK.
+    void save(const juce::String& name)
+    {
+        panel.getBrowserComponent()->setFileName(name);
+        panel.timerCallback();
+        ASSERT_TRUE(findChild<juce::Button>(panel, "OK")->isEnabled());
+        postClick(*findChild<juce::Button>(panel, "OK"));
+    }
+
+    juce::File presetFolder;
+    DurovexCorvantisAudioProcessor processor;
+    TirnelPresetMenu menu { "presetMenu_" };
+    DesktopHost host;
+    TirnelPresetBrowser panel { "savePresetBrowser_", "Save", presetFolder, "*.dwrp", &processor, &menu };
+};
+}
+
 TEST(TirnelPresetBrowserFirstStart, OpensAtThePresetFolderMadeInADocumentsFolderWithoutTirnel)
 {
     TemporaryFolder documents;
-    const juce::File presetFolder = documents.get().getChildFile("Tirnel/Presets/DurovexCorvantis");
-    DurovexCorvantisAudioProcessor processor;
-    processor.setPresetFolder(presetFolder);
-    TirnelPresetMenu menu { "presetMenu_" };
-    menu.setRootFolder(presetFolder.getFullPathName());
-    menu.setWildcard("*.dwrp");
-    DesktopHost host;
-    TirnelPresetBrowser panel { "savePresetBrowser_", "Save", presetFolder, "*.dwrp", &processor, &menu };
-    host.addChildComponent(panel);
-    panel.setParentModal(false);
+    SavePanel save(documents.get().getChildFile("Tirnel/Presets/DurovexCorvantis"));
 
-    panel.show();
-    EXPECT_TRUE(presetFolder.isDirectory());
-    EXPECT_EQ(panel.getBrowserComponent()->getRoot(), presetFolder);
-    EXPECT_TRUE(findChild<juce::Button>(panel, "New Folder")->isEnabled());
+    save.panel.show();
+    EXPECT_TRUE(save.presetFolder.isDirectory());
+    EXPECT_EQ(save.panel.getBrowserComponent()->getRoot(), save.presetFolder);
+    EXPECT_TRUE(findChild<juce::Button>(save.panel, "New Folder")->isEnabled());
 
-    panel.getBrowserComponent()->setFileName("First");
-    panel.timerCallback();
-    ASSERT_TRUE(findChild<juce::Button>(panel, "OK")->isEnabled());
-    postClick(*findChild<juce::Button>(panel, "OK"));
-    EXPECT_TRUE(presetFolder.getChildFile("First.dwrp").existsAsFile());
-    EXPECT_EQ(processor.getCurrentPresetPath(), "First.dwrp");
-    EXPECT_FALSE(panel.isVisible());
+    save.save("First");
+    EXPECT_TRUE(save.presetFolder.getChildFile("First.dwrp").existsAsFile());
+    EXPECT_EQ(save.processor.getCurrentPresetPath(), "First.dwrp");
+    EXPECT_FALSE(save.panel.isVisible());
+}
+
+TEST(TirnelPresetBrowserLinks, APresetFolderReachedThroughALinkStillTakesSaves)
+{
+    TemporaryFolder documents;
+    const juce::File real = createdFolder(documents.get().getChildFile("Elsewhere/DurovexCorvantis"));
+    const juce::File presets = createdFolder(documents.get().getChildFile("Tirnel/Presets"));
+    ASSERT_TRUE(real.createSymbolicLink(presets.getChildFile("DurovexCorvantis"), false));
+    SavePanel save(presets.getChildFile("DurovexCorvantis"));
+
+    save.panel.show();
+    save.save("Linked");
+    EXPECT_TRUE(real.getChildFile("Linked.dwrp").existsAsFile());
+    EXPECT_EQ(save.processor.getCurrentPresetPath(), "Linked.dwrp");
 }
 
 TEST_F(PresetBrowserFixture, ReopensInTheSubFolderItWasLeftInButNeverOutsideOrInAFolderGone)
@@ -282,4 +316,67 @@ TEST_F(PresetBrowserFixture, ReopensInTheSubFolderItWasLeftInButNeverOutsideOrIn
         EXPECT_EQ(browser().getRoot(), c.reopensIn) << c.leftIn.getFullPathName();
         panel.hide();
     }
+}
+
+TEST_F(PresetBrowserFixture, NewFolderChecksTheListedFolderAtTheClickNotOnlyAtTheTimersTick)
+{
+    panel.show();
+    ASSERT_TRUE(button("New Folder").isEnabled());
+    auto* dialog = findChild<TirnelNewFolderComponent>(panel, "newFolderComponent_");
+    // Left for the parent folder since the last tick: the click comes before the next one.
+    browser().setRoot(presets);
+    panel.buttonClicked(&button("New Folder"));
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_FALSE(button("New Folder").isEnabled());
+
+    browser().setRoot(presetFolder);
+    panel.buttonClicked(&button("New Folder"));
+    EXPECT_TRUE(dialog->isVisible());
+    dialog->hide();
+}
+
+TEST_F(PresetBrowserFixture, LinksInsideThePresetFolderThatLeadOutsideTakeNoSaveAndNoNewFolder)
+{
+    const juce::File outside = createdFolder(folder.get().getChildFile("Outside"));
+    const juce::File sub = createdFolder(presetFolder.getChildFile("Sub"));
+    outside.getChildFile("Taken.dwrp").replaceWithText("theirs");
+    ASSERT_TRUE(outside.createSymbolicLink(presetFolder.getChildFile("Away"), false));
+    ASSERT_TRUE(sub.createSymbolicLink(presetFolder.getChildFile("Alias"), false));
+    ASSERT_TRUE(outside.getChildFile("Taken.dwrp").createSymbolicLink(presetFolder.getChildFile("Taken.dwrp"), false));
+    ASSERT_TRUE(outside.getChildFile("Ghost.dwrp").createSymbolicLink(presetFolder.getChildFile("Ghost.dwrp"), false));
+    auto* dialog = findChild<TirnelNewFolderComponent>(panel, "newFolderComponent_");
+
+    const struct
+    {
+        juce::File listed;
+        const char* name;
+        juce::File landsIn; // where the save would land
+        bool allowed;
+    } cases[] = {
+        { presetFolder.getChildFile("Away"), "MyTone", outside.getChildFile("MyTone.dwrp"), false },
+        { presetFolder, "Taken.dwrp", outside.getChildFile("Taken.dwrp"), false },
+        { presetFolder, "Ghost.dwrp", outside.getChildFile("Ghost.dwrp"), false },
+        { presetFolder.getChildFile("Alias"), "MyTone", sub.getChildFile("MyTone.dwrp"), true },
+    };
+    for (const auto& c : cases)
+    {
+        const juce::String what = c.listed.getFullPathName() + " " + c.name;
+        choose(c.listed, c.name);
+        EXPECT_EQ(button("OK").isEnabled(), c.allowed) << what;
+        panel.savePreset();
+        EXPECT_FALSE(panel.getOverwriteComponent().isVisible()) << what;
+        EXPECT_EQ(juce::XmlDocument::parse(c.landsIn) != nullptr, c.allowed) << what;
+        if (c.listed != presetFolder)
+        {
+            EXPECT_EQ(button("New Folder").isEnabled(), c.allowed) << what;
+            panel.show();
+            browser().setRoot(c.listed);
+            panel.newFolderClicked();
+            EXPECT_EQ(dialog->isVisible(), c.allowed) << what;
+            dialog->hide();
+        }
+        panel.hide();
+    }
+    EXPECT_EQ(outside.getChildFile("Taken.dwrp").loadFileAsString(), "theirs");
+    EXPECT_EQ(outside.getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1);
 }
