@@ -16,6 +16,27 @@ bool leadsBackUp(const juce::File& subFolder, const juce::File& parent)
     const juce::File target = subFolder.getLinkedTarget();
     return target == parent || parent.isAChildOf(target);
 }
+
+// The file system lists a folder in no useful order (hash order on some): the menus, their ids
+// and stepping follow the names as a user reads them, ignoring letter case. Names that differ
+// only in case keep a fixed order among themselves.
+struct ByNameIgnoringCase
+{
+    static int compareElements(const juce::File& a, const juce::File& b)
+    {
+        const juce::String nameA = a.getFileName(), nameB = b.getFileName();
+        const int order = nameA.compareIgnoreCase(nameB);
+        return order != 0 ? order : nameA.compare(nameB);
+    }
+};
+
+juce::Array<juce::File> childrenByName(const juce::File& folder, int whatToFind)
+{
+    juce::Array<juce::File> children = folder.findChildFiles(whatToFind, false, "*");
+    ByNameIgnoringCase order;
+    children.sort(order);
+    return children;
+}
 }
 
 juce::String TirnelOptionMenuTree::nameWithoutExtension(const juce::String& storedPath)
@@ -126,7 +147,7 @@ int TirnelOptionMenuTree::buildMenu(const juce::File& folder, bool topLevel, boo
     juce::Array<juce::File> subFolders;
     if (includeSubfolders_ && hasRoot && depth < maximumFolderDepth)
     {
-        for (const auto& subFolder : folder.findChildFiles(juce::File::findDirectories, false, "*"))
+        for (const auto& subFolder : childrenByName(folder, juce::File::findDirectories))
         {
             if (leadsBackUp(subFolder, folder))
                 continue;
@@ -144,8 +165,10 @@ int TirnelOptionMenuTree::buildMenu(const juce::File& folder, bool topLevel, boo
     if (hasRoot)
     {
         const juce::String currentFullPath = resolve(currentPath_).getFullPathName();
-        for (const auto& file : folder.findChildFiles(juce::File::findFiles, false, wildcard_))
+        for (const auto& file : childrenByName(folder, juce::File::findFiles))
         {
+            if (!PresetPaths::matchesPattern(file.getFileName(), wildcard_))
+                continue;
             const juce::String fullPath = file.getFullPathName();
             const bool isCurrent = currentFullPath.isNotEmpty() && fullPath == currentFullPath;
             if (isCurrent)
