@@ -199,13 +199,33 @@ void TirnelOptionMenuTree::mouseDown(const juce::MouseEvent&)
     // A tree without files has nothing to choose from: no empty popup.
     if (rootMenu == nullptr || !rootMenu->containsAnyActiveItems())
         return;
-    // A copy: the editor's timer may rebuild the tree while the popup is open.
+    // The editor's timer may rebuild the tree while the popup is open (a program change, a new
+    // file): the chosen id then means an item of the list that was shown, which is kept here.
+    Build shown = currentBuild();
     juce::PopupMenu menu(*rootMenu);
     // The menu may be deleted while its popup runs (the editor closing).
     juce::Component::SafePointer<TirnelOptionMenuTree> self(this);
     const int result = showRootMenu(menu);
-    if (self != nullptr)
-        choosePopupItem(result);
+    if (self == nullptr)
+        return;
+    if (result > 0 && result <= shown.itemPaths.size())
+        restoreBuild(std::move(shown));
+    choosePopupItem(result);
+}
+
+TirnelOptionMenuTree::Build TirnelOptionMenuTree::currentBuild() const
+{
+    return { menus_, menuCount_, nextItemId_, itemPaths_, itemNames_, rootFolder_ };
+}
+
+void TirnelOptionMenuTree::restoreBuild(Build build)
+{
+    menus_ = std::move(build.menus);
+    menuCount_ = build.menuCount;
+    nextItemId_ = build.nextItemId;
+    itemPaths_ = std::move(build.itemPaths);
+    itemNames_ = std::move(build.itemNames);
+    rootFolder_ = build.rootFolder;
 }
 
 int TirnelOptionMenuTree::showRootMenu(juce::PopupMenu& rootMenu)

@@ -1,5 +1,6 @@
 #include "MenuTestFolder.h"
 #include "MouseEvents.h"
+#include "TirnelIrMenu.h"
 #include "TirnelOptionMenuTree.h"
 
 #include <gtest/gtest.h>
@@ -335,6 +336,67 @@ TEST_F(OptionMenuTreeTest, ChoosingTheLastChosenFileAgainNotifiesOnlyWhenTheText
     ASSERT_EQ(listener.calls.size(), 2u);
     EXPECT_EQ(listener.calls[1].text, "b");
     EXPECT_EQ(menu.getText(), "b");
+    menu.removeListener(&listener);
+}
+
+// The id of the entry the popup shows with this text (searched through its sub-menus).
+int idShownAs(const juce::PopupMenu& shown, const juce::String& text)
+{
+    for (juce::PopupMenu::MenuItemIterator it(shown, true); it.next();)
+        if (it.getItem().text == text)
+            return it.getItem().itemID;
+    return 0;
+}
+
+TEST_F(OptionMenuTreeTest, AChoiceLoadsTheFileShownEvenWhenTheTreeWasReadAgainMeanwhile)
+{
+    folder.addFile("b.dwrp");
+    folder.addFile("S/c.dwrp");
+    menu.setCurrentPath("S\\c.dwrp");
+    RecordingListener listener;
+    menu.addListener(&listener);
+
+    menu.answer = [&](juce::PopupMenu& shown) {
+        // While the popup is open a new file that sorts first arrives and the editor's timer
+        // reads the tree again: every id of the new list is one above the shown one.
+        folder.addFile("A/a.dwrp");
+        menu.setCurrentPath("S\\c.dwrp");
+        EXPECT_EQ(idOf("b.dwrp"), 3);
+        return idShownAs(shown, "b.dwrp");
+    };
+    click(menu);
+
+    ASSERT_EQ(listener.calls.size(), 1u);
+    EXPECT_EQ(listener.calls[0].path, "b.dwrp");
+    EXPECT_EQ(listener.calls[0].file, folder.root().getChildFile("b.dwrp").getFullPathName());
+    EXPECT_EQ(menu.getText(), "b");
+    menu.removeListener(&listener);
+}
+
+TEST(IrMenuPopup, AChoiceLoadsTheFileShownEvenWhenTheMenuMovedToAnotherFolderMeanwhile)
+{
+    MenuTestFolder folder;
+    const juce::File first = folder.addFile("Cabs/First.wav");
+    const juce::File room = folder.addFile("Cabs/Room.wav");
+    const juce::File other = folder.addFile("Other/Hall.wav");
+    folder.addFile("Other/Room.wav");
+    ScriptedMenu<TirnelIrMenu> menu("irMenu_");
+    menu.setWildcard("*.wav");
+    menu.setIrFile(first.getFullPathName());
+    RecordingListener listener;
+    menu.addListener(&listener);
+
+    menu.answer = [&](juce::PopupMenu& shown) {
+        // A program change by the host moves the menu to its own impulse response's folder.
+        menu.setIrFile(other.getFullPathName());
+        return idShownAs(shown, "Room.wav");
+    };
+    click(menu);
+
+    ASSERT_EQ(listener.calls.size(), 1u);
+    EXPECT_EQ(listener.calls[0].file, room.getFullPathName());
+    EXPECT_EQ(menu.getCurrentFile(), room.getFullPathName());
+    EXPECT_EQ(menu.getText(), "Room");
     menu.removeListener(&listener);
 }
 
