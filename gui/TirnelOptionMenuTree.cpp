@@ -16,6 +16,27 @@ bool leadsBackUp(const juce::File& subFolder, const juce::File& parent)
     const juce::File target = subFolder.getLinkedTarget();
     return target == parent || parent.isAChildOf(target);
 }
+
+// The file system lists a folder in no useful order (hash order on some): the menus, their ids
+// and stepping follow the names as a user reads them, ignoring letter case. Names that differ
+// only in case keep a fixed order among themselves.
+struct ByNameIgnoringCase
+{
+    static int compareElements(const juce::File& a, const juce::File& b)
+    {
+        const juce::String nameA = a.getFileName(), nameB = b.getFileName();
+        const int order = nameA.compareIgnoreCase(nameB);
+        return order != 0 ? order : nameA.compare(nameB);
+    }
+};
+
+juce::Array<juce::File> childrenByName(const juce::File& folder, int whatToFind)
+{
+    juce::Array<juce::File> children = folder.findChildFiles(whatToFind, false, "*");
+    ByNameIgnoringCase order;
+    children.sort(order);
+    return children;
+}
 }
 
 juce::String TirnelOptionMenuTree::nameWithoutExtension(const juce::String& storedPath)
@@ -126,7 +147,7 @@ int TirnelOptionMenuTree::buildMenu(const juce::File& folder, bool topLevel, boo
     juce::Array<juce::File> subFolders;
     if (includeSubfolders_ && hasRoot && depth < maximumFolderDepth)
     {
-        for (const auto& subFolder : folder.findChildFiles(juce::File::findDirectories, false, "*"))
+        for (const auto& subFolder : childrenByName(folder, juce::File::findDirectories))
         {
             if (leadsBackUp(subFolder, folder))
                 continue;
@@ -144,8 +165,10 @@ int TirnelOptionMenuTree::buildMenu(const juce::File& folder, bool topLevel, boo
     if (hasRoot)
     {
         const juce::String currentFullPath = resolve(currentPath_).getFullPathName();
-        for (const auto& file : folder.findChildFiles(juce::File::findFiles, false, wildcard_))
+        for (const auto& file : childrenByName(folder, juce::File::findFiles))
         {
+            if (!PresetPaths::matchesPattern(file.getFileName(), wildcard_))
+                continue;
             const juce::String fullPath = file.getFullPathName();
             const bool isCurrent = currentFullPath.isNotEmpty() && fullPath == currentFullPath;
             if (isCurrent)
@@ -176,13 +199,33 @@ void TirnelOptionMenuTree::mouseDown(const juce::MouseEvent&)
     // A tree without files has nothing to choose from: no empty popup.
     if (rootMenu == nullptr || !rootMenu->containsAnyActiveItems())
         return;
-    // A copy: the editor's timer may rebuild the tree while the popup is open.
+    // The editor's timer may rebuild the tree while the popup is open (a program change, a new
+    // file): the chosen id then means an item of the list that was shown, which is kept here.
+    Build shown = currentBuild();
     juce::PopupMenu menu(*rootMenu);
     // The menu may be deleted while its popup runs (the editor closing).
     juce::Component::SafePointer<TirnelOptionMenuTree> self(this);
     const int result = showRootMenu(menu);
-    if (self != nullptr)
-        choosePopupItem(result);
+    if (self == nullptr)
+        return;
+    if (result > 0 && result <= shown.itemPaths.size())
+        restoreBuild(std::move(shown));
+    choosePopupItem(result);
+}
+
+TirnelOptionMenuTree::Build TirnelOptionMenuTree::currentBuild() const
+{
+    return { menus_, menuCount_, nextItemId_, itemPaths_, itemNames_, rootFolder_ };
+}
+
+void TirnelOptionMenuTree::restoreBuild(Build build)
+{
+    menus_ = std::move(build.menus);
+    menuCount_ = build.menuCount;
+    nextItemId_ = build.nextItemId;
+    itemPaths_ = std::move(build.itemPaths);
+    itemNames_ = std::move(build.itemNames);
+    rootFolder_ = build.rootFolder;
 }
 
 int TirnelOptionMenuTree::showRootMenu(juce::PopupMenu& rootMenu)

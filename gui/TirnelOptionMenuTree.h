@@ -5,8 +5,9 @@
 #include <vector>
 
 // A label that shows the current file of a folder tree and, when clicked, offers the tree as
-// popup menus: one sub-menu per sub-folder, one item per file matching the pattern. Item ids
-// run from 1 through the tree depth-first in listing order. Listeners (juce::Label::Listener)
+// popup menus: one sub-menu per sub-folder, one item per file matching the pattern (in any
+// letter case). Folders and files are taken in name order, ignoring case; item ids run from 1
+// through the tree depth-first in that order. Listeners (juce::Label::Listener)
 // hear of a file the user picks from the popup; every other way of changing the current file
 // is silent, since its caller loads the file itself.
 //
@@ -39,7 +40,8 @@ public:
     // The full path of the current file, or empty when there is no root or no current file.
     juce::String getCurrentFile();
 
-    // The popup: rebuilds, shows the root folder's menu modally and takes the choice.
+    // The popup: rebuilds, shows the root folder's menu modally and takes the choice, as an item
+    // of the list shown even when the tree was read again meanwhile.
     void mouseDown(const juce::MouseEvent& event) override;
     // Takes a result of the popup as the user's choice and tells the listeners when it is a
     // new choice or brings back the name the label had lost (results of 0 or less: nothing).
@@ -82,6 +84,20 @@ protected:
     bool includeSubfolders_ = true;
 
 private:
+    // What one build produced: the menus, the items and the root they are relative to.
+    struct Build
+    {
+        std::vector<juce::PopupMenu> menus;
+        int menuCount;
+        int nextItemId;
+        juce::StringArray itemPaths;
+        juce::StringArray itemNames;
+        juce::File rootFolder;
+    };
+    Build currentBuild() const;
+    // Makes a build taken earlier the last one again.
+    void restoreBuild(Build build);
+
     // Fills the menu of one folder (sub-folders first) and returns its index in menus_.
     int buildMenu(const juce::File& folder, bool topLevel, bool& found, int depth);
 

@@ -12,6 +12,11 @@ bool isWindowsAbsolute(const juce::String& path)
 }
 }
 
+bool matchesPattern(const juce::String& fileName, const juce::String& pattern)
+{
+    return fileName.matchesWildcard(pattern, true);
+}
+
 juce::File presetFolder()
 {
     return juce::File::getSpecialLocation(juce::File::userDocumentsDirectory)
@@ -54,7 +59,7 @@ juce::String sanitisePresetPath(const juce::String& storedPath, const juce::File
     if (storedPath.isEmpty())
         return {};
     const juce::File file = toFile(folder, storedPath);
-    if (file.isAChildOf(folder) && file.hasFileExtension("dwrp") && !isWindowsAbsolute(storedPath))
+    if (file.isAChildOf(folder) && matchesPattern(file.getFileName(), presetPattern) && !isWindowsAbsolute(storedPath))
         return storedPath;
     const juce::String name = fileNameOf(storedPath);
     return (name == "." || name == "..") ? juce::String() : name;
@@ -66,7 +71,7 @@ juce::String sanitiseIrPath(const juce::String& path)
         || isWindowsAbsolute(path))
         return {};
     const juce::File file(path);
-    if (!file.existsAsFile() || !file.hasFileExtension("wav"))
+    if (!file.existsAsFile() || !matchesPattern(file.getFileName(), irPattern))
         return {};
     return path;
 }

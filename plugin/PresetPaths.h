@@ -11,6 +11,15 @@ namespace PresetPaths
 // Paths at or above this length are refused, as the impulse-response browser does.
 constexpr int maximumPathLength = 260;
 
+// The file patterns of presets and impulse responses.
+constexpr const char* presetPattern = "*.dwrp";
+constexpr const char* irPattern = "*.wav";
+
+// Whether a file name matches a pattern such as "*.wav". Letter case never matters: files
+// copied from systems that ignore case keep whatever case they were given ("Room.WAV"), and
+// every listing and check of these files must agree on which ones belong.
+bool matchesPattern(const juce::String& fileName, const juce::String& pattern);
+
 // <user documents>/Tirnel/Presets/DurovexCorvantis
 juce::File presetFolder();
 // A stored path (relative to folder with '/' or '\\' separators, or absolute) as a file.

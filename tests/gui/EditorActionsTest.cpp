@@ -353,31 +353,26 @@ TEST_F(EditorFixture, MeterAndClipIndicatorShowTheProcessorsLevels)
 
 TEST_F(EditorFixture, NextPresetOnTheLastPresetLoadsTheFirstAndPreviousOnTheFirstLoadsTheLast)
 {
+    // Written out of name order: the menu steps in name order, whatever the folder's listing.
+    processor.setParameter(11, 0.8f);
+    writePreset("two.dwrp");
     processor.setParameter(11, 0.2f);
     writePreset("One.dwrp");
-    processor.setParameter(11, 0.8f);
-    writePreset("Two.dwrp");
-    // The menu lists the folder in the order the file system gives.
-    const auto listed = presets.root().findChildFiles(juce::File::findFiles, false, "*.dwrp");
-    ASSERT_EQ(listed.size(), 2);
-    const juce::File first = listed.getFirst(), last = listed.getLast();
-    const float firstLow = first.getFileName() == "One.dwrp" ? 0.2f : 0.8f;
-    const float lastLow = 1.0f - firstLow;
 
-    processor.setCurrentPresetPath(last.getFileName());
+    processor.setCurrentPresetPath("two.dwrp");
     openEditor();
     processor.setParameter(11, 0.5f);
     clearRefreshFlags();
 
     click("presetIncButton_");
-    EXPECT_EQ(processor.getCurrentPresetPath(), first.getFileName());
-    EXPECT_FLOAT_EQ(processor.getParameter(11), firstLow);
+    EXPECT_EQ(processor.getCurrentPresetPath(), juce::String("One.dwrp"));
+    EXPECT_FLOAT_EQ(processor.getParameter(11), 0.2f);
     EXPECT_TRUE(processor.isRefreshFlagRaised(RefreshFlag::refreshAllControls));
     EXPECT_TRUE(processor.isRefreshFlagRaised(RefreshFlag::programChanged));
 
     click("presetDecButton_");
-    EXPECT_EQ(processor.getCurrentPresetPath(), last.getFileName());
-    EXPECT_FLOAT_EQ(processor.getParameter(11), lastLow);
+    EXPECT_EQ(processor.getCurrentPresetPath(), juce::String("two.dwrp"));
+    EXPECT_FLOAT_EQ(processor.getParameter(11), 0.8f);
     EXPECT_FALSE(control<juce::Component>("alert_").isVisible());
 }
 

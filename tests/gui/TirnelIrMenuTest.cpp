@@ -90,3 +90,33 @@ TEST_F(IrMenuTest, WithoutAFileTheMenuHasNothingToChoose)
     menu.selectNext();
     EXPECT_EQ(menu.getText(), "(Load Impulse Response...)");
 }
+
+TEST_F(IrMenuTest, FilesOfAnyLetterCaseAreListedAndSteppedInNameOrder)
+{
+    // Created out of order; a case-sensitive order would put the capitals first.
+    for (const char* name : { "room.wav", "Hall.WAV", "notes.txt", "chamber.Wav", "Plate.wav", "Booth.wav" })
+        folder.addFile(name);
+    const juce::File hall = folder.root().getChildFile("Hall.WAV");
+    menu.setIrFile(hall.getFullPathName());
+
+    EXPECT_EQ(menu.getText(), "Hall");
+    EXPECT_EQ(textColour(), juce::Colours::white);
+    ASSERT_EQ(menu.getNumItems(), 5);
+    juce::StringArray shown;
+    for (juce::PopupMenu::MenuItemIterator it(*menu.getRootMenu()); it.next();)
+        shown.add(it.getItem().text);
+    EXPECT_EQ(shown, juce::StringArray({ "Booth.wav", "chamber.Wav", "Hall.WAV", "Plate.wav", "room.wav" }));
+
+    const struct
+    {
+        bool next;
+        const char* shows;
+    } steps[] = { { true, "Plate" }, { true, "room" }, { true, "Booth" }, { false, "room" }, { false, "Plate" },
+                  { false, "Hall" }, { false, "chamber" } };
+    for (const auto& step : steps)
+    {
+        step.next ? menu.selectNext() : menu.selectPrevious();
+        EXPECT_EQ(menu.getText(), step.shows);
+    }
+    EXPECT_EQ(menu.getCurrentFile(), folder.root().getChildFile("chamber.Wav").getFullPathName());
+}

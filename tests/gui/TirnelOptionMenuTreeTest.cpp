@@ -1,5 +1,6 @@
 #include "MenuTestFolder.h"
 #include "MouseEvents.h"
+#include "TirnelIrMenu.h"
 #include "TirnelOptionMenuTree.h"
 
 #include <gtest/gtest.h>
@@ -64,15 +65,6 @@ std::vector<MenuEntry> entriesOf(const juce::PopupMenu& menu)
     return entries;
 }
 
-// The files of a folder in the order the file system lists them.
-juce::StringArray listedFileNames(const juce::File& folder, const juce::String& pattern)
-{
-    juce::StringArray names;
-    for (const auto& f : folder.findChildFiles(juce::File::findFiles, false, pattern))
-        names.add(f.getFileName());
-    return names;
-}
-
 class OptionMenuTreeTest : public ::testing::Test
 {
 protected:
@@ -88,7 +80,7 @@ protected:
 };
 }
 
-TEST_F(OptionMenuTreeTest, SubFolderItemsComeFirstAndRootFilesFollowInListingOrder)
+TEST_F(OptionMenuTreeTest, SubFolderItemsComeFirstAndRootFilesFollowInNameOrder)
 {
     folder.addFile("b.dwrp");
     folder.addFile("a.dwrp");
@@ -98,17 +90,16 @@ TEST_F(OptionMenuTreeTest, SubFolderItemsComeFirstAndRootFilesFollowInListingOrd
 
     ASSERT_EQ(menu.getNumItems(), 3);
     EXPECT_EQ(idOf("S/c.dwrp"), 1);
-    const juce::StringArray rootFiles = listedFileNames(folder.root(), "*.dwrp");
-    EXPECT_EQ(idOf(rootFiles[0]), 2);
-    EXPECT_EQ(idOf(rootFiles[1]), 3);
+    EXPECT_EQ(idOf("a.dwrp"), 2);
+    EXPECT_EQ(idOf("b.dwrp"), 3);
 
     const auto entries = entriesOf(*menu.getRootMenu());
     ASSERT_EQ(entries.size(), 3u);
     EXPECT_TRUE(entries[0].isSubMenu);
     EXPECT_EQ(entries[0].text, "S");
-    EXPECT_EQ(entries[1].text, rootFiles[0]);
+    EXPECT_EQ(entries[1].text, "a.dwrp");
     EXPECT_EQ(entries[1].id, 2);
-    EXPECT_EQ(entries[2].text, rootFiles[1]);
+    EXPECT_EQ(entries[2].text, "b.dwrp");
     EXPECT_EQ(entries[2].id, 3);
 
     menu.selectItem(1);
@@ -116,43 +107,38 @@ TEST_F(OptionMenuTreeTest, SubFolderItemsComeFirstAndRootFilesFollowInListingOrd
     EXPECT_EQ(menu.getCurrentPath(), "S\\c.dwrp");
 }
 
-TEST_F(OptionMenuTreeTest, IdsRunDepthFirstThroughEveryFolder)
+TEST_F(OptionMenuTreeTest, IdsRunDepthFirstThroughFoldersAndFilesInNameOrderIgnoringCase)
 {
-    // Each folder's items are one run of ids: those of its sub-folders (each a run of its
-    // own), then its own files.
-    for (const char* path : { "x.dwrp", "y.dwrp", "A/a1.dwrp", "A/a2.dwrp", "A/D/d1.dwrp", "A/D/E/e1.dwrp",
-                              "B/b1.dwrp", "C/c1.dwrp", "C/F/f1.dwrp" })
+    // Created out of order, with names whose order depends on ignoring case ("b" between "A"
+    // and "C", "w" before "x" before "Y"): each folder's items are one run of ids, those of its
+    // sub-folders (each a run of its own) first, then its own files.
+    for (const char* path : { "Y.dwrp", "C/c1.dwrp", "x.DWRP", "b/b1.dwrp", "A/D/E/e1.dwrp", "A/a2.dwrp",
+                              "C/F/f1.dwrp", "A/a1.Dwrp", "w.dwrp", "A/D/d1.dwrp" })
         folder.addFile(path);
     menu.rebuild();
-    ASSERT_EQ(menu.getNumItems(), 9);
 
-    std::function<std::pair<int, int>(const juce::File&)> checkFolder = [&](const juce::File& dir) {
-        int nextId = -1, first = -1;
-        for (const auto& sub : dir.findChildFiles(juce::File::findDirectories, false, "*"))
-        {
-            const auto [subFirst, subEnd] = checkFolder(sub);
-            if (subFirst == subEnd)
-                continue;
-            if (nextId >= 0)
-                EXPECT_EQ(subFirst, nextId) << sub.getFullPathName();
-            else
-                first = subFirst;
-            nextId = subEnd;
-        }
-        for (const auto& name : listedFileNames(dir, "*.dwrp"))
-        {
-            const int id = idOf(dir.getChildFile(name).getRelativePathFrom(folder.root()));
-            if (nextId >= 0)
-                EXPECT_EQ(id, nextId) << name;
-            else
-                first = id;
-            nextId = id + 1;
-        }
-        return std::make_pair(first, nextId);
-    };
-    const auto [first, end] = checkFolder(folder.root());
-    EXPECT_EQ(first, 1);
-    EXPECT_EQ(end, 10);
+    const char* const inIdOrder[] = { "A/D/E/e1.dwrp", "A/D/d1.dwrp", "A/a1.Dwrp", "A/a2.dwrp", "b/b1.dwrp",
+                                      "C/F/f1.dwrp",   "C/c1.dwrp",   "w.dwrp",    "x.DWRP",    "Y.dwrp" };
+    ASSERT_EQ(menu.getNumItems(), 10);
+    for (int id = 1; id <= 10; ++id)
+        EXPECT_EQ(idOf(inIdOrder[id - 1]), id) << inIdOrder[id - 1];
+
+    std::vector<juce::String> rootEntries;
+    for (const auto& entry : entriesOf(*menu.getRootMenu()))
+        rootEntries.push_back(entry.text);
+    EXPECT_EQ(rootEntries, (std::vector<juce::String> { "A", "b", "C", "w.dwrp", "x.DWRP", "Y.dwrp" }));
+}
+
+TEST_F(OptionMenuTreeTest, PatternMatchesFilesInAnyLetterCase)
+{
+    for (const char* path : { "Lead.DWRP", "clean.Dwrp", "crunch.dwrp", "Notes.txt", "dwrp", "Old.dwrp.bak" })
+        folder.addFile(path);
+    menu.setCurrentPath("Lead.DWRP");
+
+    EXPECT_EQ(menu.getNumItems(), 3);
+    EXPECT_EQ(menu.getSelectedItemId(), idOf("Lead.DWRP"));
+    EXPECT_EQ(menu.getText(), "Lead");
+    EXPECT_NE(idOf("clean.Dwrp"), 0);
 }
 
 TEST_F(OptionMenuTreeTest, EmptySubFolderIsAGreyedSubMenuWithoutIds)
@@ -350,6 +336,67 @@ TEST_F(OptionMenuTreeTest, ChoosingTheLastChosenFileAgainNotifiesOnlyWhenTheText
     ASSERT_EQ(listener.calls.size(), 2u);
     EXPECT_EQ(listener.calls[1].text, "b");
     EXPECT_EQ(menu.getText(), "b");
+    menu.removeListener(&listener);
+}
+
+// The id of the entry the popup shows with this text (searched through its sub-menus).
+int idShownAs(const juce::PopupMenu& shown, const juce::String& text)
+{
+    for (juce::PopupMenu::MenuItemIterator it(shown, true); it.next();)
+        if (it.getItem().text == text)
+            return it.getItem().itemID;
+    return 0;
+}
+
+TEST_F(OptionMenuTreeTest, AChoiceLoadsTheFileShownEvenWhenTheTreeWasReadAgainMeanwhile)
+{
+    folder.addFile("b.dwrp");
+    folder.addFile("S/c.dwrp");
+    menu.setCurrentPath("S\\c.dwrp");
+    RecordingListener listener;
+    menu.addListener(&listener);
+
+    menu.answer = [&](juce::PopupMenu& shown) {
+        // While the popup is open a new file that sorts first arrives and the editor's timer
+        // reads the tree again: every id of the new list is one above the shown one.
+        folder.addFile("A/a.dwrp");
+        menu.setCurrentPath("S\\c.dwrp");
+        EXPECT_EQ(idOf("b.dwrp"), 3);
+        return idShownAs(shown, "b.dwrp");
+    };
+    click(menu);
+
+    ASSERT_EQ(listener.calls.size(), 1u);
+    EXPECT_EQ(listener.calls[0].path, "b.dwrp");
+    EXPECT_EQ(listener.calls[0].file, folder.root().getChildFile("b.dwrp").getFullPathName());
+    EXPECT_EQ(menu.getText(), "b");
+    menu.removeListener(&listener);
+}
+
+TEST(IrMenuPopup, AChoiceLoadsTheFileShownEvenWhenTheMenuMovedToAnotherFolderMeanwhile)
+{
+    MenuTestFolder folder;
+    const juce::File first = folder.addFile("Cabs/First.wav");
+    const juce::File room = folder.addFile("Cabs/Room.wav");
+    const juce::File other = folder.addFile("Other/Hall.wav");
+    folder.addFile("Other/Room.wav");
+    ScriptedMenu<TirnelIrMenu> menu("irMenu_");
+    menu.setWildcard("*.wav");
+    menu.setIrFile(first.getFullPathName());
+    RecordingListener listener;
+    menu.addListener(&listener);
+
+    menu.answer = [&](juce::PopupMenu& shown) {
+        // A program change by the host moves the menu to its own impulse response's folder.
+        menu.setIrFile(other.getFullPathName());
+        return idShownAs(shown, "Room.wav");
+    };
+    click(menu);
+
+    ASSERT_EQ(listener.calls.size(), 1u);
+    EXPECT_EQ(listener.calls[0].file, room.getFullPathName());
+    EXPECT_EQ(menu.getCurrentFile(), room.getFullPathName());
+    EXPECT_EQ(menu.getText(), "Room");
     menu.removeListener(&listener);
 }
 

@@ -66,6 +66,35 @@ TEST_F(PresetMenuTest, PresetNotInTheTreeShowsAsModified)
     EXPECT_FALSE(menu.isModified());
 }
 
+TEST_F(PresetMenuTest, PresetsOfAnyLetterCaseAreListedAndSteppedInNameOrder)
+{
+    // Created out of order; a case-sensitive order would put the capitals first.
+    for (const char* path : { "Echo.dwrp", "zulu/z.dwrp", "charlie.DWRP", "alpha.dwrp", "Mike/m.dwrp", "Delta.Dwrp",
+                              "bravo.dwrp" })
+        folder.addFile(path);
+    menu.setCurrentPath("charlie.DWRP");
+
+    EXPECT_EQ(menu.getText(), "charlie");
+    EXPECT_FALSE(menu.isModified());
+    const char* const inIdOrder[] = { "Mike/m.dwrp", "zulu/z.dwrp", "alpha.dwrp", "bravo.dwrp",
+                                      "charlie.DWRP", "Delta.Dwrp", "Echo.dwrp" };
+    ASSERT_EQ(menu.getNumItems(), 7);
+    for (int id = 1; id <= 7; ++id)
+        EXPECT_EQ(idOf(inIdOrder[id - 1]), id) << inIdOrder[id - 1];
+
+    const struct
+    {
+        bool next;
+        const char* path;
+    } steps[] = { { true, "Delta.Dwrp" }, { true, "Echo.dwrp" }, { true, "Mike\\m.dwrp" }, { false, "Echo.dwrp" },
+                  { false, "Delta.Dwrp" }, { false, "charlie.DWRP" }, { false, "bravo.dwrp" } };
+    for (const auto& step : steps)
+    {
+        step.next ? menu.selectNext() : menu.selectPrevious();
+        EXPECT_EQ(menu.getCurrentPath(), step.path);
+    }
+}
+
 TEST_F(PresetMenuTest, SteppingClearsTheMarker)
 {
     folder.addFile("a.dwrp");

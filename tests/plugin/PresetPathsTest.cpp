@@ -33,6 +33,7 @@ TEST_F(PresetPathsTest, PresetPathsFromOutsideStayInsideThePresetFolder)
     const Case cases[] = {
         { "A Clean.dwrp", "A Clean.dwrp" },
         { "Blues\\Warm.dwrp", "Blues\\Warm.dwrp" },
+        { "Blues\\Loud.DWRP", "Blues\\Loud.DWRP" },
         { folder.getChildFile("Lead.dwrp").getFullPathName(), folder.getChildFile("Lead.dwrp").getFullPathName() },
         { "..\\..\\.bashrc", ".bashrc" },
         { "Blues\\..\\..\\Evil.dwrp", "Evil.dwrp" },
@@ -54,6 +55,9 @@ TEST_F(PresetPathsTest, ImpulseResponsePathsMustNameAShortExistingWavFile)
     const juce::File text = folder.getChildFile("room.txt");
     ASSERT_TRUE(text.replaceWithText("RIFF"));
     EXPECT_EQ(PresetPaths::sanitiseIrPath(wav.getFullPathName()), wav.getFullPathName());
+    const juce::File upper = folder.getChildFile("Hall.WAV");
+    ASSERT_TRUE(upper.replaceWithText("RIFF"));
+    EXPECT_EQ(PresetPaths::sanitiseIrPath(upper.getFullPathName()), upper.getFullPathName());
     EXPECT_EQ(PresetPaths::sanitiseIrPath(text.getFullPathName()), juce::String());
     EXPECT_EQ(PresetPaths::sanitiseIrPath(folder.getChildFile("missing.wav").getFullPathName()), juce::String());
     EXPECT_EQ(PresetPaths::sanitiseIrPath(folder.getFullPathName()), juce::String());
