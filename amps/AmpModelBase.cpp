@@ -30,9 +30,11 @@ void AmpModelBase::reset() { resetStages(); }
 
 void AmpModelBase::update()
 {
-    currentChannel_.store(-1, std::memory_order_release);
-    appliedOversampling_.store(-1, std::memory_order_release);
-    updateStages();
+    asToneWriter([&] {
+        currentChannel_.store(-1, std::memory_order_release);
+        appliedOversampling_.store(-1, std::memory_order_release);
+        updateStages();
+    });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -151,21 +153,11 @@ void AmpModelBase::prepare()
 void AmpModelBase::resetChannel(int channel)
 {
     const bool silent = fadeState_.load(std::memory_order_acquire) == static_cast<int>(AmpFadeState::muted);
-    // The current channel's tone stack may be refreshed from another thread meanwhile: such
-    // refreshes are kept out while its stages reload, and one kept out is made afterwards.
-    withToneRefreshesHeld([&] {
+    // The channel is current: tone changes arriving while it reloads are made afterwards.
+    asToneWriter([&] {
         loadChannel(channel, requestedOversampling_.load(std::memory_order_acquire), false);
         warmUpChannel(channel);
     });
-    for (;;)
-    {
-        // Once no refresh is under way, every one that met the reload has recorded itself.
-        while (toneRefreshesRunning_.load(std::memory_order_seq_cst) != 0)
-            std::this_thread::yield();
-        if (!toneRefreshMissed_.exchange(false, std::memory_order_acq_rel))
-            break;
-        withToneRefreshesHeld([&] { refreshToneStack(channel); });
-    }
 
     dryGain_ = 1.0f;
     wetGain_ = 0.0f;
@@ -185,25 +177,43 @@ void AmpModelBase::resetChannel(int channel)
 // Changes
 
 template <class Work>
-void AmpModelBase::withToneRefreshesHeld(Work&& work)
+void AmpModelBase::asToneWriter(Work&& work)
 {
-    reloadingCurrent_.store(true, std::memory_order_seq_cst);
-    while (toneRefreshesRunning_.load(std::memory_order_seq_cst) != 0)
+    while (toneWriter_.exchange(true, std::memory_order_seq_cst))
         std::this_thread::yield();
+    // The work loads from the controls stored before the requests counted so far: it serves them.
+    const unsigned seen = toneRequests_.load(std::memory_order_seq_cst);
     work();
-    reloadingCurrent_.store(false, std::memory_order_seq_cst);
+    releaseToneWriter(seen);
 }
 
 void AmpModelBase::refreshCurrentToneStack()
 {
-    // Never waits: this may be the audio thread. The counter and the flag are sequentially
-    // consistent, so either the reload sees this refresh running or this refresh sees the reload.
-    toneRefreshesRunning_.fetch_add(1, std::memory_order_seq_cst);
-    if (reloadingCurrent_.load(std::memory_order_seq_cst))
-        toneRefreshMissed_.store(true, std::memory_order_release);
-    else
+    // Never waits. The request is counted before the role is tried, and the holder looks at the
+    // count after letting go (all sequentially consistent): either this thread takes the role or
+    // the holder sees the request.
+    toneRequests_.fetch_add(1, std::memory_order_seq_cst);
+    if (toneWriter_.exchange(true, std::memory_order_seq_cst))
+        return;
+    const unsigned seen = toneRequests_.load(std::memory_order_seq_cst);
+    refreshToneStack(currentChannel_.load(std::memory_order_acquire));
+    releaseToneWriter(seen);
+}
+
+void AmpModelBase::releaseToneWriter(unsigned served)
+{
+    for (;;)
+    {
+        toneWriter_.store(false, std::memory_order_seq_cst);
+        if (toneRequests_.load(std::memory_order_seq_cst) == served)
+            return;
+        // Requests came in while the role was held: serve them, unless a requester has taken
+        // the role meanwhile and serves them itself.
+        if (toneWriter_.exchange(true, std::memory_order_seq_cst))
+            return;
+        served = toneRequests_.load(std::memory_order_seq_cst);
         refreshToneStack(currentChannel_.load(std::memory_order_acquire));
-    toneRefreshesRunning_.fetch_sub(1, std::memory_order_seq_cst);
+    }
 }
 
 void AmpModelBase::applyOnSwitch()
@@ -230,15 +240,18 @@ void AmpModelBase::switchChannel()
     }
 
     // The audio thread now runs activeChannel_ (== currentChannel_) alone, so the requested
-    // channel's stages are idle.
-    loadChannel(requested, requestedOversampling_.load(std::memory_order_acquire), true);
-    warmUpChannel(requested);
+    // channel's stages are idle. A tone change arriving while they load and warm up is made on
+    // the requested channel once it is current.
+    asToneWriter([&] {
+        loadChannel(requested, requestedOversampling_.load(std::memory_order_acquire), true);
+        warmUpChannel(requested);
 
-    currentChannel_.store(requested, std::memory_order_release);
-    setFadeLength(rampLengthForRate(sampleRate_));
-    oldChannelGain_ = 1.0f;
-    newChannelGain_ = 0.0f;
-    crossfading_.store(true, std::memory_order_release);
+        currentChannel_.store(requested, std::memory_order_release);
+        setFadeLength(rampLengthForRate(sampleRate_));
+        oldChannelGain_ = 1.0f;
+        newChannelGain_ = 0.0f;
+        crossfading_.store(true, std::memory_order_release);
+    });
 }
 
 void AmpModelBase::applyOversamplingChange()

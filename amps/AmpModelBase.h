@@ -81,7 +81,8 @@ private:
     void applyOnSwitch();
     void refreshCurrentToneStack();
     template <class Work>
-    void withToneRefreshesHeld(Work&& work);
+    void asToneWriter(Work&& work);
+    void releaseToneWriter(unsigned served);
     void switchChannel();
     void applyOversamplingChange();
     void resetChannel(int channel);
@@ -133,10 +134,14 @@ private:
     // Raised (release) by the audio thread when it runs no stage and will run none until the
     // message thread hands the model back (clears it, release) after the re-initialisation.
     std::atomic<bool> muted_ { false };
-    // Keeps tone refreshes from other threads off the current channel while it reloads.
-    std::atomic<bool> reloadingCurrent_ { false };
-    std::atomic<int> toneRefreshesRunning_ { 0 };
-    std::atomic<bool> toneRefreshMissed_ { false };
+    // Tone-stack designs have one writer at a time, the thread holding toneWriter_. A tone change
+    // counts a request; if the role is free its thread refreshes the current channel, otherwise
+    // the holder serves the request before it lets go, so no caller ever waits (the audio thread
+    // may be one). Loading, switching and updating channels hold the role as well, which they
+    // wait for on their own thread: a change arriving meanwhile reaches the channel that is
+    // current once they are done.
+    std::atomic<unsigned> toneRequests_ { 0 };
+    std::atomic<bool> toneWriter_ { false };
     // Audio thread only: whether it parked on silence (muted) or on the passed input (bypassed).
     bool parkedInSilence_ = false;
 };

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "PadToFilterOrder.h"
+#include "RelaxedAtomic.h"
 
 // A passive tone stack (treble, bass, middle, volume, bright) run as a ramped bilinear filter of
 // the order of its base. The setters only store; refresh() designs the filter, which then moves
-// to the new response over one ramp from the next block start.
+// to the new response over one ramp from the next block start. The controls may be stored from
+// any thread; refresh has one caller at a time (the owner serialises them).
 template <typename RampedFilter>
 class PassiveToneStack : public RampedFilter
 {
@@ -29,9 +31,9 @@ public:
     virtual void computeAnalogCoefficients(double* den, double* num) const = 0;
 
 protected:
-    float lowControl_ = 0.0f;
-    float midControl_ = 0.0f;
-    float highControl_ = 0.0f;
-    float volumeControl_ = 0.0f;
-    bool brightOn_ = false;
+    RelaxedAtomic<float> lowControl_ { 0.0f };
+    RelaxedAtomic<float> midControl_ { 0.0f };
+    RelaxedAtomic<float> highControl_ { 0.0f };
+    RelaxedAtomic<float> volumeControl_ { 0.0f };
+    RelaxedAtomic<bool> brightOn_ { false };
 };

@@ -5,6 +5,7 @@
 #include "OnePoleHighpass.h"
 #include "OversampledBlockLoop.h"
 #include "OversamplingBase2.h"
+#include "RelaxedAtomic.h"
 #include "Tube2TableReaderPCA.h"
 #include "ValveStageTables.h"
 
@@ -68,11 +69,7 @@ public:
     void loadCoefficients() override
     {
         updateOversampledRate();
-        toneStack_.setLow(lowControl_);
-        toneStack_.setMid(midControl_);
-        toneStack_.setHigh(highControl_);
-        toneStack_.setVolume(volumeControl_);
-        toneStack_.setBrightOn(brightOn_);
+        copyControlsToToneStack();
         toneStack_.setSampleRate(oversampledRate_);
         self().setExtraFiltersRate(oversampledRate_);
         outputHighpass_.setSampleRate(oversampledRate_);
@@ -117,7 +114,8 @@ public:
         oversampledloop::processPair(self(), left, right, loadedExponent_);
     }
 
-    // The setters only store; the sound changes at refreshToneStack or loadCoefficients.
+    // The setters only store, from any thread; the sound changes at refreshToneStack or
+    // loadCoefficients.
     void setLow(float value)
     {
         lowControl_ = value;
@@ -144,8 +142,15 @@ public:
         toneStack_.setBrightOn(on);
     }
 
-    // New tone-stack coefficients, reached over the stack's ramp from the next block.
-    void refreshToneStack() { toneStack_.refresh(); }
+    // New tone-stack coefficients, reached over the stack's ramp from the next block. One caller
+    // at a time, never during loadCoefficients (the model serialises them). The controls are
+    // copied again first: a load on another thread may have put back older values after a
+    // setter stored newer ones in the tone stack.
+    void refreshToneStack()
+    {
+        copyControlsToToneStack();
+        toneStack_.refresh();
+    }
     void stepToneStackRamp() { toneStack_.stepCoefficientRamp(); }
 
     void reinitialise()
@@ -153,6 +158,8 @@ public:
         update();
         loadCoefficients();
     }
+
+    const ToneStack& toneStack() const { return toneStack_; }
 
 protected:
     static constexpr float kToneLowpassHz = 15000.0f;
@@ -172,11 +179,11 @@ protected:
     void setExtraFiltersRate(float) {}
     void setExtraValvesExponent(int) {}
 
-    float lowControl_ = 0.0f;
-    float midControl_ = 0.0f;
-    float highControl_ = 0.0f;
-    float volumeControl_ = 0.0f;
-    bool brightOn_ = false;
+    RelaxedAtomic<float> lowControl_ { 0.0f };
+    RelaxedAtomic<float> midControl_ { 0.0f };
+    RelaxedAtomic<float> highControl_ { 0.0f };
+    RelaxedAtomic<float> volumeControl_ { 0.0f };
+    RelaxedAtomic<bool> brightOn_ { false };
     Tube2TableReaderPCA tube1_;
     Tube2TableReaderPCA tube2_;
     ToneStack toneStack_;
@@ -185,6 +192,15 @@ protected:
 
 private:
     Derived& self() { return static_cast<Derived&>(*this); }
+
+    void copyControlsToToneStack()
+    {
+        toneStack_.setLow(lowControl_);
+        toneStack_.setMid(midControl_);
+        toneStack_.setHigh(highControl_);
+        toneStack_.setVolume(volumeControl_);
+        toneStack_.setBrightOn(brightOn_);
+    }
 
     float outputHighpassHz_;
 };

@@ -306,3 +306,99 @@ TYPED_TEST(AmpModelBehaviour, MonoBlocksMatchTheLeftOfStereoThroughEveryFade)
     step(40);
     EXPECT_EQ(mono.getFadeState(), AmpFadeState::active);
 }
+
+namespace
+{
+template <class Model>
+class ToneChangesFromThreads : public ::testing::Test
+{
+protected:
+    juce::ScopedJuceInitialiser_GUI juce_;
+    Model model_;
+};
+
+using RealModels = ::testing::Types<FT, FS, FV>;
+TYPED_TEST_SUITE(ToneChangesFromThreads, RealModels);
+
+struct ToneSetting
+{
+    float low, mid, high, volume;
+};
+
+// Whether the pre amplifier's tone stack runs exactly the design a fresh stack makes of the
+// setting at the same rate.
+template <class PreAmp>
+testing::AssertionResult playsTheDesignOf(const PreAmp& pre, const ToneSetting& t)
+{
+    const auto& played = pre.toneStack();
+    std::decay_t<decltype(played)> fresh;
+    fresh.setSampleRate(played.getSampleRate());
+    fresh.setLow(t.low);
+    fresh.setMid(t.mid);
+    fresh.setHigh(t.high);
+    fresh.setVolume(t.volume);
+    fresh.refresh();
+    for (int k = 0; k < fresh.numCoefficients; ++k)
+        if (played.getCurrentCoefficients()[k] != fresh.getCurrentCoefficients()[k])
+            return testing::AssertionFailure() << "coefficient " << k << ": " << played.getCurrentCoefficients()[k]
+                                               << " instead of " << fresh.getCurrentCoefficients()[k];
+    return testing::AssertionSuccess();
+}
+}
+
+TYPED_TEST(ToneChangesFromThreads, EditorAndHostChangingToneWhileChannelsSwitchLeaveThePlayingChannelOnTheFinalSetting)
+{
+    auto& model = this->model_;
+    constexpr float rate = 44100.0f;
+    constexpr int block = 256;
+    prepareModel(model, rate, block);
+
+    std::atomic<bool> stop { false };
+    std::thread audio([&] {
+        for (int offset = 0; !stop.load(); offset += block)
+        {
+            auto s = sine(block, rate, 0.1f, 110.0f, offset);
+            model.processStereo(s.left.data(), s.right.data(), block);
+        }
+    });
+    constexpr int rounds = 200;
+    auto lowAt = [](int i) { return static_cast<float>(i % 37) / 36.0f; };
+    auto highAt = [](int i) { return static_cast<float>(i % 23) / 22.0f; };
+    auto midAt = [](int i) { return static_cast<float>(i % 29) / 28.0f; };
+    auto volumeAt = [](int i) { return 0.1f + static_cast<float>(i % 17) / 20.0f; };
+    std::thread host([&] {
+        for (int i = 0; i < rounds; ++i)
+        {
+            change(model, ampLow, lowAt(i));
+            change(model, ampHigh, highAt(i));
+        }
+    });
+    // This thread is the message thread: the editor's changes, channel switches and the timer.
+    for (int i = 0; i < rounds; ++i)
+    {
+        change(model, ampMid, midAt(i));
+        change(model, ampVolume, volumeAt(i));
+        if (i % 25 == 0)
+            change(model, ampChannel, static_cast<float>((i / 25) % 2));
+        model.timerCallback();
+    }
+    host.join();
+    for (int i = 0; i < 1000 && (model.hasPendingWork() || model.isCrossfading()); ++i)
+    {
+        model.timerCallback();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    stop.store(true);
+    audio.join();
+    ASSERT_FALSE(model.hasPendingWork());
+    ASSERT_FALSE(model.isCrossfading());
+
+    // Long enough for the last design to be taken up and its ramp to end.
+    auto rest = sine(4 * rampLengthForRate(rate), rate);
+    run(model, rest, block);
+    const ToneSetting last { lowAt(rounds - 1), midAt(rounds - 1), highAt(rounds - 1), volumeAt(rounds - 1) };
+    if (model.getCurrentChannel() == Normal)
+        EXPECT_TRUE(playsTheDesignOf(model.normalPreAmp(), last));
+    else
+        EXPECT_TRUE(playsTheDesignOf(model.vibratoPreAmp(), last));
+}

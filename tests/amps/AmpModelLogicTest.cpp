@@ -268,6 +268,43 @@ TEST_F(AmpModelLogic, ToneChangesFromAnotherThreadNeverMeetAReloadOfTheCurrentCh
     EXPECT_EQ(model_.normalPreAmp().toneConflicts(), 0);
 }
 
+TEST_F(AmpModelLogic, ToneChangesFromTwoThreadsAtOnceNeverOverlapAndEndOnTheLastSetting)
+{
+    prepareModel(model_, 44100.0f, 256);
+    std::atomic<int> ready { 0 };
+    auto changeMany = [&](float base) {
+        ready.fetch_add(1);
+        while (ready.load() < 2)
+        {
+        }
+        for (int i = 0; i < 300; ++i)
+            change(model_, ampLow, base + static_cast<float>(i % 50) / 1000.0f);
+    };
+    std::thread host([&] { changeMany(0.5f); });
+    changeMany(0.1f); // the editor, on the message thread
+    host.join();
+
+    EXPECT_GT(model_.normalPreAmp().toneRefreshes(), 0);
+    EXPECT_EQ(model_.normalPreAmp().toneConflicts(), 0);
+    // Whichever thread stored last, its value is the one the channel plays.
+    EXPECT_EQ(model_.normalPreAmp().appliedLow(), model_.normalPreAmp().low());
+}
+
+TEST_F(AmpModelLogic, ToneChangeFromAnotherThreadDuringAChannelSwitchReachesTheNewChannel)
+{
+    prepareModel(model_, 44100.0f, 256, 0.0f);
+    change(model_, ampLow, 0.2f);
+    // The host's change lands while the message thread warms the vibrato channel up.
+    model_.vibratoPreAmp().callDuringNextWarmUp([this] {
+        std::thread host([this] { change(model_, ampLow, 0.7f); });
+        host.join();
+    });
+    change(model_, ampChannel, 1.0f);
+    ASSERT_EQ(model_.getCurrentChannel(), Vibrato);
+    EXPECT_EQ(model_.vibratoPreAmp().appliedLow(), 0.7f);
+    EXPECT_EQ(model_.vibratoPreAmp().toneConflicts(), 0);
+}
+
 TEST_F(AmpModelLogic, OnSwitchWhileAChangeWaitsFadesInFromTheInputNotFromSilence)
 {
     prepareModel(model_, 44100.0f, 256, 0.0f, 0.0f, false);

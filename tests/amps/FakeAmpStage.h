@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 // A stand-in stage with the interface of the pre and power amplifiers: a gain plus a slow
@@ -32,6 +33,7 @@ public:
             loadedExponent_.store(exponent_, std::memory_order_relaxed);
             state_[0] = state_[1] = 0.0;
             lastLoadThread_ = std::this_thread::get_id();
+            appliedLow_.store(low_.load());
         });
         loads_.fetch_add(1);
         loadingNow_.store(false);
@@ -67,6 +69,12 @@ public:
             *right = step(static_cast<float>(*right), 1);
         });
         warmUpSamples_.fetch_add(1, std::memory_order_relaxed);
+        if (duringWarmUp_)
+        {
+            auto work = std::move(duringWarmUp_);
+            duringWarmUp_ = nullptr;
+            work();
+        }
     }
 
     void setLow(float v) { low_ = v; }
@@ -76,9 +84,16 @@ public:
     void setBrightOn(bool on) { bright_ = on; }
     void refreshToneStack()
     {
-        // Refreshing publishes a coefficient design, as loading does: the two must not overlap.
-        if (loadingNow_.load())
+        // Refreshing publishes a coefficient design, as loading does: no two of them may overlap.
+        if (loadingNow_.load() || refreshingNow_.fetch_add(1) != 0)
             toneConflicts_.fetch_add(1);
+        // Long enough for a refresh from another thread to fall inside it.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(20);
+        while (std::chrono::steady_clock::now() < until)
+        {
+        }
+        appliedLow_.store(low_.load());
+        refreshingNow_.fetch_sub(1);
         toneRefreshes_.fetch_add(1);
     }
     void setBias(float v) { bias_ = v; }
@@ -91,6 +106,10 @@ public:
     int toneRefreshes() const { return toneRefreshes_.load(); }
     int toneConflicts() const { return toneConflicts_.load(); }
     float low() const { return low_; }
+    // The bass control as the stage last made it sound (at a load or a tone refresh).
+    float appliedLow() const { return appliedLow_.load(); }
+    // Runs work once, on the stage's next warm-up sample.
+    void callDuringNextWarmUp(std::function<void()> work) const { duringWarmUp_ = std::move(work); }
     float bias() const { return bias_; }
     bool bright() const { return bright_; }
 
@@ -124,7 +143,10 @@ private:
     std::atomic<int> toneRefreshes_ { 0 };
     std::atomic<int> toneConflicts_ { 0 };
     std::atomic<bool> loadingNow_ { false };
-    float low_ = 0.0f, mid_ = 0.0f, high_ = 0.0f, volume_ = 0.0f, bias_ = 0.0f, sag_ = 0.0f;
+    std::atomic<int> refreshingNow_ { 0 };
+    std::atomic<float> low_ { 0.0f }, appliedLow_ { 0.0f };
+    mutable std::function<void()> duringWarmUp_;
+    float mid_ = 0.0f, high_ = 0.0f, volume_ = 0.0f, bias_ = 0.0f, sag_ = 0.0f;
     bool bright_ = false;
 };
 
