@@ -55,12 +55,14 @@ inline void postClick(juce::Button& button)
     deliverPending();
 }
 
-// A fresh folder under the system's temporary folder, deleted with the object.
+// A fresh folder under the system's temporary folder, deleted with the object; named uniquely
+// because ctest runs test processes in parallel.
 class TemporaryFolder
 {
 public:
     TemporaryFolder()
-        : folder_(juce::File::getSpecialLocation(juce::File::tempDirectory).getNonexistentChildFile("dialogs", ""))
+        : folder_(juce::File::getSpecialLocation(juce::File::tempDirectory)
+                      .getChildFile("dialogs_" + juce::Uuid().toString()))
     {
         folder_.createDirectory();
     }

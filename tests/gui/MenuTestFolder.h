@@ -4,13 +4,15 @@
 
 #include <juce_core/juce_core.h>
 
-// A temporary folder for a test's file tree, deleted with everything in it afterwards.
+// A temporary folder for a test's file tree, deleted with everything in it afterwards. Its name
+// is unique across processes: ctest runs the tests in parallel, and a check-then-create name
+// can be handed to two of them at once.
 class MenuTestFolder
 {
 public:
     MenuTestFolder()
         : root_(juce::File::getSpecialLocation(juce::File::tempDirectory)
-                    .getNonexistentChildFile("durovex_menus", "", false))
+                    .getChildFile("durovex_menus_" + juce::Uuid().toString()))
     {
         root_.createDirectory();
     }
