@@ -70,7 +70,8 @@ void TirnelIrBrowser::loadSelectedFile()
     }
     // A name merely ending in "wav" without the dot is not kept by the program's state, so it
     // is refused like any other extension.
-    if (path.isEmpty() || !file.existsAsFile() || !PresetPaths::matchesPattern(file.getFileName(), PresetPaths::irPattern))
+    if (path.isEmpty() || !file.existsAsFile()
+        || !PresetPaths::matchesPattern(file.getFileName(), PresetPaths::irPattern))
         return;
     if (!checkWavFile(path))
     {

@@ -59,7 +59,8 @@ juce::String sanitisePresetPath(const juce::String& storedPath, const juce::File
     if (storedPath.isEmpty())
         return {};
     const juce::File file = toFile(folder, storedPath);
-    if (file.isAChildOf(folder) && matchesPattern(file.getFileName(), presetPattern) && !isWindowsAbsolute(storedPath))
+    if (file.isAChildOf(folder) && matchesPattern(file.getFileName(), presetPattern)
+        && !isWindowsAbsolute(storedPath))
         return storedPath;
     const juce::String name = fileNameOf(storedPath);
     return (name == "." || name == "..") ? juce::String() : name;

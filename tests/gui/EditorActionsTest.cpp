@@ -5,6 +5,7 @@
 #include "Tirnel2StateKickButton.h"
 #include "TirnelAlertComponent.h"
 #include "TirnelImage.h"
+#include "TirnelIrBrowser.h"
 #include "TirnelIrMenu.h"
 #include "TirnelMicSlider2.h"
 #include "TirnelOverwriteComponent.h"
@@ -738,6 +739,84 @@ TEST_F(EditorFixture, LoadButtonOpensTheBrowserThatReportsItsPathToTheEditor)
     openEditor();
     click("irLoadButton_");
     EXPECT_TRUE(control<juce::Component>("irBrowser_").isVisible());
+}
+
+TEST_F(EditorFixture, AFileAcceptedInTheBrowserPlaysIsNamedAndTheNextRefreshLeavesTheMenuAlone)
+{
+    const juce::File room = presets.root().getChildFile("irs/Room.wav");
+    const juce::File hall = presets.root().getChildFile("irs/Hall.wav");
+    writeWav(room, true);
+    writeWav(hall, true);
+    openEditor();
+    // The panel is modal, which it stays only on a window that is showing.
+    editor->addToDesktop(0);
+    editor->setVisible(true);
+    editor->timerCallback();
+    clearRefreshFlags();
+    auto& menu = control<TirnelIrMenu>("irMenu_");
+
+    click("irLoadButton_");
+    auto& panel = control<TirnelIrBrowser>("irBrowser_");
+    panel.getBrowserComponent()->setRoot(room.getParentDirectory());
+    panel.getBrowserComponent()->setFileName(room.getFileName());
+    panel.timerCallback();
+    auto& ok = *dynamic_cast<juce::Button*>(editortest::findByName(panel, "OK"));
+    ASSERT_TRUE(ok.isEnabled());
+    ok.triggerClick();
+    editortest::deliverMessages();
+
+    EXPECT_FALSE(panel.isVisible());
+    EXPECT_EQ(processor.getTextParameter(0), room.getFullPathName());
+    EXPECT_EQ(menu.getText(), juce::String("Room"));
+    EXPECT_EQ(menu.getCurrentFile(), room.getFullPathName());
+    EXPECT_TRUE(processor.isRefreshFlagRaised(RefreshFlag::irPathChanged));
+
+    // The editor was told the menu is already set: its next refresh does not set it again...
+    menu.setIrFile({});
+    editor->timerCallback();
+    EXPECT_EQ(menu.getText(), juce::String(TirnelIrMenu::prompt));
+
+    // ...and only that one: a path set elsewhere afterwards is shown.
+    processor.setTextParameter(0, hall.getFullPathName());
+    processor.raiseRefreshFlag(RefreshFlag::refreshAllControls);
+    processor.raiseRefreshFlag(RefreshFlag::irPathChanged);
+    editor->timerCallback();
+    EXPECT_EQ(menu.getText(), juce::String("Hall"));
+}
+
+TEST_F(EditorFixture, NextAndPreviousImpulseResponsesLoadTheFolderInNameOrderAndWrapAround)
+{
+    // Written out of order and in mixed letter case.
+    const juce::File irs = presets.root().getChildFile("irs");
+    for (const char* name : { "c.wav", "B.WAV", "a.wav" })
+        writeWav(irs.getChildFile(name), true);
+    processor.setTextParameter(0, irs.getChildFile("a.wav").getFullPathName());
+    openEditor();
+    editor->timerCallback();
+    auto& menu = control<TirnelIrMenu>("irMenu_");
+    ASSERT_EQ(menu.getNumItems(), 3);
+
+    const struct
+    {
+        const char* button;
+        const char* loads;
+        const char* shows;
+    } steps[] = { { "irIncButton_", "B.WAV", "B" },
+                  { "irIncButton_", "c.wav", "c" },
+                  { "irIncButton_", "a.wav", "a" },
+                  { "irDecButton_", "c.wav", "c" } };
+    for (const auto& step : steps)
+    {
+        clearRefreshFlags();
+        click(step.button);
+        EXPECT_EQ(processor.getTextParameter(0), irs.getChildFile(step.loads).getFullPathName()) << step.loads;
+        EXPECT_EQ(menu.getText(), juce::String(step.shows));
+        EXPECT_EQ(menu.findColour(juce::Label::textColourId), juce::Colours::white) << step.loads;
+        EXPECT_TRUE(processor.isRefreshFlagRaised(RefreshFlag::irPathChanged)) << step.loads;
+        editor->timerCallback();
+        EXPECT_EQ(menu.getText(), juce::String(step.shows));
+    }
+    EXPECT_FALSE(control<juce::Component>("alert_").isVisible());
 }
 
 TEST_F(EditorFixture, AboutButtonShowsTheVersion)

@@ -39,4 +39,46 @@ inline void wheel(juce::Component& target, float deltaY)
     details.deltaY = deltaY;
     target.mouseWheelMove(event(target, {1.0f, 1.0f}, {1.0f, 1.0f}, 0, false, juce::ModifierKeys()), details);
 }
+
+// The main mouse acting on a window through its peer, as the display's own events do: the window
+// finds the component under the pointer, and counts clicks into double-clicks. Positions are in
+// the window's coordinates; each event is a little later than the one before.
+class Pointer
+{
+public:
+    explicit Pointer(juce::Component& window) : peer_(*window.getPeer()) {}
+
+    void click(juce::Point<float> at)
+    {
+        press(at);
+        release(at);
+    }
+    void doubleClick(juce::Point<float> at)
+    {
+        click(at);
+        click(at);
+    }
+    void press(juce::Point<float> at)
+    {
+        send(at, juce::ModifierKeys());
+        send(at, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier));
+    }
+    void dragTo(juce::Point<float> at) { send(at, juce::ModifierKeys(juce::ModifierKeys::leftButtonModifier)); }
+    void release(juce::Point<float> at) { send(at, juce::ModifierKeys()); }
+    // Long enough that the next click does not continue the last one.
+    void pause() { time_ += 2000; }
+
+private:
+    void send(juce::Point<float> at, juce::ModifierKeys buttons)
+    {
+        time_ += 20;
+        juce::ModifierKeys::currentModifiers = buttons;
+        peer_.handleMouseEvent(juce::MouseInputSource::InputSourceType::mouse, at, buttons,
+                               juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                               time_);
+    }
+
+    juce::ComponentPeer& peer_;
+    juce::int64 time_ = juce::Time::currentTimeMillis();
+};
 }
