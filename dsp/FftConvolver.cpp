@@ -100,6 +100,22 @@ void FftConvolver::reset()
     clearBuffers();
 }
 
+void FftConvolver::clearBlocks()
+{
+    // The block arrays hold the unscaled inverse transform after a hop. A mono hop never
+    // overwrites the right one, and a later stereo hop would transform it as input.
+    zero(left_.block);
+    zero(right_.block);
+}
+
+void FftConvolver::copyLeftStateToRight()
+{
+    for (size_t slot = 0; slot < left_.productRing.size(); ++slot)
+        std::copy(left_.productRing[slot].begin(), left_.productRing[slot].end(), right_.productRing[slot].begin());
+    std::copy(left_.output.begin(), left_.output.end(), right_.output.begin());
+    std::copy(left_.block.begin(), left_.block.end(), right_.block.begin());
+}
+
 void FftConvolver::loadPartitionsLeft(const float* ir, int offset) { loadPartitions(left_, ir, offset); }
 
 void FftConvolver::loadPartitionsRight(const float* ir, int offset) { loadPartitions(right_, ir, offset); }
@@ -252,6 +268,7 @@ int FftConvolver::prepareRun(bool stereo)
         processBlock(left_, *fftLeft_);
         if (stereo)
             processBlock(right_, *fftRight_);
+        clearBlocks();
         ++ringPosition_;
         inputCount_ = 0;
     }
@@ -298,6 +315,7 @@ void FftConvolver::processSampleStereo(float* left, float* right)
         ringPosition_ &= ringMask;
         processBlock(left_, *fftLeft_);
         processBlock(right_, *fftRight_);
+        clearBlocks();
         ++ringPosition_;
         inputCount_ = 0;
     }
@@ -317,6 +335,7 @@ void FftConvolver::processSampleMono(float* sample)
     {
         ringPosition_ &= ringMask;
         processBlock(left_, *fftLeft_);
+        clearBlocks();
         ++ringPosition_;
         inputCount_ = 0;
     }

@@ -37,6 +37,11 @@ public:
     void processStereo(const float* inLeft, const float* inRight, float* outLeft, float* outRight, int numSamples);
     void processMono(const float* input, float* output, int numSamples);
 
+    // The right channel's running state (input block, products, output) becomes the left's,
+    // so that it continues what the left channel plays; the responses stay as they are.
+    // For a stereo call that follows mono calls. Allocates nothing.
+    void copyLeftStateToRight();
+
     // Packed complex product of two spectra of this convolver's size; out differs from x and h.
     void multiplySpectra(const float* x, const float* h, float* out) const;
 
@@ -58,6 +63,7 @@ private:
 
     void loadPartitions(Channel& channel, const float* ir, int offset);
     void processBlock(Channel& channel, RealFft& fft);
+    void clearBlocks();
     // Wraps the read position and runs the hop that is due; returns the samples until the next one.
     int prepareRun(bool stereo);
 

@@ -190,6 +190,17 @@ void ZeroLatencyConvolver::processStereo(float* left, float* right, int numSampl
     const int taps = headTaps(lowRate);
     FftConvolver& small = smallConvolver(lowRate);
     FftConvolver& large = largeConvolver(lowRate);
+    if (rightBehindLeft_)
+    {
+        // After mono blocks the right state is as old as the last stereo block. A chain that
+        // runs mono plays its left output on both sides, so the right channel goes on from
+        // the left channel's state: what was played fades out as a tail, and the right
+        // response takes over with the new input. A few hundred kilobytes copied once.
+        small.copyLeftStateToRight();
+        large.copyLeftStateToRight();
+        std::memcpy(lineRight_, lineLeft_, sizeof(lineRight_));
+        rightBehindLeft_ = false;
+    }
     for (int start = 0; start < numSamples; start += chunkSize)
     {
         const int n = std::min(chunkSize, numSamples - start);
@@ -210,6 +221,7 @@ void ZeroLatencyConvolver::processMono(float* samples, int numSamples)
 {
     const ScopedFlushDenormals flush;
     commitIfReady();
+    rightBehindLeft_ = true;
 
     const bool lowRate = lowRateMode_;
     const int taps = headTaps(lowRate);

@@ -54,7 +54,9 @@ public:
 
     // Audio thread, in place: commits a ready stage, then convolves.
     void processStereo(float* left, float* right, int numSamples);
-    // Left channel only: uses the left response and the left state.
+    // Left channel only: uses the left response and the left state. The next stereo block
+    // starts the right channel from the left channel's state (the head's input history and
+    // the convolvers' running state), with the right response.
     void processMono(float* samples, int numSamples);
 
     enum HandOverState
@@ -96,4 +98,6 @@ private:
     float largeLeft_[chunkSize] = {}, largeRight_[chunkSize] = {};
 
     std::atomic<int> state_ { idle };
+    // Audio thread: mono blocks ran since the last stereo block.
+    bool rightBehindLeft_ = false;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -215,6 +216,47 @@ TEST_P(ConvolverSizes, MonoEqualsLeftChannelOfStereoAndLeavesRightStateAlone)
     EXPECT_EQ(l3, l2);
     for (size_t t = 0; t < static_cast<size_t>(n / 2); ++t)
         EXPECT_EQ(r3[t], 0.0f);
+}
+
+TEST_P(ConvolverSizes, StereoAfterMonoCallsEndingWithinAHopBringsNoBurst)
+{
+    // Mono calls never touch the right block, so whatever a hop leaves there is transformed by
+    // the next stereo hop as if it were input.
+    const int n = GetParam();
+    const auto irLeft = randomSignal(static_cast<size_t>(4 * n), 71u);
+    const auto irRight = randomSignal(static_cast<size_t>(4 * n), 72u);
+    const auto inLeft = randomSignal(static_cast<size_t>(12 * n), 73u);
+    const auto inRight = randomSignal(inLeft.size(), 74u);
+    const int lead = 3 * n + 5;
+    for (const int monoLength : { n / 4, n / 2 + 3, 2 * n + 7 })
+    {
+        SCOPED_TRACE(monoLength);
+        FftConvolver switched, stereo;
+        for (FftConvolver* c : { &switched, &stereo })
+        {
+            c->setup(n);
+            c->loadPartitionsLeft(irLeft.data(), n / 2);
+            c->loadPartitionsRight(irRight.data(), n / 2);
+            c->commitPartitions();
+        }
+        std::vector<float> sl(inLeft.size()), sr(inLeft.size()), l(inLeft.size()), r(inLeft.size());
+        stereo.processStereo(inLeft.data(), inRight.data(), sl.data(), sr.data(), static_cast<int>(inLeft.size()));
+        switched.processStereo(inLeft.data(), inRight.data(), l.data(), r.data(), lead);
+        switched.processMono(inLeft.data() + lead, l.data() + lead, monoLength);
+        const int rest = static_cast<int>(inLeft.size()) - lead - monoLength;
+        const size_t resume = static_cast<size_t>(lead + monoLength);
+        switched.processStereo(inLeft.data() + resume, inRight.data() + resume, l.data() + resume, r.data() + resume, rest);
+
+        EXPECT_EQ(l, sl);
+        float scale = 0.0f, peak = 0.0f;
+        for (size_t t = 0; t < sl.size(); ++t)
+        {
+            scale = std::max({ scale, std::fabs(sl[t]), std::fabs(sr[t]) });
+            if (t >= resume)
+                peak = std::max(peak, std::fabs(r[t]));
+        }
+        EXPECT_LE(peak, 1.5f * scale);
+    }
 }
 
 TEST_P(ConvolverSizes, BlockProcessingEqualsSampleBySampleForAnyBlockLengths)

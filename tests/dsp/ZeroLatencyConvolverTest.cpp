@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -146,6 +148,57 @@ TEST_P(ZeroLatencyRegimes, OutputDoesNotDependOnBlockLengths)
         EXPECT_EQ(left, refLeft) << "block " << block;
         EXPECT_EQ(right, refRight) << "block " << block;
     }
+}
+
+TEST_P(ZeroLatencyRegimes, AfterMonoBlocksTheRightChannelHasOnlyTheOldTailThenItsOwnOutput)
+{
+    // Mono blocks leave the right state behind. Back in stereo, the right channel must carry
+    // no more than a tail of what was played, wherever the switch falls within the hops, and
+    // once a whole response has passed it must be exactly what it would have been in stereo.
+    const Regime regime = GetParam();
+    const auto irLeft = randomSignal(ZeroLatencyConvolver::maxTaps, 21u, 0.05f);
+    const auto irRight = randomSignal(ZeroLatencyConvolver::maxTaps, 22u, 0.05f);
+    const int monoBlocks = 2;
+    const int longestHop = 1024;
+    for (const int block : { 100, 300 })
+        for (const int lead : { 0, 37, 700 })
+        {
+            SCOPED_TRACE("block " + std::to_string(block) + ", lead " + std::to_string(lead));
+            const int resume = lead + 5000 / block * block + monoBlocks * block;
+            const size_t settled = static_cast<size_t>(resume + regime.taps + 2 * longestHop);
+            const size_t total = settled + 3000;
+            const auto inLeft = randomSignal(total, 23u);
+            const auto inRight = randomSignal(total, 24u);
+
+            ZeroLatencyConvolver switched, stereo;
+            for (auto* c : { &switched, &stereo })
+            {
+                c->setLowRateMode(regime.lowRate);
+                c->stage(irLeft.data(), irRight.data());
+            }
+            std::vector<float> left(inLeft), right(inRight), stereoLeft(inLeft), stereoRight(inRight);
+            for (size_t start = 0; start < total;)
+            {
+                const int n = static_cast<int>(std::min<size_t>(start == 0 && lead > 0 ? lead : block, total - start));
+                const bool mono = start >= static_cast<size_t>(resume - monoBlocks * block) && start < static_cast<size_t>(resume);
+                if (mono)
+                    switched.processMono(left.data() + start, n);
+                else
+                    switched.processStereo(left.data() + start, right.data() + start, n);
+                stereo.processStereo(stereoLeft.data() + start, stereoRight.data() + start, n);
+                start += static_cast<size_t>(n);
+            }
+
+            float scale = 0.0f, transient = 0.0f;
+            for (size_t t = 0; t < total; ++t)
+                scale = std::max({ scale, std::fabs(stereoLeft[t]), std::fabs(stereoRight[t]) });
+            for (size_t t = static_cast<size_t>(resume); t < settled; ++t)
+                transient = std::max(transient, std::fabs(right[t]));
+            EXPECT_LE(transient, 1.2f * scale);
+            EXPECT_TRUE(std::equal(right.begin() + static_cast<long>(settled), right.end(),
+                                   stereoRight.begin() + static_cast<long>(settled)));
+            EXPECT_EQ(left, stereoLeft);
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(Regimes, ZeroLatencyRegimes,

@@ -222,3 +222,48 @@ TEST(AudioPath, LongBlocksSoundTheSameAsPreparedBlocks)
         for (int i = 0; i < 20000; ++i)
             ASSERT_EQ(a.getSample(c, i), b.getSample(c, i)) << c << " " << i;
 }
+
+TEST(AudioPath, SingleLeftInputBlocksBetweenStereoBlocksLeaveNoBurstOnTheRight)
+{
+    // The input channel moves the chain between mono and stereo, and hosts use any block size:
+    // a Left block now and then, falling at different points of the convolvers' hops.
+    const double rate = 48000.0;
+    for (const bool ampOn : { false, true })
+        for (const int blockSize : { 100, 200, 300 })
+        {
+            SCOPED_TRACE(testing::Message() << "amplifier " << (ampOn ? "on" : "off") << ", blocks of " << blockSize);
+            const int blocks = 96000 / blockSize;
+            const int firstSwitch = 12000 / blockSize + 1;
+            const auto isLeftBlock = [&](int b) { return b >= firstSwitch && (b - firstSwitch) % 43 == 0; };
+            float steadyPeak = 0.0f, rightPeak = 0.0f;
+            for (const bool withLeftBlocks : { false, true })
+            {
+                DurovexCorvantisAudioProcessor p;
+                p.setParameter(8, ampOn ? 1.0f : 0.0f);
+                p.setParameter(1, 1.0f); // Stereo
+                p.prepareToPlay(rate, blockSize);
+                for (int b = 0; b < blocks; ++b)
+                {
+                    const bool left = withLeftBlocks && isLeftBlock(b);
+                    p.setParameter(1, left ? 0.0f : 1.0f);
+                    juce::AudioBuffer<float> buffer(2, blockSize);
+                    for (int i = 0; i < blockSize; ++i)
+                    {
+                        const float x = 0.5f * static_cast<float>(std::sin(2.0 * M_PI * 220.0 * (b * blockSize + i) / rate));
+                        buffer.setSample(0, i, x);
+                        buffer.setSample(1, i, x);
+                    }
+                    process(p, buffer);
+                    if (b < firstSwitch)
+                        continue;
+                    const float rightMagnitude = buffer.getMagnitude(1, 0, blockSize);
+                    if (withLeftBlocks)
+                        rightPeak = std::max(rightPeak, rightMagnitude);
+                    else
+                        steadyPeak = std::max({ steadyPeak, buffer.getMagnitude(0, 0, blockSize), rightMagnitude });
+                }
+            }
+            ASSERT_GT(steadyPeak, 0.05f);
+            EXPECT_LE(rightPeak, 1.5f * steadyPeak);
+        }
+}
