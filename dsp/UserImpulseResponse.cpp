@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <vector>
 
@@ -15,6 +16,14 @@ namespace
 double sampleAt(const double* samples, int channels, int frame, int channel)
 {
     return samples[static_cast<size_t>(frame) * static_cast<size_t>(channels) + static_cast<size_t>(channel)];
+}
+
+// The converter divides by both rates; a host rate outside what a file may declare is not a
+// rate to convert to.
+bool isConvertibleHostRate(float hostRate)
+{
+    return hostRate >= static_cast<float>(WavFileReader::minSampleRate)
+           && hostRate <= static_cast<float>(WavFileReader::maxSampleRate);
 }
 }  // namespace
 
@@ -37,13 +46,21 @@ int UserImpulseResponse::sourceFramesNeeded(int kept, int frames, int sourceRate
     return static_cast<int>(std::min(needed, static_cast<double>(frames)));
 }
 
+int UserImpulseResponse::framesUsed(bool resample, int fileRate, float hostRate, int maxLength)
+{
+    if (!resample)
+        return maxLength;
+    if (!isConvertibleHostRate(hostRate))
+        return 1;
+    // The cut resampleKept makes when the file holds at least that much: a longer file keeps
+    // maxLength taps and converts exactly these frames.
+    return sourceFramesNeeded(maxLength, std::numeric_limits<int>::max(), fileRate, static_cast<int>(hostRate));
+}
+
 int UserImpulseResponse::resampleKept(const double* samples, int channels, int frames, int sourceRate, float hostRate,
                                       int maxLength, int numChannels, float* left, float* right)
 {
-    // The converter divides by both rates; a host rate outside what a file may declare is
-    // not a rate to convert to.
-    if (!(hostRate >= static_cast<float>(WavFileReader::minSampleRate)
-          && hostRate <= static_cast<float>(WavFileReader::maxSampleRate)))
+    if (!isConvertibleHostRate(hostRate))
         return 0;
     const int targetRate = static_cast<int>(hostRate);
     const int length = keptLength(frames, sourceRate, targetRate, maxLength);
@@ -83,7 +100,10 @@ UserImpulseResponse::Result UserImpulseResponse::build(WavFileReader& reader, co
     std::memset(left, 0, bytes);
     std::memset(right, 0, bytes);
 
-    if (path == nullptr || *path == '\0' || !reader.readFile(path))
+    const auto usableFrames = [resample, hostRate, maxLength](int fileRate) {
+        return framesUsed(resample, fileRate, hostRate, maxLength);
+    };
+    if (path == nullptr || *path == '\0' || !reader.readFile(path, usableFrames))
         return result;
 
     // Files with more than two channels give their first two.
@@ -92,6 +112,7 @@ UserImpulseResponse::Result UserImpulseResponse::build(WavFileReader& reader, co
     const double* samples = reader.getSamples();
     result.loaded = true;
     result.numChannels = channels == 1 ? 1 : 2;
+    result.framesRead = frames;
 
     int length = 0;
     if (!resample)

@@ -14,13 +14,18 @@ public:
         bool loaded = false;  // false: the file was refused; the response is all zeros
         int numChannels = 1;  // 1 or 2; meaningful only when loaded
         int length = 0;       // usable taps S, 0..maxLength
+        int framesRead = 0;   // frames taken from the file
     };
 
     // Reads path and writes maxLength taps into left and right (zeros after the usable
     // length). A one-channel file gives the same response on both sides. With resample the
-    // file is converted from its own rate to hostRate (truncated to an integer).
+    // file is converted from its own rate to hostRate (truncated to an integer). Only the
+    // frames that can reach the kept taps are read.
     static Result build(WavFileReader& reader, const char* path, bool resample, float hostRate,
                         int maxLength, float* left, float* right);
+
+    // Frames of a file at fileRate that can reach the first maxLength kept taps.
+    static int framesUsed(bool resample, int fileRate, float hostRate, int maxLength);
 
     // The window around the first greatest peak over both channels (right may be null).
     // Skipped when the peak is the last tap, where its half-length would be zero.

@@ -211,15 +211,20 @@ void WavFileReader::freeSamples()
 
 bool WavFileReader::readFile(const char* path)
 {
-    return read(path, Mode::samples);
+    return read(path, Mode::samples, nullptr);
+}
+
+bool WavFileReader::readFile(const char* path, const FrameLimit& usableFrames)
+{
+    return read(path, Mode::samples, &usableFrames);
 }
 
 bool WavFileReader::readHeader(const char* path)
 {
-    return read(path, Mode::headerOnly);
+    return read(path, Mode::headerOnly, nullptr);
 }
 
-bool WavFileReader::read(const char* path, Mode mode)
+bool WavFileReader::read(const char* path, Mode mode, const FrameLimit* usableFrames)
 {
     freeSamples();
 
@@ -274,6 +279,12 @@ bool WavFileReader::read(const char* path, Mode mode)
         return true;
 
     sampleRate_ = static_cast<int>(sampleRate);
+    if (usableFrames != nullptr && *usableFrames)
+    {
+        const int64_t frames = std::max(1, (*usableFrames)(sampleRate_));
+        count = std::min(count, frames * channels);
+        numSamples_ = static_cast<int>(count);
+    }
     std::unique_ptr<double[]> samples(new (std::nothrow) double[static_cast<size_t>(numSamples_)]());
     if (samples == nullptr)
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 // Reads RIFF/WAVE impulse-response files (PCM 16, 24 and 32 bit, 32-bit float) into interleaved
@@ -11,8 +12,14 @@ class WavFileReader
 public:
     WavFileReader();
 
+    // Given the file's sample rate, how many frames the caller can use at most.
+    using FrameLimit = std::function<int(int sampleRate)>;
+
     // Reads the whole file; true and loaded on success. Any previous samples are dropped first.
     bool readFile(const char* path);
+    // The same, but converts only the first frames the limit allows (at least one), so that a
+    // long recording costs no more than the part of it that is used.
+    bool readFile(const char* path, const FrameLimit& usableFrames);
     // The same checks without reading samples; never leaves the reader loaded.
     bool readHeader(const char* path);
 
@@ -31,7 +38,7 @@ public:
 
 private:
     enum class Mode { headerOnly, samples };
-    bool read(const char* path, Mode mode);
+    bool read(const char* path, Mode mode, const FrameLimit* usableFrames);
 
     uint8_t header_[44] {};
     bool loaded_ = false;

@@ -262,3 +262,32 @@ TEST_F(UserImpulseResponseTest, NothingKeptOrNoUsableHostRateGivesSilence)
             ASSERT_TRUE(left[static_cast<size_t>(l)] == 0.0f && right[static_cast<size_t>(l)] == 0.0f) << c.name;
     }
 }
+
+TEST_F(UserImpulseResponseTest, LongFilesAreReadOnlyAsFarAsTheKeptTapsReach)
+{
+    struct Case
+    {
+        uint32_t fileRate;
+        bool resample;
+        float hostRate;
+        int frames;
+        int length;
+        int expectedFramesRead;  // ceil(length x file rate / host rate) + 4 when resampling
+    };
+    const std::vector<Case> cases {
+        { 48000, false, 96000.0f, 20000, 4096, 4096 },
+        { 96000, true, 48000.0f, 20000, 4096, 8196 },
+        { 48000, true, 96000.0f, 20000, 8192, 4100 },
+        { 44100, true, 48000.0f, 20000, 4096, 3768 },
+        { 96000, true, 48000.0f, 3000, 4096, 3000 },  // shorter than that: all of it
+        { 48000, true, 0.0f, 20000, 4096, 1 },        // nothing to convert to
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.fileRate << " Hz to " << c.hostRate << " Hz, " << c.frames << " frames");
+        const auto result = build(floatWav(noise(static_cast<size_t>(c.frames) * 2, 3), 2, c.fileRate), c.resample,
+                                  c.hostRate, c.length);
+        ASSERT_TRUE(result.loaded);
+        EXPECT_EQ(result.framesRead, c.expectedFramesRead);
+    }
+}

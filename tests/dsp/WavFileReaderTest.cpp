@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <sys/stat.h>
@@ -353,4 +354,39 @@ TEST_F(WavFileReaderTest, ReadsAFileLongerThanOneReadPiece)
     ASSERT_EQ(reader.getNumSamples(), 70000);
     for (size_t i : { size_t { 0 }, size_t { 24575 }, size_t { 24576 }, size_t { 69999 } })
         EXPECT_EQ(reader.getSample(static_cast<int>(i)), values[i] <= 0 ? values[i] / 32768.0 : values[i] / 32767.0) << i;
+}
+
+TEST_F(WavFileReaderTest, AFrameLimitConvertsOnlyTheFirstFramesExactlyAsAWholeRead)
+{
+    // 24-bit stereo, longer than one read piece, so the limit falls inside a later piece.
+    Format f = stereo16();
+    f.bits = 24;
+    Bytes data;
+    const int frames = 30000;
+    for (int i = 0; i < 2 * frames; ++i)
+        put24(data, static_cast<uint32_t>(i * 2654435761u) & 0xFFFFFFu);
+    const std::string path = write(wav(f, data));
+    ASSERT_TRUE(reader.readFile(path.c_str()));
+    const std::vector<double> whole(reader.getSamples(), reader.getSamples() + reader.getNumSamples());
+
+    struct Case
+    {
+        int limit;
+        int expectedFrames;
+    };
+    for (const Case& c : { Case { 9000, 9000 }, Case { 1, 1 }, Case { 0, 1 }, Case { -5, 1 }, Case { frames, frames },
+                           Case { frames + 1, frames }, Case { std::numeric_limits<int>::max(), frames } })
+    {
+        int rateSeen = 0;
+        ASSERT_TRUE(reader.readFile(path.c_str(), [&](int rate) {
+            rateSeen = rate;
+            return c.limit;
+        })) << c.limit;
+        EXPECT_EQ(rateSeen, 44100);
+        ASSERT_EQ(reader.getNumSamples(), 2 * c.expectedFrames) << c.limit;
+        EXPECT_EQ(reader.getNumChannels(), 2);
+        EXPECT_EQ(reader.getSampleRate(), 44100);
+        EXPECT_TRUE(std::equal(reader.getSamples(), reader.getSamples() + 2 * c.expectedFrames, whole.begin()))
+            << c.limit;
+    }
 }
