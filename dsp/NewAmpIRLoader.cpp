@@ -190,3 +190,9 @@ void NewAmpIRLoader::processBlockMono(float* samples, int numSamples)
 {
     convolution_->processMono(samples, numSamples);
 }
+
+bool NewAmpIRLoader::acceptsFile(const juce::String& path) const
+{
+    return UserImpulseResponse::isUsable(path.toRawUTF8(), autoResampleOn_.load(std::memory_order_relaxed), sampleRate_,
+                                         maxIrLength_);
+}

@@ -39,6 +39,10 @@ public:
     juce::String getTextParameterDefault(int index) override;
     int getNumTextParameters() override { return 1; }
 
+    // Whether a load would accept the file with the current rate and resample setting; the
+    // editor asks before it hands a path over. Message thread; touches no loading state.
+    bool acceptsFile(const juce::String& path) const;
+
     // Channels of the loaded response: 1, or 2 for a file with two or more channels.
     int getNumIrChannels() const { return numIrChannels_.load(std::memory_order_relaxed); }
 

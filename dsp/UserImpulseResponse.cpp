@@ -57,6 +57,28 @@ int UserImpulseResponse::framesUsed(bool resample, int fileRate, float hostRate,
     return sourceFramesNeeded(maxLength, std::numeric_limits<int>::max(), fileRate, static_cast<int>(hostRate));
 }
 
+bool UserImpulseResponse::hasSaneTaps(const float* left, const float* right, int length)
+{
+    for (const float* side : { left, right })
+    {
+        if (side == nullptr)
+            continue;
+        for (int l = 0; l < length; ++l)
+            if (!(std::fabs(side[l]) <= largestTap))  // also refuses NaN
+                return false;
+    }
+    return true;
+}
+
+bool UserImpulseResponse::isUsable(const char* path, bool resample, float hostRate, int maxLength)
+{
+    if (maxLength <= 0)
+        return false;
+    WavFileReader reader;
+    std::vector<float> left(static_cast<size_t>(maxLength)), right(static_cast<size_t>(maxLength));
+    return build(reader, path, resample, hostRate, maxLength, left.data(), right.data()).loaded;
+}
+
 int UserImpulseResponse::resampleKept(const double* samples, int channels, int frames, int sourceRate, float hostRate,
                                       int maxLength, int numChannels, float* left, float* right)
 {
@@ -131,6 +153,15 @@ UserImpulseResponse::Result UserImpulseResponse::build(WavFileReader& reader, co
                               result.numChannels, left, right);
     }
     reader.freeSamples();
+
+    // Huge values, or values a conversion took past the float range, would blast or make
+    // every output sample infinite.
+    if (!hasSaneTaps(left, result.numChannels == 2 ? right : nullptr, length))
+    {
+        std::memset(left, 0, bytes);
+        std::memset(right, 0, bytes);
+        return Result();
+    }
 
     applyPeakWindow(left, result.numChannels == 2 ? right : nullptr, length);
     if (result.numChannels == 1)

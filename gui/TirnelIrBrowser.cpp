@@ -50,9 +50,10 @@ bool TirnelIrBrowser::isPathTooLong(const juce::String& path)
            || path.getNumBytesAsUTF8() >= static_cast<size_t>(PresetPaths::maximumPathLength);
 }
 
+// The loader's own check, so that a file accepted here is one it will play.
 bool TirnelIrBrowser::checkWavFile(const juce::String& path)
 {
-    return wavReader_.readHeader(path.toRawUTF8());
+    return processor_ != nullptr && processor_->getIrLoader().acceptsFile(path);
 }
 
 void TirnelIrBrowser::loadSelectedFile()

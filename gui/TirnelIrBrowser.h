@@ -2,7 +2,6 @@
 
 #include "TirnelAlertComponent.h"
 #include "TirnelFileBrowser.h"
-#include "WavFileReader.h"
 
 #include <memory>
 
@@ -10,7 +9,7 @@ class DurovexCorvantisAudioProcessor;
 class TirnelIrMenu;
 
 // The impulse-response panel. It opens at the folder of the current impulse response, refuses
-// paths too long for the loader and files whose WAV header is not valid, and hands an accepted
+// paths too long for the loader and files the loader would not accept, and hands an accepted
 // path to the processor and the impulse-response menu.
 class TirnelIrBrowser : public TirnelFileBrowser
 {
@@ -38,7 +37,6 @@ public:
 private:
     TirnelIrMenu* menu_ = nullptr;
     DurovexCorvantisAudioProcessor* processor_ = nullptr;
-    WavFileReader wavReader_;
     std::unique_ptr<TirnelAlertComponent> alert_;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TirnelIrBrowser)

@@ -7,6 +7,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -246,6 +247,39 @@ TEST_F(NewAmpIRLoaderTest, RefusedFileStagesSilenceWhileOn)
     const auto out = processMono(module, noise(1024, 4));
     for (float v : out)
         ASSERT_EQ(v, 0.0f);
+}
+
+TEST_F(NewAmpIRLoaderTest, FilesWithHugeSamplesAreRefusedAndTheOutputStaysFinite)
+{
+    std::vector<float> loudStart = noise(3000, 9);
+    loudStart[0] = 1e30f;
+    struct Case
+    {
+        const char* name;
+        std::string path;
+        bool resample;
+    };
+    const std::vector<Case> cases {
+        { "first sample 1e30", writeIr(loudStart), false },
+        { "two samples of 3.4e38 at 3 kHz, resampled", writeIr({ 3.4e38f, 3.4e38f }, 1, 3000), true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        NewAmpIRLoader module;
+        activate(module, 48000.0f, c.path, c.resample);
+        EXPECT_FALSE(module.acceptsFile(juce::String::fromUTF8(c.path.c_str())));
+        const auto out = impulseResponse(module, 5000);
+        for (float v : out)
+            ASSERT_EQ(v, 0.0f);
+    }
+    // A real response at the same rate, with the same settings, is accepted and sounds.
+    const std::string real = writeIr(noise(3000, 10), 1, 3000);
+    NewAmpIRLoader module;
+    activate(module, 48000.0f, real, true);
+    EXPECT_TRUE(module.acceptsFile(juce::String::fromUTF8(real.c_str())));
+    const auto out = impulseResponse(module, 5000);
+    EXPECT_TRUE(std::any_of(out.begin(), out.end(), [](float v) { return v != 0.0f; }));
 }
 
 TEST_F(NewAmpIRLoaderTest, ClearingThePathFadesOutWithTheOldResponseThenPassesBitExact)

@@ -291,3 +291,56 @@ TEST_F(UserImpulseResponseTest, LongFilesAreReadOnlyAsFarAsTheKeptTapsReach)
         EXPECT_EQ(result.framesRead, c.expectedFramesRead);
     }
 }
+
+TEST_F(UserImpulseResponseTest, TapsThatAreHugeOrNotFiniteAfterConversionAreRefused)
+{
+    const float huge = 3.4e38f;
+    std::vector<float> loudStart = noise(2000, 5);
+    loudStart[0] = 1e30f;
+    std::vector<float> realistic = noise(2000, 6);
+    realistic[40] = 4.0f;  // an export that was not normalised
+    std::vector<float> atTheBound = noise(2000, 7);
+    atTheBound[10] = -UserImpulseResponse::largestTap;
+    std::vector<float> justAbove = atTheBound;
+    justAbove[10] = -1001.0f;
+    std::vector<float> hugeRight = noise(2 * 2000, 8);
+    hugeRight[2 * 500 + 1] = 1e6f;
+
+    struct Case
+    {
+        const char* name;
+        Bytes file;
+        bool resample;
+        float hostRate;
+        bool accepted;
+    };
+    const std::vector<Case> cases {
+        { "first sample 1e30", floatWav(loudStart, 1, 48000), false, 48000.0f, false },
+        { "first sample 1e30, resampled", floatWav(loudStart, 1, 48000), true, 96000.0f, false },
+        { "two samples of 3.4e38 at 3 kHz, resampled", floatWav({ huge, huge }, 1, 3000), true, 48000.0f, false },
+        { "two samples of 3.4e38 at 3 kHz", floatWav({ huge, huge }, 1, 3000), false, 48000.0f, false },
+        { "huge right channel only", floatWav(hugeRight, 2, 48000), false, 48000.0f, false },
+        { "a tap one above the bound", floatWav(justAbove, 1, 48000), false, 48000.0f, false },
+        { "a tap at the bound", floatWav(atTheBound, 1, 48000), false, 48000.0f, true },
+        { "a peak of 4, resampled", floatWav(realistic, 1, 44100), true, 48000.0f, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.write("ir" + std::to_string(count++) + ".wav", c.file);
+        const auto result = UserImpulseResponse::build(reader, path.c_str(), c.resample, c.hostRate, maxLength,
+                                                       left.data(), right.data());
+        EXPECT_EQ(result.loaded, c.accepted);
+        EXPECT_EQ(UserImpulseResponse::isUsable(path.c_str(), c.resample, c.hostRate, maxLength), c.accepted);
+        for (int l = 0; l < maxLength; ++l)
+        {
+            ASSERT_LE(std::fabs(left[static_cast<size_t>(l)]), UserImpulseResponse::largestTap) << l;
+            ASSERT_LE(std::fabs(right[static_cast<size_t>(l)]), UserImpulseResponse::largestTap) << l;
+            if (!c.accepted)
+            {
+                ASSERT_TRUE(left[static_cast<size_t>(l)] == 0.0f && right[static_cast<size_t>(l)] == 0.0f) << l;
+            }
+        }
+        EXPECT_EQ(reader.getSamples(), nullptr);
+    }
+}

@@ -1,9 +1,12 @@
 #include "DialogTestSupport.h"
 #include "DurovexCorvantisAudioProcessor.h"
+#include "ParameterTable.h"
 #include "TirnelIrBrowser.h"
 #include "TirnelIrMenu.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 using namespace DialogTestSupport;
 
@@ -235,6 +238,57 @@ TEST_F(IrBrowserFixture, RefusedFilesLeaveTheOwnersFlagDown)
     load(broken);
     EXPECT_FALSE(pathSetByEditor);
     EXPECT_EQ(panel.pathSetFlag_, &pathSetByEditor);
+}
+
+namespace
+{
+// A mono 32-bit float WAV file holding the given samples.
+void writeFloatWavFile(const juce::File& file, const std::vector<float>& samples, int rate)
+{
+    juce::MemoryOutputStream out;
+    const int bytes = static_cast<int>(samples.size()) * 4;
+    out.write("RIFF", 4);
+    out.writeInt(36 + bytes);
+    out.write("WAVE", 4);
+    out.write("fmt ", 4);
+    out.writeInt(16);
+    out.writeShort(3);
+    out.writeShort(1);
+    out.writeInt(rate);
+    out.writeInt(rate * 4);
+    out.writeShort(4);
+    out.writeShort(32);
+    out.write("data", 4);
+    out.writeInt(bytes);
+    for (float v : samples)
+        out.writeFloat(v);
+    file.replaceWithData(out.getData(), out.getDataSize());
+}
+}  // namespace
+
+TEST_F(IrBrowserFixture, FilesWithHugeSamplesShowTheFormatMessageAndKeepThePreviousFile)
+{
+    processor.setParameter(ParameterTable::autoIrResampleOn, 1.0f);
+    const juce::File room = folder.get().getChildFile("Room.wav");
+    writeWavFile(room);
+    load(room);
+    ASSERT_EQ(processor.getIrPath(), room.getFullPathName());
+
+    std::vector<float> loudStart(1000, 0.01f);
+    loudStart[0] = 1e30f;
+    const juce::File loud = folder.get().getChildFile("Loud.wav");
+    writeFloatWavFile(loud, loudStart, 48000);
+    const juce::File overflowing = folder.get().getChildFile("Overflowing.wav");
+    writeFloatWavFile(overflowing, { 3.4e38f, 3.4e38f }, 3000);
+    for (const juce::File& file : { loud, overflowing })
+    {
+        panel.getAlert().hide();
+        load(file);
+        EXPECT_TRUE(panel.getAlert().isVisible()) << file.getFileName();
+        EXPECT_EQ(alertText(), "Unrecognised *.wav format. Please use another file.");
+        EXPECT_EQ(processor.getIrPath(), room.getFullPathName());
+        EXPECT_TRUE(panel.isVisible());
+    }
 }
 
 TEST(TirnelIrBrowser, WithoutProcessorOrMenuShowDoesNothing)
