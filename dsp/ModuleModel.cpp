@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+thread_local const ModuleModel* ModuleModel::preparingModule_ = nullptr;
+
 void ModuleModel::setMaxBlockSize(int size)
 {
     FxBase::setMaxBlockSize(size);
@@ -28,7 +30,13 @@ void ModuleModel::applyOnSwitch()
 
 void ModuleModel::prepare()
 {
-    activating_ = true;
+    struct PreparingScope
+    {
+        const ModuleModel* const outer = preparingModule_;
+        explicit PreparingScope(const ModuleModel* module) { preparingModule_ = module; }
+        ~PreparingScope() { preparingModule_ = outer; }
+    } preparing(this);
+
     prepareSwitch();
     const bool on = onSwitch_.load(std::memory_order_relaxed);
     lastOnSwitch_.store(on, std::memory_order_relaxed);
@@ -39,7 +47,6 @@ void ModuleModel::prepare()
     fadeStep_ = 1.0f / static_cast<float>(fadeLength_);
     prepareModule();
     updateAll();
-    activating_ = false;
 }
 
 void ModuleModel::processStereo(float* left, float* right, int numSamples)

@@ -35,9 +35,10 @@ protected:
     virtual void prepareModule() {}
 
     void setOnSwitch(bool on) { onSwitch_.store(on, std::memory_order_relaxed); }
-    // True while prepare runs. No block is processed then, whatever thread the host prepares
-    // from, so work that is otherwise deferred to the message thread may run at once.
-    bool isActivating() const { return activating_; }
+    // True on the thread that runs this module's prepare, while it runs. No block is processed
+    // then, whatever thread the host prepares from, so that thread may do at once the work that
+    // is otherwise deferred to the message thread; any other thread still defers.
+    bool isActivating() const { return preparingModule_ == this; }
     // Starts a crossfade when the requested switch differs from the one last applied; the
     // gains are kept, so a fade reversed midway continues from where it was.
     void applyOnSwitch();
@@ -55,7 +56,9 @@ private:
     std::atomic<bool> lastOnSwitch_ { false };
     std::atomic<int> fadeState_ { bypassed };
 
-    bool activating_ = false;
+    // The module this thread is preparing: per thread, so that a host thread's activation never
+    // lets another thread (the audio thread above all) take the direct path too.
+    static thread_local const ModuleModel* preparingModule_;
     std::unique_ptr<float[]> dryLeft_;
     std::unique_ptr<float[]> dryRight_;
     int fadeLength_ = 2048;

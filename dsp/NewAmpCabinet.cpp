@@ -96,7 +96,8 @@ NewAmpCabinet::NewAmpCabinet()
       micIrB_(new float[irLength]()),
       irLeft_(new float[irLength]()),
       irRight_(new float[irLength]()),
-      work_(new float[2 * irLength]())
+      work_(new float[2 * irLength]()),
+      timer_(std::make_unique<RebuildTimer>(*this))
 {
     allocateParameters(numCabinetParameters);
     setParametersToDefaults();
@@ -107,14 +108,16 @@ NewAmpCabinet::NewAmpCabinet()
 
 NewAmpCabinet::~NewAmpCabinet()
 {
-    timer_.reset();
+    timer_->stopTimer();
 }
 
+// From construction and activation, which hosts run on any thread but the audio thread: a
+// host that builds and prepares the plug-in away from the message thread still gets its
+// automation rebuilt there.
 void NewAmpCabinet::startTimerIfPossible()
 {
-    if (timer_ != nullptr || juce::MessageManager::getInstanceWithoutCreating() == nullptr || !mayRebuildOnThisThread())
+    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr || timerStarted_.exchange(true))
         return;
-    timer_ = std::make_unique<RebuildTimer>(*this);
     timer_->startTimer(rebuildPollMilliseconds);
 }
 
@@ -126,6 +129,7 @@ bool NewAmpCabinet::mayRebuildOnThisThread()
 
 void NewAmpCabinet::setSampleRate(float rate)
 {
+    const std::lock_guard<std::mutex> lock(rebuildLock_);
     ModuleModel::setSampleRate(rate);
     convolver_.setLowRateMode(ZeroLatencyConvolver::isLowRate(rate));
 }
@@ -133,13 +137,22 @@ void NewAmpCabinet::setSampleRate(float rate)
 void NewAmpCabinet::initialise()
 {
     reset();
-    update();
+    // A rebuild still running on the message thread must not stage into a cleared convolver
+    // or find its arrays zeroed halfway.
+    const std::lock_guard<std::mutex> lock(rebuildLock_);
+    clearResponses();
     convolver_.clear();
 }
 
 void NewAmpCabinet::reset() { convolver_.reset(); }
 
 void NewAmpCabinet::update()
+{
+    const std::lock_guard<std::mutex> lock(rebuildLock_);
+    clearResponses();
+}
+
+void NewAmpCabinet::clearResponses()
 {
     for (float* a : { irLeft_.get(), irRight_.get(), micIrA_.get(), micIrB_.get() })
         std::fill(a, a + irLength, 0.0f);
@@ -216,6 +229,7 @@ bool NewAmpCabinet::handlePendingRebuild()
 
 void NewAmpCabinet::rebuildNow()
 {
+    const std::lock_guard<std::mutex> lock(rebuildLock_);
     reloadStoredImpulseResponsesA();
     reloadStoredImpulseResponsesB();
 

@@ -5,16 +5,19 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 // The two speaker cabinets, A and B, each picked up by a movable microphone, mixed to a stereo
 // pair or to mono and convolved with the resulting response through a zero-latency
 // convolver.
 //
-// Threads. Responses are rebuilt on the message thread only: a rebuild requested from any
-// other thread (host automation may arrive on the audio thread) is coalesced into one
-// pending request that the module's timer runs on the message thread. The audio thread takes
-// a new response over at the start of a block, by the convolver's lock-free hand-over. Where
-// no message thread exists (tools, tests), the calling thread rebuilds directly.
+// Threads. Responses are rebuilt on the message thread, or on the thread that activates the
+// module (no block runs then): a rebuild requested from any other thread (host automation may
+// arrive on the audio thread) is coalesced into one pending request that the module's timer
+// runs on the message thread. Rebuilds, and the clearing that activation does, take turns on a
+// lock that the audio thread never takes; it takes a new response over at the start of a
+// block, by the convolver's lock-free hand-over. Where no message thread exists (tools, tests),
+// the calling thread rebuilds directly.
 class NewAmpCabinet : public ModuleModel
 {
 public:
@@ -58,7 +61,10 @@ private:
     struct Microphone;
     class RebuildTimer;
 
+    // Takes rebuildLock_.
     void rebuildNow();
+    // Needs rebuildLock_ held.
+    void clearResponses();
     void reloadStoredImpulseResponsesA();
     void reloadStoredImpulseResponsesB();
     void mixMicrophones();
@@ -78,6 +84,10 @@ private:
     std::unique_ptr<float[]> work_;
     ZeroLatencyConvolver convolver_;
 
+    // One rebuild at a time, whatever thread asks; guards everything a rebuild writes, the
+    // rate it reads and the convolver's staging side.
+    std::mutex rebuildLock_;
     std::atomic<bool> rebuildRequested_ { false };
     std::unique_ptr<RebuildTimer> timer_;
+    std::atomic<bool> timerStarted_ { false };
 };

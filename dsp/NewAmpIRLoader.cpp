@@ -37,6 +37,7 @@ NewAmpIRLoader::~NewAmpIRLoader()
 
 void NewAmpIRLoader::setSampleRate(float rate)
 {
+    const std::lock_guard<std::mutex> lock(loadLock_);
     ModuleModel::setSampleRate(rate);
     lowRateMode_ = ZeroLatencyConvolver::isLowRate(rate);
     convolution_->setLowRateMode(lowRateMode_);
@@ -56,6 +57,9 @@ void NewAmpIRLoader::reset()
 
 void NewAmpIRLoader::update()
 {
+    // A load still running on the message thread must not stage into a cleared convolver or
+    // find its arrays zeroed halfway.
+    const std::lock_guard<std::mutex> lock(loadLock_);
     numIrChannels_.store(1, std::memory_order_relaxed);
     std::memset(irLeft_.get(), 0, sizeof(float) * longestResponse);
     std::memset(irRight_.get(), 0, sizeof(float) * longestResponse);
@@ -91,6 +95,7 @@ void NewAmpIRLoader::setTextParameter(int index, juce::String text)
     // Paths come from presets and host state too. One that does not fit is refused whole:
     // cut at a byte limit it could name another file, or split a UTF-8 sequence.
     const std::string bytes = text.toStdString();
+    const std::lock_guard<std::mutex> lock(pathLock_);
     if (bytes.size() >= static_cast<size_t>(maxPathBytes))
         irPath_[0] = '\0';
     else
@@ -106,7 +111,10 @@ void NewAmpIRLoader::applyTextParameter(int index)
 
 juce::String NewAmpIRLoader::getTextParameter(int index)
 {
-    return index == 0 ? juce::String::fromUTF8(irPath_) : juce::String();
+    if (index != 0)
+        return {};
+    const std::lock_guard<std::mutex> lock(pathLock_);
+    return juce::String::fromUTF8(irPath_);
 }
 
 juce::String NewAmpIRLoader::getTextParameterName(int index)
@@ -118,8 +126,11 @@ juce::String NewAmpIRLoader::getTextParameterDefault(int) { return {}; }
 
 void NewAmpIRLoader::prepareSwitch()
 {
-    setOnSwitch(irPath_[0] != '\0');
-    pathSwitchApplied_ = isOn();
+    {
+        const std::lock_guard<std::mutex> lock(pathLock_);
+        setOnSwitch(irPath_[0] != '\0');
+    }
+    pathSwitchApplied_.store(isOn());
 }
 
 void NewAmpIRLoader::prepareModule()
@@ -130,14 +141,13 @@ void NewAmpIRLoader::prepareModule()
 void NewAmpIRLoader::applyPathSwitch()
 {
     const bool on = isOn();
-    if (on != pathSwitchApplied_)
+    if (on != pathSwitchApplied_.exchange(on))
     {
         // Turning on loads first so the fade-in brings the new response; turning off keeps
         // the old response sounding while it fades out.
         if (on)
             requestLoad();
         applyOnSwitch();
-        pathSwitchApplied_ = on;
     }
     else if (on)
     {
@@ -150,7 +160,8 @@ void NewAmpIRLoader::requestLoad()
 {
     if (isActivating() || onMessageThreadOrWithoutOne())
     {
-        loadRequested_.store(false, std::memory_order_relaxed);
+        // This load reads the settings as they are now, so it serves a pending request too.
+        loadRequested_.exchange(false, std::memory_order_acq_rel);
         loadImpulseResponse();
     }
     else
@@ -167,14 +178,22 @@ void NewAmpIRLoader::timerCallback()
 
 void NewAmpIRLoader::startPollingIfPossible()
 {
-    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr && !isTimerRunning())
+    // Construction and activation run on any thread but the audio thread; starting a timer
+    // from there is safe, and its callbacks come on the message thread.
+    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr && !pollingStarted_.exchange(true))
         startTimer(pollIntervalMs);
 }
 
 void NewAmpIRLoader::loadImpulseResponse()
 {
+    const std::lock_guard<std::mutex> lock(loadLock_);
+    char path[maxPathBytes];
+    {
+        const std::lock_guard<std::mutex> pathLock(pathLock_);
+        std::memcpy(path, irPath_, sizeof(path));
+    }
     // A refused file or an empty path stages silence; the channel count stays as it was.
-    const auto result = UserImpulseResponse::build(wavReader_, irPath_, autoResampleOn_.load(std::memory_order_relaxed),
+    const auto result = UserImpulseResponse::build(wavReader_, path, autoResampleOn_.load(std::memory_order_relaxed),
                                                    sampleRate_, maxIrLength_, irLeft_.get(), irRight_.get());
     if (result.loaded)
         numIrChannels_.store(result.numChannels, std::memory_order_relaxed);

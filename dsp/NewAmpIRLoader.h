@@ -8,13 +8,16 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 class ZeroLatencyConvolver;
 
 // The user's impulse response: convolves the signal with a WAV file the user chose, after the
 // cabinets. Having a path switches it on; clearing the path fades it out with the old response
-// still sounding. Files are read and staged on the message thread only: a request from any
-// other thread (host automation, state loading) is left for the message thread to pick up.
+// still sounding. Files are read and staged on the message thread, or on the thread that
+// activates the module: a request from any other thread (host automation, state loading) is
+// left for the message thread's timer to pick up. Loads, and the clearing that activation
+// does, take turns on a lock that the audio thread never takes.
 class NewAmpIRLoader : public ModuleModel, public TextParameterModel, private juce::Timer
 {
 public:
@@ -45,6 +48,8 @@ public:
 
     // Channels of the loaded response: 1, or 2 for a file with two or more channels.
     int getNumIrChannels() const { return numIrChannels_.load(std::memory_order_relaxed); }
+    // True while a load requested from another thread waits for the message thread.
+    bool isLoadPending() const { return loadRequested_.load(std::memory_order_acquire); }
 
     // Paths are stored as UTF-8 bytes with a terminating zero in this many bytes; a longer
     // path is refused, never cut into the name of another file.
@@ -59,15 +64,18 @@ protected:
 private:
     // Loads now on the message thread; from any other thread leaves a request for it.
     void requestLoad();
+    // Takes loadLock_.
     void loadImpulseResponse();
     void applyPathSwitch();
     void timerCallback() override;
     void startPollingIfPossible();
 
     std::atomic<bool> autoResampleOn_ { false };
+    // Hosts and the editor set the path from their threads while a load reads it.
+    mutable std::mutex pathLock_;
     char irPath_[maxPathBytes] {};
     // The switch state the path switch last applied: it mirrors the crossfade's own record.
-    bool pathSwitchApplied_ = false;
+    std::atomic<bool> pathSwitchApplied_ { false };
     std::unique_ptr<float[]> irLeft_;
     std::unique_ptr<float[]> irRight_;
     std::unique_ptr<ZeroLatencyConvolver> convolution_;
@@ -76,4 +84,8 @@ private:
     WavFileReader wavReader_;
     std::atomic<int> numIrChannels_ { 1 };
     std::atomic<bool> loadRequested_ { false };
+    std::atomic<bool> pollingStarted_ { false };
+    // One load at a time, whatever thread asks; guards the reader, the response arrays, the
+    // rate a load reads and the convolver's staging side. Taken before pathLock_.
+    std::mutex loadLock_;
 };

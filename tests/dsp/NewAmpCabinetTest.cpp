@@ -1,3 +1,4 @@
+#include "HostThreadDriver.h"
 #include "NewAmpCabinet.h"
 #include "StoredCabinetImpulseResponses.h"
 
@@ -5,10 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <complex>
 #include <map>
+#include <memory>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -348,4 +353,95 @@ TEST(NewAmpCabinet, ActivationFromAHostThreadSoundsFromTheFirstBlock)
     host.join();
     EXPECT_FALSE(cab.isRebuildPending());
     EXPECT_FLOAT_EQ(left[40], 0.1f * block(11, 0)[40]);
+}
+
+TEST(NewAmpCabinet, HostThreadActivationsAndChangesEndWithTheResponseOfTheFinalSettings)
+{
+    // A host that builds, activates and automates the module from its own thread, processing
+    // between changes, while the message thread runs the rebuild timer and, in some runs, the
+    // editor rebuilds for its microphone pads (which also serves pending requests). Whatever
+    // interleaves, the module ends playing the response of the last settings, bit for bit as a
+    // module given only those.
+    juce::ScopedJuceInitialiser_GUI messageThread;
+    struct Case
+    {
+        float lastRate;
+        bool editorRebuilds;
+    };
+    for (const Case& c : { Case { 48000.0f, false }, Case { 96000.0f, false }, Case { 48000.0f, true }, Case { 96000.0f, true } })
+    {
+        const float lastRate = c.lastRate;
+        const bool editorRebuilds = c.editorRebuilds;
+        SCOPED_TRACE(testing::Message() << lastRate << " Hz, editor rebuilds " << editorRebuilds);
+        std::unique_ptr<NewAmpCabinet> cab;
+        std::atomic<NewAmpCabinet*> built { nullptr };
+        Settings last;
+        size_t processedSinceActivation = 0;
+
+        const bool settled = hostthread::runWhileDispatching(
+            [&] {
+                cab = std::make_unique<NewAmpCabinet>();
+                built.store(cab.get());
+                std::mt19937 random(static_cast<unsigned>(lastRate) + (editorRebuilds ? 1u : 0u));
+                std::uniform_real_distribution<float> value(0.0f, 1.0f);
+                std::uniform_int_distribution<int> index(1, 20);
+                std::vector<float> left(64), right(64);
+                const int rounds = 6;
+                for (int round = 0; round < rounds; ++round)
+                {
+                    last.clear();
+                    for (int i = 1; i <= 20; ++i)
+                        last[i] = value(random);
+                    const bool lastRound = round == rounds - 1;
+                    activate(*cab, lastRound ? lastRate : (round % 2 == 0 ? 96000.0f : 44100.0f), last);
+                    processedSinceActivation = 0;
+                    for (int change = 0; change < 25; ++change)
+                    {
+                        const int i = index(random);
+                        last[i] = value(random);
+                        cab->setParameter(i, last[i]);
+                        cab->updateParameter(i);
+                        for (size_t n = 0; n < left.size(); ++n)
+                        {
+                            left[n] = value(random) - 0.5f;
+                            right[n] = value(random) - 0.5f;
+                        }
+                        process(*cab, left, right);
+                        processedSinceActivation += left.size();
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    }
+                }
+            },
+            [&] {
+                if (auto* module = built.load(); module != nullptr && editorRebuilds)
+                    module->updateAll();
+            },
+            [&] { return cab != nullptr && !cab->isRebuildPending(); });
+        ASSERT_TRUE(settled) << "a rebuild requested from the host thread never ran";
+
+        NewAmpCabinet fresh;
+        activate(fresh, lastRate, last);
+        const auto responseOf = [](const float* ir) { return std::vector<float>(ir, ir + NewAmpCabinet::irLength); };
+        EXPECT_EQ(responseOf(cab->getImpulseResponseLeft()), responseOf(fresh.getImpulseResponseLeft()));
+        EXPECT_EQ(responseOf(cab->getImpulseResponseRight()), responseOf(fresh.getImpulseResponseRight()));
+
+        // What they play: the same position in the convolvers' blocks, the host's noise flushed
+        // out, then one impulse per channel.
+        std::vector<float> alignLeft(processedSinceActivation, 0.0f), alignRight(processedSinceActivation, 0.0f);
+        process(fresh, alignLeft, alignRight);
+        std::vector<float> played[2];
+        for (NewAmpCabinet* module : { cab.get(), &fresh })
+        {
+            std::vector<float> flushLeft(16384, 0.0f), flushRight(16384, 0.0f);
+            process(*module, flushLeft, flushRight);
+            std::vector<float> left(16384, 0.0f), right(16384, 0.0f);
+            left[0] = 1.0f;
+            right[3] = -1.0f;
+            process(*module, left, right);
+            left.insert(left.end(), right.begin(), right.end());
+            played[module == &fresh] = left;
+        }
+        EXPECT_EQ(played[0], played[1]);
+        EXPECT_GT(*std::max_element(played[1].begin(), played[1].end()), 0.001f);
+    }
 }

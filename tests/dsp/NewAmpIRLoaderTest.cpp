@@ -1,3 +1,4 @@
+#include "HostThreadDriver.h"
 #include "ImpulseResponseResampler.h"
 #include "NewAmpIRLoader.h"
 #include "UserImpulseResponse.h"
@@ -11,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -450,4 +452,105 @@ TEST_F(NewAmpIRLoaderTest, ActivationFromAHostThreadSoundsFromTheFirstBlock)
     });
     host.join();
     EXPECT_FLOAT_EQ(response[0], 0.2f);
+}
+
+TEST_F(NewAmpIRLoaderTest, HostThreadActivationsAndChangesEndWithTheResponseOfTheFinalSettings)
+{
+    // A host that builds, activates and automates the module from its own thread (paths, the
+    // resample switch, now and then no path), processing between changes, while the message
+    // thread runs the load timer and the editor applies the path again. Whatever interleaves,
+    // the module ends playing the response of the last settings, bit for bit as a module given
+    // only those.
+    juce::ScopedJuceInitialiser_GUI messageThread;
+    const std::vector<std::string> paths {
+        writeIr(taps(3000, { { 5, 1.0f }, { 900, -0.4f }, { 2999, 0.3f } }), 1, 48000),
+        writeIr(taps(2 * 5000, { { 2, 1.0f }, { 7, -0.8f }, { 4001, 0.2f }, { 9999, 0.1f } }), 2, 44100),
+        writeIr(taps(2 * 12000, { { 40, 0.9f }, { 1201, 0.5f }, { 20001, 0.25f } }), 2, 96000),
+        writeIr(noise(6000, 5), 1, 32000),
+        "",
+    };
+    struct Case
+    {
+        float lastRate;
+        bool editorApplies;
+    };
+    for (const Case& c : { Case { 48000.0f, false }, Case { 96000.0f, false }, Case { 48000.0f, true }, Case { 96000.0f, true } })
+    {
+        const float lastRate = c.lastRate;
+        const bool editorApplies = c.editorApplies;
+        SCOPED_TRACE(testing::Message() << lastRate << " Hz, editor applies " << editorApplies);
+        std::unique_ptr<NewAmpIRLoader> module;
+        std::atomic<NewAmpIRLoader*> built { nullptr };
+        std::string lastPath;
+        bool lastResample = false;
+        size_t processedSinceActivation = 0;
+
+        const bool settled = hostthread::runWhileDispatching(
+            [&] {
+                module = std::make_unique<NewAmpIRLoader>();
+                built.store(module.get());
+                std::mt19937 random(static_cast<unsigned>(lastRate) + (editorApplies ? 1u : 0u));
+                std::uniform_int_distribution<size_t> pick(0, paths.size() - 1);
+                std::bernoulli_distribution coin(0.5);
+                std::vector<float> left = noise(blockSize, 21), right = noise(blockSize, 22);
+                const int rounds = 6;
+                for (int round = 0; round < rounds; ++round)
+                {
+                    lastPath = paths[pick(random)];
+                    lastResample = coin(random);
+                    const bool lastRound = round == rounds - 1;
+                    activate(*module, lastRound ? lastRate : (round % 2 == 0 ? 96000.0f : 44100.0f), lastPath, lastResample);
+                    processedSinceActivation = 0;
+                    for (int change = 0; change < 25; ++change)
+                    {
+                        // The last change always names a file, so that the end sounds.
+                        if (change == 24 || coin(random))
+                        {
+                            lastPath = paths[change == 24 ? pick(random) % (paths.size() - 1) : pick(random)];
+                            module->setTextParameter(0, juce::String::fromUTF8(lastPath.c_str()));
+                            module->applyTextParameter(0);
+                        }
+                        else
+                        {
+                            lastResample = coin(random);
+                            module->setParameter(0, lastResample ? 1.0f : 0.0f);
+                            module->updateParameter(0);
+                        }
+                        module->processStereo(left.data(), right.data(), blockSize);
+                        processedSinceActivation += blockSize;
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    }
+                }
+            },
+            [&] {
+                if (auto* m = built.load(); m != nullptr && editorApplies)
+                    m->applyTextParameter(0);
+            },
+            [&] { return module != nullptr && !module->isLoadPending(); });
+        ASSERT_TRUE(settled) << "a load requested from the host thread never ran";
+
+        NewAmpIRLoader fresh;
+        activate(fresh, lastRate, lastPath, lastResample);
+        EXPECT_EQ(module->getNumIrChannels(), fresh.getNumIrChannels());
+
+        // What they play: the same position in the convolvers' blocks, the host's noise flushed
+        // out (and any fade-in finished), then one impulse per channel.
+        std::vector<float> alignLeft(processedSinceActivation, 0.0f), alignRight(processedSinceActivation, 0.0f);
+        processStereo(fresh, alignLeft, alignRight);
+        std::vector<float> played[2];
+        for (NewAmpIRLoader* m : { module.get(), &fresh })
+        {
+            std::vector<float> flushLeft(16384, 0.0f), flushRight(16384, 0.0f);
+            processStereo(*m, flushLeft, flushRight);
+            EXPECT_EQ(m->getFadeState(), active);
+            std::vector<float> left(16384, 0.0f), right(16384, 0.0f);
+            left[0] = 1.0f;
+            right[3] = -1.0f;
+            processStereo(*m, left, right);
+            left.insert(left.end(), right.begin(), right.end());
+            played[m == &fresh] = left;
+        }
+        EXPECT_EQ(played[0], played[1]);
+        EXPECT_GT(*std::max_element(played[1].begin(), played[1].end()), 0.001f);
+    }
 }
