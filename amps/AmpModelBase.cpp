@@ -127,7 +127,7 @@ int AmpModelBase::warmUpLength() const
 void AmpModelBase::prepare()
 {
     for (int i = 0; i < numAmpModelParameters; ++i)
-        setParameter(i, parameterValues_[i]);
+        setParameter(i, FxBase::getParameter(i));
 
     const int channel = requestedChannel_.load(std::memory_order_acquire);
     crossfading_.store(false, std::memory_order_release);

@@ -1,10 +1,14 @@
 #include "FxBase.h"
 
+// The editor and the host may store and read values at once, each from its own thread: every
+// access to an entry is one relaxed atomic load or store of the float.
 float FxBase::getParameter(int index)
 {
     if (parameterValues_ == nullptr || index < 0 || index >= numParameters_)
         return 0.0f;
-    return parameterValues_[index];
+    float value;
+    __atomic_load(&parameterValues_[index], &value, __ATOMIC_RELAXED);
+    return value;
 }
 
 float* FxBase::getParameterValues() { return parameterValues_.get(); }
@@ -25,7 +29,7 @@ bool FxBase::storeParameter(int index, float value)
 {
     if (parameterValues_ == nullptr || index < 0 || index >= numParameters_)
         return false;
-    parameterValues_[index] = value;
+    __atomic_store(&parameterValues_[index], &value, __ATOMIC_RELAXED);
     return true;
 }
 
