@@ -190,8 +190,7 @@ TEST_F (VstPluginLoaderTest, StateChunkCarriesProgramsToAnotherInstance)
     source->dispatcher (source.get(), effSetProgram, 0, 2, nullptr, 0.0f);
 
     const auto chunk = getChunk (source.get(), 0);
-    if (chunk.empty())
-        GTEST_SKIP() << "the processor writes no state yet";
+    ASSERT_FALSE (chunk.empty()) << "the plug-in returned an empty state chunk";
     ASSERT_GT (chunk.size(), 8u);
     // The framework's binary wrapper around the state XML.
     EXPECT_EQ (std::string (chunk.data(), 4), "VC2!");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace ProcessorTestSupport;
 
 namespace
@@ -70,12 +72,34 @@ TEST(AmpSwitch, TimerDoesNothingBeforePreparation)
 
 TEST(AmpSwitch, AmplifierUpdatesGoToTheSelectedModelAfterASwitch)
 {
-    auto p = makePrepared(44100.0, 512);
-    p->setParameter(9, 0.5f);
-    p->timerCallback();
-    processSamples(*p, 2048);
-    p->setParameter(13, 0.8f);
+    // Two processors switched from FT to FS; only one of them then turns the treble up.
+    std::unique_ptr<DurovexCorvantisAudioProcessor> processors[2] = { makePrepared(44100.0, 512),
+                                                                      makePrepared(44100.0, 512) };
+    for (auto& p : processors)
+    {
+        p->setParameter(9, 0.5f);
+        p->timerCallback();
+        processSamples(*p, 2048);
+        ASSERT_FALSE(p->isAmpCrossfadeActive());
+        ASSERT_EQ(p->getCurrentAmpType(), 1);
+    }
+    auto& changed = *processors[0];
+    changed.setParameter(13, 0.95f);
     for (int t = 0; t < 3; ++t)
-        EXPECT_EQ(p->getAmpModel(t).getParameter(4), 0.8f);
-    EXPECT_EQ(p->getCurrentAmpType(), 1);
+        EXPECT_EQ(changed.getAmpModel(t).getParameter(4), 0.95f);
+
+    // The model that plays acts on the change: the two outputs part.
+    juce::AudioBuffer<float> outputs[2];
+    for (int k = 0; k < 2; ++k)
+    {
+        outputs[k].setSize(2, 4096);
+        for (int i = 0; i < 4096; ++i)
+            for (int c = 0; c < 2; ++c)
+                outputs[k].setSample(c, i, 0.3f * std::sin(0.21f * static_cast<float>(i)));
+        process(*processors[k], outputs[k]);
+    }
+    float difference = 0.0f;
+    for (int i = 2048; i < 4096; ++i)
+        difference = std::max(difference, std::fabs(outputs[0].getSample(0, i) - outputs[1].getSample(0, i)));
+    EXPECT_GT(difference, 1.0e-3f);
 }
