@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 using namespace ProcessorTestSupport;
 
@@ -33,6 +35,42 @@ juce::String entityBomb()
     }
     s << "]><tirnelPatch version=\"1.0\"><Properties>&lol9;</Properties></tirnelPatch>";
     return s;
+}
+
+juce::MemoryBlock fromHex(const char* hex)
+{
+    juce::MemoryBlock block;
+    block.loadFromHexString(hex);
+    return block;
+}
+
+juce::MemoryBlock bytesOf(const juce::String& text)
+{
+    return juce::MemoryBlock(text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
+
+// Nesting far beyond what the parser's recursion survives, behind markup a screen could misread.
+juce::String strayQuoteBeforeDeepNesting()
+{
+    return "<r><a '" + juce::String::repeatedString("<b>", 30000);
+}
+
+juce::String unterminatedReferenceBeforeDeepNesting()
+{
+    return "<r>&#x<![CDATA[" + juce::String::repeatedString("<b>", 30000) + "]]></r>";
+}
+
+// The text of a preset file or state that is not well-formed, each once a hang or crash of
+// the parser.
+std::vector<std::pair<const char*, juce::MemoryBlock>> malformedDocuments()
+{
+    return {
+        { "instruction before text", bytesOf("<r><?x?>a</r>") },
+        { "stray quote before deep nesting", bytesOf(strayQuoteBeforeDeepNesting()) },
+        { "unterminated reference before deep nesting", bytesOf(unterminatedReferenceBeforeDeepNesting()) },
+        { "unterminated reference", bytesOf("<r>&#x") },
+        { "text ending inside a UTF-8 sequence", fromHex("3c613e62f7") },
+    };
 }
 
 juce::String nested(int depth)
@@ -104,6 +142,11 @@ TEST(HostileState, BlobsFromOutsideNeverHangCrashOrLeaveBadValues)
         { "document above the size cap", blobOf("<tirnelPatch>" + juce::String::repeatedString("<a/>", 1200000) + "</tirnelPatch>") },
         { "empty text", blobOf("") },
         { "not xml", blobOf("\x01\x02garbage<<<>>>&&&") },
+        { "instruction before text", fromHex("56433221 0e000000 3c723e3c3f783f3e613c2f723e00") },
+        { "stray quote before deep nesting", blobOf(strayQuoteBeforeDeepNesting()) },
+        { "unterminated reference before deep nesting", blobOf(unterminatedReferenceBeforeDeepNesting()) },
+        { "unterminated reference", fromHex("56433221 07000000 3c723e26237800") },
+        { "text ending inside a UTF-8 sequence", fromHex("56433221 06000000 3c613e62f700") },
     };
     for (const Case& c : cases)
     {
@@ -133,12 +176,45 @@ TEST(HostileState, HostileValuesKeepTheCurrentValueOrAreClamped)
 TEST(HostileState, HostilePresetFilesAreRefused)
 {
     juce::TemporaryFile file(".dwrp");
-    for (const juce::String& text : { entityBomb(), nested(200000) })
+    auto documents = malformedDocuments();
+    documents.emplace_back("entity bomb", bytesOf(entityBomb()));
+    documents.emplace_back("200000 nested elements", bytesOf(nested(200000)));
+    for (const auto& [name, contents] : documents)
     {
-        ASSERT_TRUE(file.getFile().replaceWithText(text));
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(file.getFile().replaceWithData(contents.getData(), contents.getSize()));
         EXPECT_EQ(SafeXmlReader::parseFile(file.getFile()), nullptr);
         auto p = makePrepared();
         EXPECT_EQ(p->readStateXml(SafeXmlReader::parseFile(file.getFile()), true), 0);
+        expectSane(*p);
+    }
+}
+
+TEST(HostileState, MalformedStatesAndPresetsLeaveEverythingAsItWas)
+{
+    auto p = makePrepared();
+    p->setCurrentProgram(3);
+    p->setParameter(11, 0.3f);
+    p->setTextParameter(0, "/home/u/cab.wav");
+    const juce::String before = p->createStateXml(false)->toString();
+    juce::TemporaryFile file(".dwrp");
+    for (const auto& [name, text] : malformedDocuments())
+    {
+        SCOPED_TRACE(name);
+        juce::MemoryBlock blob;
+        {
+            juce::MemoryOutputStream out(blob, false);
+            out.writeInt(0x21324356);
+            out.writeInt(static_cast<int>(text.getSize() + 1));
+            out.write(text.getData(), text.getSize());
+            out.writeByte(0);
+        }
+        p->setStateInformation(blob.getData(), static_cast<int>(blob.getSize()));
+        p->setCurrentProgramStateInformation(blob.getData(), static_cast<int>(blob.getSize()));
+        ASSERT_TRUE(file.getFile().replaceWithData(text.getData(), text.getSize()));
+        EXPECT_EQ(p->readStateXml(SafeXmlReader::parseFile(file.getFile()), true), 0);
+        EXPECT_FALSE(p->isPresetModified(SafeXmlReader::parseFile(file.getFile())));
+        EXPECT_EQ(p->createStateXml(false)->toString(), before);
         expectSane(*p);
     }
 }
