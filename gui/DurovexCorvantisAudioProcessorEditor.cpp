@@ -1,5 +1,6 @@
 #include "DurovexCorvantisAudioProcessorEditor.h"
 
+#include "DesktopOpener.h"
 #include "DialogPictures.h"
 #include "DspMath.h"
 #include "DurovexCorvantisAudioProcessor.h"
@@ -443,6 +444,8 @@ void DurovexCorvantisAudioProcessorEditor::createDialogs()
     alert_->setParentModal(false);
 
     create(aboutContainer_, "aboutContainer_", *this, { 95, 135, 460, 381 }, false);
+
+    opener_ = std::make_unique<DesktopOpener>();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -839,7 +842,7 @@ void DurovexCorvantisAudioProcessorEditor::performOptionsMenuItem(int itemId)
         savePresetBrowser_->show();
         break;
     case EditorOptionsMenu::goToPresetFolder:
-        processor_->getPresetFolder().startAsProcess();
+        openPresetFolder();
         break;
     case EditorOptionsMenu::lockInputChannel:
     {
@@ -850,14 +853,8 @@ void DurovexCorvantisAudioProcessorEditor::performOptionsMenuItem(int itemId)
         break;
     }
     case EditorOptionsMenu::userManual:
-    {
-        const juce::File manual = EditorOptionsMenu::userManualFile();
-        if (manual.existsAsFile())
-            manual.startAsProcess();
-        else
-            showMessage(EditorOptionsMenu::missingManualMessage(manual), 4);
+        openUserManual();
         break;
-    }
     case EditorOptionsMenu::website:
         EditorOptionsMenu::websiteAddress().launchInDefaultBrowser();
         break;
@@ -883,6 +880,27 @@ void DurovexCorvantisAudioProcessorEditor::savePreset()
     }
     ensurePresetFolder();
     savePresetBrowser_->show();
+}
+
+// The folder is not made here: a folder that is not there is reported.
+void DurovexCorvantisAudioProcessorEditor::openPresetFolder()
+{
+    const juce::File folder = processor_->getPresetFolder();
+    auto report = [this, folder] { showMessage(EditorOptionsMenu::unavailablePresetFolderMessage(folder), 4); };
+    if (folder.isDirectory())
+        opener_->open(folder, report);
+    else
+        report();
+}
+
+void DurovexCorvantisAudioProcessorEditor::openUserManual()
+{
+    const juce::File manual = EditorOptionsMenu::userManualFile();
+    auto report = [this, manual] { showMessage(EditorOptionsMenu::missingManualMessage(manual), 4); };
+    if (manual.existsAsFile())
+        opener_->open(manual, report);
+    else
+        report();
 }
 
 void DurovexCorvantisAudioProcessorEditor::ensurePresetFolder()

@@ -8,6 +8,7 @@
 #include <array>
 #include <memory>
 
+class DesktopOpener;
 class DurovexCorvantisAudioProcessor;
 class Tirnel2StateButton;
 class Tirnel2StateKickButton;
@@ -118,6 +119,8 @@ private:
     void showOptionsMenu();
     void savePreset();
     void ensurePresetFolder();
+    void openPresetFolder();
+    void openUserManual();
     void openIrBrowser();
     void showMessage(const juce::String& text, int iconType);
     void showNewerVersionMessageIfNeeded(int status);
@@ -211,6 +214,7 @@ private:
     std::unique_ptr<TirnelOverwriteComponent> overwritePresetComponent_;
     std::unique_ptr<TirnelIrBrowser> irBrowser_;
     std::unique_ptr<TirnelAlertComponent> alert_;
+    std::unique_ptr<DesktopOpener> opener_;
 
     bool irPathSetByEditor_ = false;
     // The file a step refused, and the file irMenu_ was put back on: the next step goes on from

@@ -44,6 +44,11 @@ juce::String missingManualMessage(const juce::File& manual)
     return "User manual on: \"" + manual.getFullPathName() + "\" is not available.";
 }
 
+juce::String unavailablePresetFolderMessage(const juce::File& folder)
+{
+    return "Preset folder on: \"" + folder.getFullPathName() + "\" is not available.";
+}
+
 juce::String overwriteQuestion(const juce::String& relativePath)
 {
     return "Are you sure you want to overwrite this preset?\n\n\"" + relativePath + "\"";

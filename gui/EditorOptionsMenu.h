@@ -25,6 +25,7 @@ juce::String downloadPageAddress();
 
 juce::String newerVersionMessage(const juce::String& presetPath);
 juce::String missingManualMessage(const juce::File& manual);
+juce::String unavailablePresetFolderMessage(const juce::File& folder);
 juce::String overwriteQuestion(const juce::String& relativePath);
 extern const char* const irPathTooLongMessage;
 extern const char* const unrecognisedWavMessage;

@@ -1,6 +1,7 @@
 #include "EditorFixture.h"
 #include "EditorOptionsMenu.h"
 #include "Pictures.h"
+#include "RecordingOpener.h"
 #include "SyntheticStrips.h"
 #include "Tirnel2StateKickButton.h"
 #include "TirnelAlertComponent.h"
@@ -13,6 +14,7 @@
 #include "TirnelPresetMenu.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -522,6 +524,83 @@ TEST_F(EditorFixture, AMissingUserManualIsReportedWithItsPath)
     EXPECT_TRUE(alert.isVisible());
     EXPECT_EQ(alert.getIconType(), 4);
     EXPECT_EQ(messageOf(alert), "User manual on: \"" + manual.getFullPathName() + "\" is not available.");
+}
+
+namespace
+{
+// Gives the test program another home folder, and so another documents folder, while it lives.
+class ScopedHome
+{
+public:
+    ScopedHome() : previous_(getenv("HOME") != nullptr ? getenv("HOME") : "")
+    {
+        setenv("HOME", home_.get().getFullPathName().toRawUTF8(), 1);
+    }
+    ~ScopedHome() { setenv("HOME", previous_.toRawUTF8(), 1); }
+
+private:
+    DialogTestSupport::TemporaryFolder home_;
+    juce::String previous_;
+};
+}
+
+TEST_F(EditorFixture, ManualAndPresetFolderGoToTheOpenerAsOnePathAndAreNeverRun)
+{
+    ScopedHome home;
+    const juce::File manual = writeMarkingScript(EditorOptionsMenu::userManualFile());
+    ASSERT_TRUE(manual.isAChildOf(juce::File::getSpecialLocation(juce::File::userHomeDirectory)));
+    const juce::File folder = presets.root().getChildFile("it's \"my\" presets; touch x");
+    folder.createDirectory();
+    processor.setPresetFolder(folder);
+    RecordingOpener recorder;
+    openEditor();
+
+    const struct
+    {
+        int item;
+        juce::File opened;
+    } cases[] = { { EditorOptionsMenu::userManual, manual }, { EditorOptionsMenu::goToPresetFolder, folder } };
+    for (const auto& c : cases)
+    {
+        recorder.forget();
+        editor->performOptionsMenuItem(c.item);
+        ASSERT_TRUE(DialogTestSupport::deliverUntil([&] { return recorder.wasRun(); })) << c.item;
+        EXPECT_EQ(recorder.arguments(), juce::StringArray(c.opened.getFullPathName())) << c.item;
+    }
+    EXPECT_FALSE(wasRunAsProgram(manual));
+}
+
+TEST_F(EditorFixture, AManualOrPresetFolderThatCannotBeOpenedIsReportedWithItsPath)
+{
+    ScopedHome home;
+    const juce::File manual = EditorOptionsMenu::userManualFile();
+    manual.getParentDirectory().createDirectory();
+    manual.replaceWithText("%PDF");
+    const juce::File missingFolder = presets.root().getChildFile("Gone");
+    const struct
+    {
+        int item;
+        juce::File presetFolder;
+        const char* expected;
+    } cases[] = {
+        { EditorOptionsMenu::userManual, presets.root(), "User manual on: \"" },
+        { EditorOptionsMenu::goToPresetFolder, presets.root(), "Preset folder on: \"" },
+        { EditorOptionsMenu::goToPresetFolder, missingFolder, "Preset folder on: \"" },
+    };
+    RecordingOpener failingOpener(4);
+    openEditor();
+    auto& alert = control<TirnelAlertComponent>("alert_");
+    for (const auto& c : cases)
+    {
+        processor.setPresetFolder(c.presetFolder);
+        const juce::File opened = c.item == EditorOptionsMenu::userManual ? manual : c.presetFolder;
+        editor->performOptionsMenuItem(c.item);
+        ASSERT_TRUE(DialogTestSupport::deliverUntil([&] { return alert.isVisible(); })) << c.item;
+        EXPECT_EQ(alert.getIconType(), 4);
+        EXPECT_EQ(messageOf(alert), c.expected + opened.getFullPathName() + "\" is not available.");
+        alert.hide();
+    }
+    EXPECT_FALSE(missingFolder.exists());
 }
 
 // ---------------------------------------------------------------------------------------------
