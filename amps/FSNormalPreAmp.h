@@ -10,5 +10,9 @@ public:
     // Reads the embedded valve tables.
     FSNormalPreAmp();
     // Reads the given tables (which must outlive the stage).
-    explicit FSNormalPreAmp(const PreAmpValveTables& tables) : FTFSNormalPreAmp(tables) {}
+    explicit FSNormalPreAmp(const PreAmpValveTables& tables) : FTFSNormalPreAmp(tables)
+    {
+        reset();
+        update();
+    }
 };

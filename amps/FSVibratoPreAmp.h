@@ -11,5 +11,9 @@ public:
     // Reads the embedded valve tables.
     FSVibratoPreAmp();
     // Reads the given tables (which must outlive the stage).
-    explicit FSVibratoPreAmp(const PreAmpValveTables& tables) : FTFSVibratoPreAmp(tables) {}
+    explicit FSVibratoPreAmp(const PreAmpValveTables& tables) : FTFSVibratoPreAmp(tables)
+    {
+        reset();
+        update();
+    }
 };

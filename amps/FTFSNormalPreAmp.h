@@ -36,11 +36,8 @@ public:
     }
 
 protected:
-    explicit FTFSNormalPreAmp(const PreAmpValveTables& tables) : Base(tables, 15.0f)
-    {
-        this->reset();
-        this->update();
-    }
+    // The final class resets and updates the stage: the hooks reach it as a whole object.
+    explicit FTFSNormalPreAmp(const PreAmpValveTables& tables) : Base(tables, 15.0f) {}
 
 private:
     static constexpr double kInputGain = 0.1;

@@ -47,11 +47,10 @@ public:
     }
 
 protected:
+    // The final class resets and updates the stage: the hooks reach it as a whole object.
     explicit FTFSVibratoPreAmp(const PreAmpValveTables& tables) : Base(tables, 15.0f)
     {
         attachValveTable(tube3_, tables.third);
-        this->reset();
-        this->update();
     }
 
 private:

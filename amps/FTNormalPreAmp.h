@@ -10,5 +10,9 @@ public:
     // Reads the embedded valve tables.
     FTNormalPreAmp();
     // Reads the given tables (which must outlive the stage).
-    explicit FTNormalPreAmp(const PreAmpValveTables& tables) : FTFSNormalPreAmp(tables) {}
+    explicit FTNormalPreAmp(const PreAmpValveTables& tables) : FTFSNormalPreAmp(tables)
+    {
+        reset();
+        update();
+    }
 };

@@ -11,5 +11,9 @@ public:
     // Reads the embedded valve tables.
     FTVibratoPreAmp();
     // Reads the given tables (which must outlive the stage).
-    explicit FTVibratoPreAmp(const PreAmpValveTables& tables) : FTFSVibratoPreAmp(tables) {}
+    explicit FTVibratoPreAmp(const PreAmpValveTables& tables) : FTFSVibratoPreAmp(tables)
+    {
+        reset();
+        update();
+    }
 };

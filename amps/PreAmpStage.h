@@ -13,7 +13,8 @@
 // low-pass after it and the low cut at the end, run at the oversampled rate. `Derived` (a
 // final class) supplies the per-pass chain between the oversampling filters,
 // processPassStereo/processPassMono, and may add members through the *Extras hooks, which it
-// hides; the base's versions do nothing.
+// hides; the base's versions do nothing. Derived's constructor ends with reset() and update():
+// they reach Derived through the hooks, which no base may do while Derived is not yet built.
 template <class Derived, class ToneStack>
 class PreAmpStage : public FxModuleBase, public OversamplingBase2
 {
