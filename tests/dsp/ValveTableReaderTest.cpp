@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -267,8 +268,9 @@ struct RateCase
 {
     float hostRate;
     int exponent;
-    int expectedIndex;
+    int expectedIndex; // kKeeps: the index the reader had
 };
+constexpr int kKeeps = -1;
 
 class RateIndex : public ::testing::TestWithParam<RateCase>
 {
@@ -276,11 +278,17 @@ class RateIndex : public ::testing::TestWithParam<RateCase>
 
 TEST_P(RateIndex, FollowsTheOversampledRateOrKeepsThePreviousIndex)
 {
-    Tube2TableReaderPCA reader;
-    refreshAt(reader, 88200.0f, 1); // index 4 (176.4 kHz) before the case
-    ASSERT_EQ(reader.getRateIndex(), 4);
-    refreshAt(reader, GetParam().hostRate, GetParam().exponent);
-    EXPECT_EQ(reader.getRateIndex(), GetParam().expectedIndex);
+    // From two different indices: a reader that kept its index where it should have chosen one
+    // fails from at least one of them, whichever index the case expects.
+    for (auto [startRate, startExponent, startIndex] : { std::tuple{ 88200.0f, 1, 4 }, std::tuple{ 48000.0f, 0, 1 } })
+    {
+        Tube2TableReaderPCA reader;
+        refreshAt(reader, startRate, startExponent);
+        ASSERT_EQ(reader.getRateIndex(), startIndex);
+        refreshAt(reader, GetParam().hostRate, GetParam().exponent);
+        const int expected = GetParam().expectedIndex == kKeeps ? startIndex : GetParam().expectedIndex;
+        EXPECT_EQ(reader.getRateIndex(), expected) << "from index " << startIndex;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(HostRatesAndExponents, RateIndex,
@@ -288,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(HostRatesAndExponents, RateIndex,
                                            RateCase{ 44100.0f, 1, 2 }, RateCase{ 48000.0f, 1, 3 },
                                            RateCase{ 44100.0f, 2, 4 }, RateCase{ 48000.0f, 2, 5 },
                                            RateCase{ 44100.0f, 3, 6 }, RateCase{ 48000.0f, 3, 7 },
-                                           RateCase{ 96000.0f, 3, 7 }, RateCase{ 32000.0f, 0, 4 },
+                                           RateCase{ 96000.0f, 3, 7 }, RateCase{ 32000.0f, 0, kKeeps },
                                            RateCase{ 22050.0f, 3, 4 }, RateCase{ 192000.0f, 3, 7 }));
 
 TEST(TwoInputReader, NonsenseRatesKeepThePreviousIndex)
