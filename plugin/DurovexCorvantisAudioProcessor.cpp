@@ -13,6 +13,9 @@
 namespace
 {
 constexpr int minimumWorkBufferSize = 16384;
+// The longest run the chain processes at once. Hosts may announce any block size, even one
+// that cannot be allocated; longer blocks are processed in runs of this length.
+constexpr int maximumChunkSize = 65536;
 constexpr float onGainFloor = 1.0e-15f;
 constexpr float meterFloor = 2.0e-8f;
 const char* const defaultPresetPath = "A Clean.dwrp";
@@ -390,11 +393,11 @@ void DurovexCorvantisAudioProcessor::prepareToPlay(double sampleRate, int sample
     rampLength_ = rampLengthForRate(rate);
     rampStep_ = 1.0f / static_cast<float>(rampLength_);
 
-    workBufferSize_ = std::max(samplesPerBlock, minimumWorkBufferSize);
+    // A host that announces no block size gets a common one; longer blocks are split anyway.
+    chunkSize_ = samplesPerBlock > 0 ? std::min(samplesPerBlock, maximumChunkSize) : 512;
+    workBufferSize_ = std::max(chunkSize_, minimumWorkBufferSize);
     for (auto* buffer : { &dryInputLeft_, &dryInputRight_, &ampFadeLeft_, &ampFadeRight_ })
         buffer->reset(new float[static_cast<size_t>(workBufferSize_)]());
-    // A host that announces no block size gets a common one; longer blocks are split anyway.
-    chunkSize_ = samplesPerBlock > 0 ? std::min(samplesPerBlock, workBufferSize_) : 512;
 
     inputMeterLevel_.store(0.0f);
     meterDecay_ = std::exp(-1000.0f / (200.0f * rate));
