@@ -68,7 +68,7 @@ juce::String sanitisePresetPath(const juce::String& storedPath, const juce::File
 
 juce::String sanitiseIrPath(const juce::String& path)
 {
-    if (path.isEmpty() || path.length() >= maximumPathLength || !juce::File::isAbsolutePath(path)
+    if (path.isEmpty() || !ImpulseResponsePath::hasAllowedLength(path) || !juce::File::isAbsolutePath(path)
         || isWindowsAbsolute(path))
         return {};
     const juce::File file(path);

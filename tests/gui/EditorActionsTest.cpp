@@ -623,8 +623,10 @@ const IrCase irCases[] = {
     { 120, 'd', true, "" },
     { 259, 'd', true, "" },
     { 260, 'd', true, tooLong },
-    // The impulse-response module takes paths below 260 bytes of UTF-8 only.
-    { 200, 0xfc, true, tooLong },
+    // Counted in characters, whatever their length in UTF-8 bytes.
+    { 200, 0xfc, true, "" },
+    { 259, 0xfc, true, "" },
+    { 260, 0xfc, true, tooLong },
     { 120, 'd', false, "Unrecognised *.wav format. Please use another file." },
 };
 }
