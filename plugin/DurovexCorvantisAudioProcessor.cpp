@@ -132,8 +132,9 @@ void DurovexCorvantisAudioProcessor::setTextParameter(int index, juce::String te
     activeChannelState().texts[static_cast<size_t>(index)].set(text);
     currentTexts_[static_cast<size_t>(index)].set(text);
     markParameterChanged(getTextParameterName(index));
+    // The path stays as the user set it; the loader is given it only while the file is there.
     if (index == 0)
-        irLoader_.setTextParameter(0, text);
+        irLoader_.setTextParameter(0, PresetPaths::loadableIrPath(text));
     applyTextParameter(index);
 }
 
@@ -375,7 +376,8 @@ void DurovexCorvantisAudioProcessor::prepareModules(bool allAmpModels)
     clipLedOn_.store(0.0f);
 
     router_.activate(ModuleSlot::cabinet, values, {});
-    router_.activate(ModuleSlot::irLoader, values, currentTexts_[0].get());
+    // A file that has appeared since the path was set is loaded now.
+    router_.activate(ModuleSlot::irLoader, values, PresetPaths::loadableIrPath(currentTexts_[0].get()));
     router_.activate(ModuleSlot::outputFilter, values, {});
     router_.activate(ModuleSlot::limiter, values, {});
 
@@ -901,7 +903,7 @@ void DurovexCorvantisAudioProcessor::readChannelValues(const juce::XmlElement& c
         if (index >= 0 && readElementValue(*element, index, v))
             state.values[static_cast<size_t>(index)].store(v);
         else if (textIndex == 0)
-            state.texts[0].set(PresetPaths::sanitiseIrPath(element->getAllSubText()));
+            state.texts[0].set(PresetPaths::keepableIrPath(element->getAllSubText()));
     }
 }
 
@@ -921,7 +923,7 @@ void DurovexCorvantisAudioProcessor::applyPresetValues(const juce::XmlElement& p
         }
         else if (textIndex == 0)
         {
-            setTextParameter(0, PresetPaths::sanitiseIrPath(element->getAllSubText()));
+            setTextParameter(0, PresetPaths::keepableIrPath(element->getAllSubText()));
         }
     }
 }

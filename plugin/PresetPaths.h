@@ -31,7 +31,11 @@ juce::String fileNameOf(const juce::String& storedPath);
 // A preset path from outside: kept when it names a .dwrp file inside folder, else reduced to
 // its file name, so that saving can never write outside the preset folder.
 juce::String sanitisePresetPath(const juce::String& storedPath, const juce::File& folder);
-// An impulse-response path from outside: kept when the length rule allows it and it names an existing
-// regular .wav file, else empty (the loader stays off).
-juce::String sanitiseIrPath(const juce::String& path);
+// An impulse-response path from a state or preset, as the program stores it: the user's own
+// text, kept whether or not the file is there now; empty only when it is unsafe to keep (too
+// long for the length rule, control characters, not valid text).
+juce::String keepableIrPath(const juce::String& path);
+// What the impulse-response loader is given for a stored path: the path when it is a full path
+// of this system naming an existing .wav file, else empty (the loader stays off).
+juce::String loadableIrPath(const juce::String& path);
 }

@@ -425,6 +425,29 @@ TEST_F(EditorFixture, APresetChosenFromTheMenuIsLoadedAndEveryCabinetViewIsRefre
     EXPECT_FALSE(control<juce::Component>("micAxisDistancePadA_").isVisible());
 }
 
+TEST_F(EditorFixture, APresetNamingAMissingImpulseResponseLoadsUnmodifiedAndShowsItsNameGrey)
+{
+    const juce::String missing = presets.root().getChildFile("unplugged drive/Hall.wav").getFullPathName();
+    processor.setIrPath(missing);
+    writePreset("Away.dwrp");
+    processor.setIrPath({});
+    openEditor();
+    editor->timerCallback();
+    clearRefreshFlags();
+
+    auto& presetMenu = control<TirnelPresetMenu>("presetMenu_");
+    presetMenu.rebuild();
+    presetMenu.choosePopupItem(1);
+    for (int tick = 0; tick < 5; ++tick)
+        editor->timerCallback();
+
+    EXPECT_EQ(processor.getIrPath(), missing);
+    EXPECT_EQ(presetMenu.getText(), juce::String("Away"));
+    auto& irMenu = control<TirnelIrMenu>("irMenu_");
+    EXPECT_EQ(irMenu.getText(), juce::String("Hall"));
+    EXPECT_EQ(irMenu.findColour(juce::Label::textColourId), juce::Colour(0xff555555));
+}
+
 TEST_F(EditorFixture, SavePresetAsksBeforeOverwritingAnExistingFileAndOtherwiseOpensTheSaveBrowser)
 {
     writePreset("Sub/Crunch.dwrp");

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace ProcessorTestSupport;
 using Processor = DurovexCorvantisAudioProcessor;
 
@@ -38,6 +40,26 @@ void loadNaming(Processor& p, Shape shape, const juce::String& irPath)
     juce::MemoryBlock blob;
     source.getStateInformation(blob);
     p.setStateInformation(blob.getData(), static_cast<int>(blob.getSize()));
+}
+
+// The impulse-response path the processor writes back for its current setting.
+juce::String savedPath(Processor& p, Shape shape)
+{
+    juce::MemoryBlock blob;
+    std::unique_ptr<juce::XmlElement> xml;
+    if (shape == Shape::presetFile)
+    {
+        xml = p.createStateXml(true);
+    }
+    else
+    {
+        p.getStateInformation(blob);
+        xml = juce::AudioProcessor::getXmlFromBinary(blob.getData(), static_cast<int>(blob.getSize()));
+    }
+    const juce::XmlElement* parent = xml->getChildByName("Properties");
+    if (shape == Shape::hostState) // program 0, channel A
+        parent = parent->getFirstChildElement()->getFirstChildElement();
+    return parent->getChildByName("Text")->getAllSubText();
 }
 
 // A response with taps far apart, so that it is unmistakable in the output.
@@ -84,6 +106,49 @@ protected:
     void SetUp() override { ASSERT_TRUE(folder.createDirectory()); }
     void TearDown() override { folder.deleteRecursively(); }
 };
+}
+
+// A drive not mounted or a file renamed must not cost the user the path: it is kept, saved back
+// as it was, and the response is heard once the file is there again.
+TEST_F(StoredImpulseResponsePath, AMissingFileIsKeptPlaysDryAndLoadsOnceItIsThere)
+{
+    const juce::File later = folder.getChildFile(juce::String::fromUTF8("Impulses \xc3\xa9t\xc3\xa9")).getChildFile("Room.wav");
+    const juce::String path = later.getFullPathName();
+    struct Case
+    {
+        Shape shape;
+        const char* whenThere;
+        std::function<void(Processor&)> makeItHeard;
+    };
+    const Case cases[] = {
+        { Shape::hostState, "next activation", [](Processor& p) { p.prepareToPlay(48000.0, 512); } },
+        { Shape::hostState, "program change", [](Processor& p) { p.setCurrentProgram(0); } },
+        { Shape::presetFile, "path set again", [](Processor& p) { p.setIrPath(p.getIrPath()); } },
+        { Shape::presetFile, "next activation", [](Processor& p) { p.prepareToPlay(48000.0, 512); } },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(nameOf(c.shape)) + ", " + c.whenThere);
+        later.getParentDirectory().deleteRecursively();
+        auto dry = makePrepared(48000.0, 512);
+        loadNaming(*dry, c.shape, {});
+        auto p = makePrepared(48000.0, 512);
+        loadNaming(*p, c.shape, path);
+
+        EXPECT_EQ(p->getIrPath(), path);
+        EXPECT_FALSE(p->isPresetModified(juce::parseXML(presetNaming(path))));
+        EXPECT_EQ(savedPath(*p, c.shape).toStdString(), path.toStdString());
+        // The loader stays off: the output is the chain without it, not silence.
+        EXPECT_FALSE(p->getIrLoader().isOn());
+        EXPECT_EQ(impulseOutput(*p), impulseOutput(*dry));
+
+        writeResponse(later);
+        c.makeItHeard(*p);
+        EXPECT_TRUE(p->getIrLoader().isOn());
+        EXPECT_EQ(p->getIrLoader().getTextParameter(0), path);
+        EXPECT_NE(impulseOutput(*p), impulseOutput(*dry));
+        EXPECT_EQ(savedPath(*p, c.shape).toStdString(), path.toStdString());
+    }
 }
 
 // Paths are counted in characters by the readers and the loader alike: a path that is
