@@ -96,7 +96,7 @@ void NewAmpIRLoader::setTextParameter(int index, juce::String text)
     // cut at a byte limit it could name another file, or split a UTF-8 sequence.
     const std::string bytes = text.toStdString();
     const std::lock_guard<std::mutex> lock(pathLock_);
-    if (bytes.size() >= static_cast<size_t>(maxPathBytes))
+    if (!ImpulseResponsePath::hasAllowedLength(text) || bytes.size() >= static_cast<size_t>(maxPathBytes))
         irPath_[0] = '\0';
     else
         std::memcpy(irPath_, bytes.c_str(), bytes.size() + 1);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ImpulseResponsePath.h"
 #include "ModuleModel.h"
 #include "TextParameterModel.h"
 #include "WavFileReader.h"
@@ -51,9 +52,10 @@ public:
     // True while a load requested from another thread waits for the message thread.
     bool isLoadPending() const { return loadRequested_.load(std::memory_order_acquire); }
 
-    // Paths are stored as UTF-8 bytes with a terminating zero in this many bytes; a longer
-    // path is refused, never cut into the name of another file.
-    static constexpr int maxPathBytes = 260;
+    // Paths are stored as UTF-8 bytes with a terminating zero in this many bytes, room for
+    // any path the length rule allows; a longer path is refused, never cut into the name of
+    // another file.
+    static constexpr int maxPathBytes = ImpulseResponsePath::maximumBytes + 1;
 
 protected:
     void processBlockStereo(float* left, float* right, int numSamples) override;

@@ -3,7 +3,7 @@
 #include "DialogPictures.h"
 #include "DurovexCorvantisAudioProcessor.h"
 #include "EditorOptionsMenu.h"
-#include "PresetPaths.h"
+#include "ImpulseResponsePath.h"
 #include "TirnelIrMenu.h"
 
 TirnelIrBrowser::TirnelIrBrowser(const juce::String& name, const juce::String& titleText,
@@ -42,13 +42,8 @@ void TirnelIrBrowser::okClicked()
 
 void TirnelIrBrowser::cancelClicked() { hide(); }
 
-// The loader keeps the path in a fixed buffer of that many bytes, so a path of fewer characters
-// but more bytes would be accepted here and then never load.
-bool TirnelIrBrowser::isPathTooLong(const juce::String& path)
-{
-    return path.length() >= PresetPaths::maximumPathLength
-           || path.getNumBytesAsUTF8() >= static_cast<size_t>(PresetPaths::maximumPathLength);
-}
+// The rule the loader and the state readers apply, so that a path accepted here is heard.
+bool TirnelIrBrowser::isPathTooLong(const juce::String& path) { return !ImpulseResponsePath::hasAllowedLength(path); }
 
 // The loader's own check, so that a file accepted here is one it will play.
 bool TirnelIrBrowser::checkWavFile(const juce::String& path)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GuardedString.h"
 #include "ParameterTable.h"
 #include "RelaxedAtomic.h"
 
@@ -13,5 +14,5 @@ struct ChannelState
     // Read by hosts on their own threads while the message thread writes them.
     std::array<RelaxedAtomic<float>, ParameterTable::size> values {};
     // texts[0] is the impulse-response file path.
-    std::array<juce::String, numTexts> texts;
+    std::array<GuardedString, numTexts> texts;
 };

@@ -13,6 +13,9 @@
 namespace
 {
 constexpr int minimumWorkBufferSize = 16384;
+// The longest run the chain processes at once. Hosts may announce any block size, even one
+// that cannot be allocated; longer blocks are processed in runs of this length.
+constexpr int maximumChunkSize = 65536;
 constexpr float onGainFloor = 1.0e-15f;
 constexpr float meterFloor = 2.0e-8f;
 const char* const defaultPresetPath = "A Clean.dwrp";
@@ -38,9 +41,9 @@ DurovexCorvantisAudioProcessor::DurovexCorvantisAudioProcessor()
                          .withInput("Input", juce::AudioChannelSet::stereo(), true)
                          .withOutput("Output", juce::AudioChannelSet::stereo(), true)),
       router_({ &noiseGate_, &ampFT_, &ampFS_, &ampFV_, &cabinet_, &irLoader_, &limiter_, &outputFilter_ },
-              irLoader_),
-      presetFolder_(PresetPaths::presetFolder())
+              irLoader_)
 {
+    presetFolder_.set(PresetPaths::presetFolder().getFullPathName());
     for (int i = 0; i < ParameterTable::size; ++i)
         addParameter(new ProcessorParameter(*this, i));
     staticParameters_[0].index = ParameterTable::inputChannel;
@@ -126,11 +129,12 @@ void DurovexCorvantisAudioProcessor::setTextParameter(int index, juce::String te
 {
     if (index < 0 || index >= getNumTextParameters())
         return;
-    activeChannelState().texts[static_cast<size_t>(index)] = text;
-    currentTexts_[static_cast<size_t>(index)] = text;
+    activeChannelState().texts[static_cast<size_t>(index)].set(text);
+    currentTexts_[static_cast<size_t>(index)].set(text);
     markParameterChanged(getTextParameterName(index));
+    // The path stays as the user set it; the loader is given it only while the file is there.
     if (index == 0)
-        irLoader_.setTextParameter(0, text);
+        irLoader_.setTextParameter(0, PresetPaths::loadableIrPath(text));
     applyTextParameter(index);
 }
 
@@ -147,7 +151,7 @@ juce::String DurovexCorvantisAudioProcessor::getTextParameter(int index)
 {
     if (index < 0 || index >= getNumTextParameters())
         return {};
-    return activeChannelState().texts[static_cast<size_t>(index)];
+    return activeChannelState().texts[static_cast<size_t>(index)].get();
 }
 
 juce::String DurovexCorvantisAudioProcessor::getTextParameterName(int index)
@@ -171,7 +175,7 @@ const juce::String DurovexCorvantisAudioProcessor::getProgramName(int index)
     if (index < 0 || index >= numPrograms)
         return {};
     const ProgramState& program = programs_[static_cast<size_t>(index)];
-    return nameFromPath(program.presetPath[static_cast<size_t>(program.activeChannel.load())]);
+    return nameFromPath(program.presetPath[static_cast<size_t>(program.activeChannel.load())].get());
 }
 
 void DurovexCorvantisAudioProcessor::setCurrentProgram(int index)
@@ -189,7 +193,7 @@ void DurovexCorvantisAudioProcessor::setCurrentProgram(int index)
     }
     for (int i = 0; i < getNumTextParameters(); ++i)
     {
-        const juce::String text = activeChannelState().texts[static_cast<size_t>(i)];
+        const juce::String text = activeChannelState().texts[static_cast<size_t>(i)].get();
         setTextParameter(i, text);
     }
     applyProgramToModules();
@@ -203,27 +207,27 @@ void DurovexCorvantisAudioProcessor::setCurrentProgram(int index)
 juce::String DurovexCorvantisAudioProcessor::getCurrentPresetPath()
 {
     ProgramState& program = programs_[static_cast<size_t>(currentProgram_.load())];
-    return program.presetPath[static_cast<size_t>(program.activeChannel.load())];
+    return program.presetPath[static_cast<size_t>(program.activeChannel.load())].get();
 }
 
 void DurovexCorvantisAudioProcessor::setCurrentPresetPath(const juce::String& path)
 {
     ProgramState& program = programs_[static_cast<size_t>(currentProgram_.load())];
-    program.presetPath[static_cast<size_t>(program.activeChannel.load())] = path;
+    program.presetPath[static_cast<size_t>(program.activeChannel.load())].set(path);
 }
 
 juce::String DurovexCorvantisAudioProcessor::getPresetPath(int channel)
 {
     if (channel != 0 && channel != 1)
         return {};
-    return programs_[static_cast<size_t>(currentProgram_.load())].presetPath[static_cast<size_t>(channel)];
+    return programs_[static_cast<size_t>(currentProgram_.load())].presetPath[static_cast<size_t>(channel)].get();
 }
 
-juce::String DurovexCorvantisAudioProcessor::getIrPath() { return activeChannelState().texts[0]; }
+juce::String DurovexCorvantisAudioProcessor::getIrPath() { return activeChannelState().texts[0].get(); }
 
 void DurovexCorvantisAudioProcessor::setIrPath(const juce::String& path)
 {
-    activeChannelState().texts[0] = path;
+    activeChannelState().texts[0].set(path);
     setTextParameter(0, path);
 }
 
@@ -296,17 +300,17 @@ void DurovexCorvantisAudioProcessor::loadDefaultPrograms()
         program.activeChannel.store(0);
         for (size_t c = 0; c < 2; ++c)
         {
-            program.presetPath[c] = defaultPresetPath;
+            program.presetPath[c].set(defaultPresetPath);
             for (int i = 0; i < ParameterTable::size; ++i)
                 program.channels[c].values[static_cast<size_t>(i)].store(getParameterDefaultValue(i));
             for (int i = 0; i < ChannelState::numTexts; ++i)
-                program.channels[c].texts[static_cast<size_t>(i)] = getTextParameterDefault(i);
+                program.channels[c].texts[static_cast<size_t>(i)].set(getTextParameterDefault(i));
         }
     }
     for (int i = 0; i < ParameterTable::size; ++i)
         currentValues_[static_cast<size_t>(i)].store(getParameterDefaultValue(i));
     for (int i = 0; i < ChannelState::numTexts; ++i)
-        currentTexts_[static_cast<size_t>(i)] = getTextParameterDefault(i);
+        currentTexts_[static_cast<size_t>(i)].set(getTextParameterDefault(i));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -372,7 +376,8 @@ void DurovexCorvantisAudioProcessor::prepareModules(bool allAmpModels)
     clipLedOn_.store(0.0f);
 
     router_.activate(ModuleSlot::cabinet, values, {});
-    router_.activate(ModuleSlot::irLoader, values, currentTexts_[0]);
+    // A file that has appeared since the path was set is loaded now.
+    router_.activate(ModuleSlot::irLoader, values, PresetPaths::loadableIrPath(currentTexts_[0].get()));
     router_.activate(ModuleSlot::outputFilter, values, {});
     router_.activate(ModuleSlot::limiter, values, {});
 
@@ -390,11 +395,11 @@ void DurovexCorvantisAudioProcessor::prepareToPlay(double sampleRate, int sample
     rampLength_ = rampLengthForRate(rate);
     rampStep_ = 1.0f / static_cast<float>(rampLength_);
 
-    workBufferSize_ = std::max(samplesPerBlock, minimumWorkBufferSize);
+    // A host that announces no block size gets a common one; longer blocks are split anyway.
+    chunkSize_ = samplesPerBlock > 0 ? std::min(samplesPerBlock, maximumChunkSize) : 512;
+    workBufferSize_ = std::max(chunkSize_, minimumWorkBufferSize);
     for (auto* buffer : { &dryInputLeft_, &dryInputRight_, &ampFadeLeft_, &ampFadeRight_ })
         buffer->reset(new float[static_cast<size_t>(workBufferSize_)]());
-    // A host that announces no block size gets a common one; longer blocks are split anyway.
-    chunkSize_ = samplesPerBlock > 0 ? std::min(samplesPerBlock, workBufferSize_) : 512;
 
     inputMeterLevel_.store(0.0f);
     meterDecay_ = std::exp(-1000.0f / (200.0f * rate));
@@ -794,7 +799,7 @@ void DurovexCorvantisAudioProcessor::writeChannelValues(juce::XmlElement& parent
         auto* element = parent.createNewChildElement("Text");
         element->setAttribute("property", getTextParameterName(i));
         element->setAttribute("type", "text");
-        element->addTextElement(state.texts[static_cast<size_t>(i)]);
+        element->addTextElement(state.texts[static_cast<size_t>(i)].get());
     }
 }
 
@@ -831,7 +836,7 @@ std::unique_ptr<juce::XmlElement> DurovexCorvantisAudioProcessor::createStateXml
         {
             auto* channel = preset->createNewChildElement("Channel");
             channel->setAttribute("channel", c);
-            channel->setAttribute("presetPath", programs_[static_cast<size_t>(p)].presetPath[static_cast<size_t>(c)]);
+            channel->setAttribute("presetPath", programs_[static_cast<size_t>(p)].presetPath[static_cast<size_t>(c)].get());
             writeChannelValues(*channel, p, c);
         }
     }
@@ -850,7 +855,7 @@ std::unique_ptr<juce::XmlElement> DurovexCorvantisAudioProcessor::createProgramX
     {
         auto* channel = properties->createNewChildElement("Channel");
         channel->setAttribute("channel", c);
-        channel->setAttribute("presetPath", programs_[static_cast<size_t>(current)].presetPath[static_cast<size_t>(c)]);
+        channel->setAttribute("presetPath", programs_[static_cast<size_t>(current)].presetPath[static_cast<size_t>(c)].get());
         writeChannelValues(*channel, current, c);
     }
     writeStaticParameters(*root);
@@ -898,7 +903,7 @@ void DurovexCorvantisAudioProcessor::readChannelValues(const juce::XmlElement& c
         if (index >= 0 && readElementValue(*element, index, v))
             state.values[static_cast<size_t>(index)].store(v);
         else if (textIndex == 0)
-            state.texts[0] = PresetPaths::sanitiseIrPath(element->getAllSubText());
+            state.texts[0].set(PresetPaths::keepableIrPath(element->getAllSubText()));
     }
 }
 
@@ -918,7 +923,7 @@ void DurovexCorvantisAudioProcessor::applyPresetValues(const juce::XmlElement& p
         }
         else if (textIndex == 0)
         {
-            setTextParameter(0, PresetPaths::sanitiseIrPath(element->getAllSubText()));
+            setTextParameter(0, PresetPaths::keepableIrPath(element->getAllSubText()));
         }
     }
 }
@@ -985,8 +990,8 @@ int DurovexCorvantisAudioProcessor::readStateXml(std::unique_ptr<juce::XmlElemen
                 {
                     if (j >= 2)
                         break;
-                    program.presetPath[static_cast<size_t>(j)] =
-                        PresetPaths::sanitisePresetPath(channelElement->getAttributeValue(1), presetFolder_);
+                    program.presetPath[static_cast<size_t>(j)].set(
+                        PresetPaths::sanitisePresetPath(channelElement->getAttributeValue(1), getPresetFolder()));
                     readChannelValues(*channelElement, i, j);
                     if (i == activePreset && j == active)
                     {
@@ -1025,8 +1030,8 @@ bool DurovexCorvantisAudioProcessor::readProgramXml(std::unique_ptr<juce::XmlEle
             {
                 if (j >= 2)
                     break;
-                program.presetPath[static_cast<size_t>(j)] =
-                    PresetPaths::sanitisePresetPath(channelElement->getAttributeValue(1), presetFolder_);
+                program.presetPath[static_cast<size_t>(j)].set(
+                    PresetPaths::sanitisePresetPath(channelElement->getAttributeValue(1), getPresetFolder()));
                 readChannelValues(*channelElement, current, j);
                 ++j;
             }

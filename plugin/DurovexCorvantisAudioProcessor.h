@@ -3,6 +3,7 @@
 #include "FS.h"
 #include "FT.h"
 #include "FV.h"
+#include "GuardedString.h"
 #include "LinearRamp.h"
 #include "ModuleRouter.h"
 #include "NewAmpCabinet.h"
@@ -120,8 +121,8 @@ public:
     // True when the preset differs from the current program's active channel.
     bool isPresetModified(std::unique_ptr<juce::XmlElement> xml);
     // The folder that stored preset paths are relative to, and that they must stay inside.
-    juce::File getPresetFolder() const { return presetFolder_; }
-    void setPresetFolder(const juce::File& folder) { presetFolder_ = folder; }
+    juce::File getPresetFolder() const { return juce::File(presetFolder_.get()); }
+    void setPresetFolder(const juce::File& folder) { presetFolder_.set(folder.getFullPathName()); }
 
     // --- what the editor polls and sets
     bool isRefreshFlagRaised(RefreshFlag flag) const;
@@ -153,7 +154,8 @@ private:
     {
         int index = -1;
         juce::String name;
-        bool locked = true;
+        // Read by hosts saving state on their own threads.
+        RelaxedAtomic<bool> locked { true };
     };
 
     ChannelState& activeChannelState();
@@ -181,7 +183,7 @@ private:
     std::array<ProgramState, numPrograms> programs_;
     std::array<RelaxedAtomic<float>, ParameterTable::size> currentValues_ {};
     std::array<StaticParameter, 1> staticParameters_;
-    std::array<juce::String, ChannelState::numTexts> currentTexts_;
+    std::array<GuardedString, ChannelState::numTexts> currentTexts_;
 
     NoiseGate noiseGate_;
     FT ampFT_;
@@ -223,7 +225,8 @@ private:
     std::atomic<bool> isPrepared_ { false };
     std::atomic<bool> cabinetPanelVisible_ { true };
     std::array<std::atomic<bool>, static_cast<size_t>(RefreshFlag::count)> refreshFlags_ {};
-    juce::File presetFolder_;
+    // Full path; the state readers use it on host threads.
+    GuardedString presetFolder_;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(DurovexCorvantisAudioProcessor)
 };

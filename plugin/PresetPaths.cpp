@@ -66,9 +66,25 @@ juce::String sanitisePresetPath(const juce::String& storedPath, const juce::File
     return (name == "." || name == "..") ? juce::String() : name;
 }
 
-juce::String sanitiseIrPath(const juce::String& path)
+juce::String keepableIrPath(const juce::String& path)
 {
-    if (path.isEmpty() || path.length() >= maximumPathLength || !juce::File::isAbsolutePath(path)
+    if (!ImpulseResponsePath::hasAllowedLength(path)
+        || !juce::CharPointer_UTF8::isValidString(path.toRawUTF8(), static_cast<int>(path.getNumBytesAsUTF8())))
+        return {};
+    for (auto p = path.getCharPointer(); !p.isEmpty();)
+    {
+        const juce::juce_wchar c = p.getAndAdvance();
+        const bool control = c < 0x20 || (c >= 0x7f && c < 0xa0);
+        const bool notACharacter = (c >= 0xd800 && c < 0xe000) || c == 0xfffe || c == 0xffff || c > 0x10ffff;
+        if (control || notACharacter)
+            return {};
+    }
+    return path;
+}
+
+juce::String loadableIrPath(const juce::String& path)
+{
+    if (path.isEmpty() || keepableIrPath(path).isEmpty() || !juce::File::isAbsolutePath(path)
         || isWindowsAbsolute(path))
         return {};
     const juce::File file(path);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ImpulseResponsePath.h"
+
 #include <juce_core/juce_core.h>
 
 // Preset and impulse-response paths as the programs store them and as the file system needs
@@ -8,9 +10,6 @@
 // toFile, which builds the native path by chained child lookups.
 namespace PresetPaths
 {
-// Paths at or above this length are refused, as the impulse-response browser does.
-constexpr int maximumPathLength = 260;
-
 // The file patterns of presets and impulse responses.
 constexpr const char* presetPattern = "*.dwrp";
 constexpr const char* irPattern = "*.wav";
@@ -32,7 +31,11 @@ juce::String fileNameOf(const juce::String& storedPath);
 // A preset path from outside: kept when it names a .dwrp file inside folder, else reduced to
 // its file name, so that saving can never write outside the preset folder.
 juce::String sanitisePresetPath(const juce::String& storedPath, const juce::File& folder);
-// An impulse-response path from outside: kept when it is short enough and names an existing
-// regular .wav file, else empty (the loader stays off).
-juce::String sanitiseIrPath(const juce::String& path);
+// An impulse-response path from a state or preset, as the program stores it: the user's own
+// text, kept whether or not the file is there now; empty only when it is unsafe to keep (too
+// long for the length rule, control characters, not valid text).
+juce::String keepableIrPath(const juce::String& path);
+// What the impulse-response loader is given for a stored path: the path when it is a full path
+// of this system naming an existing .wav file, else empty (the loader stays off).
+juce::String loadableIrPath(const juce::String& path);
 }

@@ -343,24 +343,27 @@ TEST_F(NewAmpIRLoaderTest, NewPathWhileOnSwapsTheResponseWithoutAFade)
     EXPECT_NEAR(out[20], 0.2f, 1e-7f);
 }
 
-TEST_F(NewAmpIRLoaderTest, PathsOf260BytesOrMoreAreRefusedAndKeepTheModuleOff)
+TEST_F(NewAmpIRLoaderTest, PathsOf260CharactersOrMoreAreRefusedAndKeepTheModuleOff)
 {
-    const std::string eAcute = "\xC3\xA9";
     struct Case
     {
         const char* name;
         std::string path;
         bool accepted;
     };
-    std::string twoByte129, twoByte130;
-    for (int i = 0; i < 129; ++i)
-        twoByte129 += eAcute;
-    twoByte130 = twoByte129 + eAcute;
+    const auto repeated = [](const std::string& character, int count) {
+        std::string s = "/";
+        for (int i = 1; i < count; ++i)
+            s += character;
+        return s;
+    };
     const std::vector<Case> cases {
-        { "259 ASCII bytes", "/" + std::string(258, 'a'), true },
-        { "260 ASCII bytes", "/" + std::string(259, 'a'), false },
-        { "258 bytes in 129 characters", twoByte129, true },
-        { "260 bytes in 130 characters", twoByte130, false },
+        { "259 ASCII characters", repeated("a", 259), true },
+        { "260 ASCII characters", repeated("a", 260), false },
+        { "130 characters in 259 bytes", repeated("\xC3\xA9", 130), true },
+        { "259 characters of two bytes", repeated("\xC3\xA9", 259), true },
+        { "259 characters of four bytes", repeated("\xF0\x9F\x8E\xB8", 259), true },
+        { "260 characters of two bytes", repeated("\xC3\xA9", 260), false },
     };
     for (const auto& c : cases)
     {

@@ -425,6 +425,29 @@ TEST_F(EditorFixture, APresetChosenFromTheMenuIsLoadedAndEveryCabinetViewIsRefre
     EXPECT_FALSE(control<juce::Component>("micAxisDistancePadA_").isVisible());
 }
 
+TEST_F(EditorFixture, APresetNamingAMissingImpulseResponseLoadsUnmodifiedAndShowsItsNameGrey)
+{
+    const juce::String missing = presets.root().getChildFile("unplugged drive/Hall.wav").getFullPathName();
+    processor.setIrPath(missing);
+    writePreset("Away.dwrp");
+    processor.setIrPath({});
+    openEditor();
+    editor->timerCallback();
+    clearRefreshFlags();
+
+    auto& presetMenu = control<TirnelPresetMenu>("presetMenu_");
+    presetMenu.rebuild();
+    presetMenu.choosePopupItem(1);
+    for (int tick = 0; tick < 5; ++tick)
+        editor->timerCallback();
+
+    EXPECT_EQ(processor.getIrPath(), missing);
+    EXPECT_EQ(presetMenu.getText(), juce::String("Away"));
+    auto& irMenu = control<TirnelIrMenu>("irMenu_");
+    EXPECT_EQ(irMenu.getText(), juce::String("Hall"));
+    EXPECT_EQ(irMenu.findColour(juce::Label::textColourId), juce::Colour(0xff555555));
+}
+
 TEST_F(EditorFixture, SavePresetAsksBeforeOverwritingAnExistingFileAndOtherwiseOpensTheSaveBrowser)
 {
     writePreset("Sub/Crunch.dwrp");
@@ -623,8 +646,10 @@ const IrCase irCases[] = {
     { 120, 'd', true, "" },
     { 259, 'd', true, "" },
     { 260, 'd', true, tooLong },
-    // The impulse-response module takes paths below 260 bytes of UTF-8 only.
-    { 200, 0xfc, true, tooLong },
+    // Counted in characters, whatever their length in UTF-8 bytes.
+    { 200, 0xfc, true, "" },
+    { 259, 0xfc, true, "" },
+    { 260, 0xfc, true, tooLong },
     { 120, 'd', false, "Unrecognised *.wav format. Please use another file." },
 };
 }

@@ -47,14 +47,16 @@ struct IrBrowserFixture : public ::testing::Test
         panel.loadSelectedFile();
         deliverPending();
     }
-    // A file whose full path has exactly this many characters; the name is padded with pad.
+    // A file whose full path has exactly this many characters; its folders and name are
+    // padded with pad (in parts short enough for the file system in bytes).
     juce::File fileWithPathLength(int length, juce::juce_wchar pad = 'a')
     {
+        const juce::String unit = juce::String::charToString(pad);
         juce::File dir = folder.get().getChildFile("long");
-        while (length - dir.getFullPathName().length() - 1 > 200)
-            dir = dir.getChildFile(juce::String::repeatedString("d", 150));
+        while (length - dir.getFullPathName().length() - 1 > 100)
+            dir = dir.getChildFile(juce::String::repeatedString(unit, 80));
         const int nameLength = length - dir.getFullPathName().length() - 1;
-        const juce::String name = juce::String::charToString(pad) + juce::String::repeatedString("a", nameLength - 5) + ".wav";
+        const juce::String name = juce::String::repeatedString(unit, nameLength - 4) + ".wav";
         const juce::File file = dir.getChildFile(name);
         writeWavFile(file);
         return file;
@@ -113,13 +115,22 @@ TEST_F(IrBrowserFixture, AFullPathOf259CharactersIsAcceptedAnd260IsTooLong)
     EXPECT_TRUE(panel.isVisible());
 }
 
-TEST_F(IrBrowserFixture, APathTooLongInBytesForTheLoaderIsTooLongToo)
+TEST_F(IrBrowserFixture, APathIsCountedInCharactersWhateverItsLengthInBytes)
 {
-    // 259 characters, one of them two bytes long in UTF-8.
+    // 259 characters, nearly all of them two bytes long in UTF-8: accepted, and the loader
+    // takes it too.
     const juce::File file = fileWithPathLength(259, 0xe9);
     ASSERT_EQ(file.getFullPathName().length(), 259);
+    ASSERT_GT(file.getFullPathName().getNumBytesAsUTF8(), 400u);
     load(file);
-    EXPECT_TRUE(processor.getIrPath().isEmpty());
+    EXPECT_EQ(processor.getIrPath(), file.getFullPathName());
+    EXPECT_EQ(processor.getIrLoader().getTextParameter(0), file.getFullPathName());
+    EXPECT_FALSE(panel.getAlert().isVisible());
+
+    const juce::File tooLong = fileWithPathLength(260, 0xe9);
+    ASSERT_EQ(tooLong.getFullPathName().length(), 260);
+    load(tooLong);
+    EXPECT_EQ(processor.getIrPath(), file.getFullPathName());
     EXPECT_TRUE(panel.getAlert().isVisible());
     EXPECT_EQ(alertText(), "The Impulse Response file path is too long, it won't be loaded.");
 }

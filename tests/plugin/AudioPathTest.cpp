@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using namespace ProcessorTestSupport;
 
@@ -266,4 +267,45 @@ TEST(AudioPath, SingleLeftInputBlocksBetweenStereoBlocksLeaveNoBurstOnTheRight)
             ASSERT_GT(steadyPeak, 0.05f);
             EXPECT_LE(rightPeak, 1.5f * steadyPeak);
         }
+}
+
+// A host may announce any block size, even one that cannot be allocated: preparing must not
+// throw, and a long block then sounds as it does in blocks of an ordinary size.
+TEST(AudioPath, AHugeAnnouncedBlockSizeIsPreparedAndLongBlocksStillSoundRight)
+{
+    auto huge = std::make_unique<DurovexCorvantisAudioProcessor>();
+    makeTransparent(*huge);
+    ASSERT_NO_THROW(huge->prepareToPlay(48000.0, std::numeric_limits<int>::max()));
+    auto pieces = makeTransparentPrepared(48000.0, 512);
+    for (auto* p : { huge.get(), pieces.get() })
+        p->setParameter(42, 0.9f); // output ramp runs across the block
+
+    const int length = 150000;
+    juce::AudioBuffer<float> input(2, length);
+    for (int i = 0; i < length; ++i)
+    {
+        input.setSample(0, i, 0.4f * std::sin(0.01f * static_cast<float>(i)));
+        input.setSample(1, i, 0.3f * std::cos(0.013f * static_cast<float>(i)));
+    }
+    juce::AudioBuffer<float> a(input);
+    process(*huge, a);
+    juce::AudioBuffer<float> b(input);
+    for (int start = 0; start < length; start += 512)
+    {
+        juce::AudioBuffer<float> piece(b.getArrayOfWritePointers(), 2, start, std::min(512, length - start));
+        process(*pieces, piece);
+    }
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < length; ++i)
+            ASSERT_EQ(a.getSample(c, i), b.getSample(c, i)) << c << " " << i;
+
+    // The whole default chain, amplifier and cabinets included, takes the long block too.
+    auto full = std::make_unique<DurovexCorvantisAudioProcessor>();
+    ASSERT_NO_THROW(full->prepareToPlay(48000.0, std::numeric_limits<int>::max()));
+    juce::AudioBuffer<float> c(input);
+    process(*full, c);
+    EXPECT_GT(c.getMagnitude(0, length - 20000, 20000), 1.0e-3f);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < length; ++i)
+            ASSERT_TRUE(std::isfinite(c.getSample(ch, i))) << ch << " " << i;
 }

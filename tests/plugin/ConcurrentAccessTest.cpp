@@ -68,3 +68,52 @@ TEST(ConcurrentAccess, ParameterAndProgramChangesDuringProcessingKeepTheOutputFi
         EXPECT_LE(p->getParameter(i), 1.0f);
     }
 }
+
+// Hosts ask for program names and the state from their own threads while the editor or a
+// program change assigns preset and impulse-response paths on the message thread.
+TEST(ConcurrentAccess, HostThreadReadsNamesAndStateWhileTheMessageThreadAssignsPaths)
+{
+    auto p = makePrepared(48000.0, 256);
+    std::atomic<bool> done { false };
+    std::atomic<int> unknownNames { 0 };
+    std::atomic<int> emptyStates { 0 };
+
+    std::thread host([&] {
+        while (!done.load())
+        {
+            for (int i = 0; i < 12; ++i)
+            {
+                const juce::String name = p->getProgramName(i);
+                if (name != "A Clean" && !name.startsWith("Preset "))
+                    ++unknownNames;
+            }
+            juce::MemoryBlock state, program;
+            p->getStateInformation(state);
+            p->getCurrentProgramStateInformation(program);
+            if (state.isEmpty() || program.isEmpty())
+                ++emptyStates;
+            (void)p->getTextParameter(0);
+            (void)p->getIrPath();
+            (void)p->getCurrentPresetPath();
+            (void)p->getPresetPath(1);
+            (void)p->getPresetFolder();
+        }
+    });
+
+    for (int n = 0; n < 3000; ++n)
+    {
+        // A new text every time, so that the one replaced is freed.
+        p->setCurrentPresetPath("Preset " + juce::String(n) + ".dwrp");
+        p->setIrPath("/no such folder/response " + juce::String(n) + ".wav");
+        p->setActiveChannel(n % 2);
+        p->copyChannel(n % 2, 1 - n % 2);
+        p->setStaticParameterLocked("inputChannel", n % 3 == 0);
+        if (n % 250 == 0)
+            p->setCurrentProgram((n / 250) % 12);
+    }
+    done.store(true);
+    host.join();
+
+    EXPECT_EQ(unknownNames.load(), 0);
+    EXPECT_EQ(emptyStates.load(), 0);
+}

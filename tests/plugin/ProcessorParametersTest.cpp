@@ -260,9 +260,12 @@ TEST(ProcessorParameters, BusesAcceptMonoOrStereoInAndStereoOutOnly)
 
 TEST(ProcessorParameters, ImpulseResponsePathActsOnlyOnceModulesAreReady)
 {
+    juce::TemporaryFile room(".wav");
+    ASSERT_TRUE(room.getFile().replaceWithText("RIFF"));
+    const juce::String path = room.getFile().getFullPathName();
     DurovexCorvantisAudioProcessor p;
-    p.setIrPath("/irs/room.wav");
-    EXPECT_EQ(p.getIrLoader().getTextParameter(0), juce::String("/irs/room.wav"));
+    p.setIrPath(path);
+    EXPECT_EQ(p.getIrLoader().getTextParameter(0), path);
     EXPECT_EQ(p.getIrLoader().getFadeState(), bypassed); // stored, not acted on
     EXPECT_FALSE(p.isRefreshFlagRaised(RefreshFlag::irPathChanged));
 

@@ -107,16 +107,19 @@ TEST(ProgramChange, BeforePreparationValuesAreStoredButModulesStayInactive)
 
 TEST(ProgramChange, FollowsTheActiveChannelOfTheProgram)
 {
+    juce::TemporaryFile ir(".wav");
+    ASSERT_TRUE(ir.getFile().replaceWithText("RIFF"));
+    const juce::String path = ir.getFile().getFullPathName();
     auto p = makePrepared();
     p->setCurrentProgram(1);
     p->setActiveChannel(1);
     p->setParameter(14, 0.2f);
-    p->setIrPath("/irs/b.wav");
+    p->setIrPath(path);
     p->setCurrentProgram(0);
     EXPECT_EQ(p->getTextParameter(0), juce::String());
     p->setCurrentProgram(1);
     EXPECT_EQ(p->getActiveChannel(), 1);
     EXPECT_EQ(p->getParameter(14), 0.2f);
-    EXPECT_EQ(p->getIrPath(), juce::String("/irs/b.wav"));
-    EXPECT_EQ(p->getIrLoader().getTextParameter(0), juce::String("/irs/b.wav"));
+    EXPECT_EQ(p->getIrPath(), path);
+    EXPECT_EQ(p->getIrLoader().getTextParameter(0), path);
 }
