@@ -27,13 +27,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     if (xml == nullptr)
         return 0;
+    // Not in JUCE's single-line format: after a text node its writer asks for line breaks that
+    // format does not have (a null pointer), and our writers never mix text and elements.
     if (size <= 16384)
     {
         juce::XmlElement::TextFormat presetFormat;
         presetFormat.customEncoding = "UTF-8";
-        for (const auto& format : { presetFormat, juce::XmlElement::TextFormat().singleLine() })
-            if (SafeXmlReader::parse(xml->toString(format)) == nullptr)
-                std::abort();
+        if (SafeXmlReader::parse(xml->toString(presetFormat)) == nullptr)
+            std::abort();
     }
     auto& processor = FuzzedProcessor::get();
     processor.isPresetModified(std::make_unique<juce::XmlElement>(*xml));
