@@ -4,6 +4,7 @@
 #include "DurovexCorvantisAudioProcessor.h"
 #include "EditorOptionsMenu.h"
 #include "ImpulseResponsePath.h"
+#include "PresetPaths.h"
 #include "TirnelIrMenu.h"
 
 TirnelIrBrowser::TirnelIrBrowser(const juce::String& name, const juce::String& titleText,
