@@ -470,7 +470,9 @@ bool isAcceptable(const char* utf8, size_t size)
 
 bool isAcceptable(const juce::String& text)
 {
-    return isAcceptable(text.toRawUTF8(), text.getNumBytesAsUTF8());
+    // The stored bytes as they are: getNumBytesAsUTF8() re-encodes, and counts wrongly where they
+    // are not valid UTF-8.
+    return isAcceptable(text.toRawUTF8(), std::strlen(text.toRawUTF8()));
 }
 
 std::unique_ptr<juce::XmlElement> parse(const juce::String& text)

@@ -183,6 +183,8 @@ TEST(SafeXmlReader, RefusesWhatIsNotAWellFormedDocumentOfOurVocabulary)
         EXPECT_FALSE(acceptable(c.text));
         EXPECT_EQ(SafeXmlReader::parseBytes(c.text.data(), c.text.size()), nullptr);
     }
+    // A string can hold such bytes as they came.
+    EXPECT_EQ(SafeXmlReader::parse(juce::String::fromUTF8("<a>b\xf0\x9f", 6)), nullptr);
 }
 
 TEST(SafeXmlReader, RefusesDeclarationsDeepNestingAndHugeDocuments)
