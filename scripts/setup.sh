@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every Debian 12 package the build, the tests and the benchmarks use (Ardour's
-# headless tools, a JACK server and Xvfb run the plug-in and the desktop program in the tests).
+# headless tools, a JACK server and Xvfb run the plug-in and the desktop program in the tests;
+# the desktop opener shows the manual and the preset folder).
 # With --if-needed it installs only when one of them is missing, so the build and test scripts
 # can call it on every run and still work on their own on a fresh machine.
 set -euo pipefail
@@ -13,6 +14,7 @@ packages=(
   libcurl4-gnutls-dev libgtk-3-dev libwebkit2gtk-4.0-dev libgl-dev
   libpng-dev libjpeg-dev libflac-dev libvorbis-dev libogg-dev zlib1g-dev
   ardour jackd2 xvfb xdotool openbox x11-utils fonts-dejavu-core
+  xdg-utils
 )
 if [ "${1:-}" = "--if-needed" ]; then
   # One line per installed package; an unknown one makes dpkg-query fail.
