@@ -36,7 +36,7 @@ blob "$strayQuote" >"$regressions/state/stray-quote-before-deep-nesting"
 blob "$referenceAndCdata" >"$regressions/state/reference-and-cdata-before-deep-nesting"
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=tests/plugin/fuzz/ubsan.supp
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 for pair in state:state_restore preset:preset_reader; do
   target="${pair%%:*}"
   program="$dir/tests/plugin/fuzz/fuzz_${pair#*:}"
