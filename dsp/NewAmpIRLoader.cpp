@@ -212,6 +212,14 @@ void NewAmpIRLoader::processBlockMono(float* samples, int numSamples)
 
 bool NewAmpIRLoader::acceptsFile(const juce::String& path) const
 {
-    return UserImpulseResponse::isUsable(path.toRawUTF8(), autoResampleOn_.load(std::memory_order_relaxed), sampleRate_,
-                                         maxIrLength_);
+    // The rate and length are written by activations on a host thread under the load lock.
+    float rate = 0.0f;
+    int length = 0;
+    {
+        const std::lock_guard<std::mutex> lock(loadLock_);
+        rate = sampleRate_;
+        length = maxIrLength_;
+    }
+    return UserImpulseResponse::isUsable(path.toRawUTF8(), autoResampleOn_.load(std::memory_order_relaxed), rate,
+                                         length);
 }

@@ -89,5 +89,5 @@ private:
     std::atomic<bool> pollingStarted_ { false };
     // One load at a time, whatever thread asks; guards the reader, the response arrays, the
     // rate a load reads and the convolver's staging side. Taken before pathLock_.
-    std::mutex loadLock_;
+    mutable std::mutex loadLock_;
 };

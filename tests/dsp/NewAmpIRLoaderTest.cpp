@@ -407,6 +407,27 @@ TEST_F(NewAmpIRLoaderTest, LoadsRequestedFromAnotherThreadWaitForTheMessageThrea
     EXPECT_EQ(module.getNumIrChannels(), 1) << "never loaded on the message thread";
 }
 
+TEST_F(NewAmpIRLoaderTest, TheEditorsFileCheckIsSafeWhileAHostThreadActivates)
+{
+    // The check reads the rate and length an activation writes; ThreadSanitizer runs this.
+    const std::string path = writeIr(noise(3000, 3), 1, 48000);
+    NewAmpIRLoader module;
+    activate(module, 48000.0f, path, true);
+    std::atomic<bool> done { false };
+    std::thread host([&] {
+        for (int i = 0; i < 40; ++i)
+            activate(module, (i % 2) != 0 ? 44100.0f : 48000.0f, path, true);
+        done = true;
+    });
+    int checks = 0;
+    while (!done || checks == 0)
+    {
+        EXPECT_TRUE(module.acceptsFile(juce::String::fromUTF8(path.c_str())));
+        ++checks;
+    }
+    host.join();
+}
+
 TEST_F(NewAmpIRLoaderTest, PathChangesWhileAudioRunsEndWithTheLastResponse)
 {
     const std::string first = writeIr(taps(2000, { { 7, 1.0f } }), 1);
