@@ -923,6 +923,32 @@ TEST_F(EditorFixture, NextAndPreviousImpulseResponsesLoadTheFolderInNameOrderAnd
     EXPECT_FALSE(control<juce::Component>("alert_").isVisible());
 }
 
+TEST_F(EditorFixture, AFileTakenAfterAMissingOneIsNamedAsPlaying)
+{
+    const juce::File irs = presets.root().getChildFile("irs");
+    const juce::File room = irs.getChildFile("Room.wav");
+    writeWav(room, true);
+    for (const bool viaPopup : { true, false })
+    {
+        SCOPED_TRACE(viaPopup ? "popup" : "next");
+        processor.setTextParameter(0, irs.getChildFile("Gone.wav").getFullPathName());
+        openEditor();
+        editor->timerCallback();
+        auto& menu = control<TirnelIrMenu>("irMenu_");
+        ASSERT_EQ(menu.findColour(juce::Label::textColourId), juce::Colour(0xff555555));
+
+        if (viaPopup)
+            menu.choosePopupItem(1);
+        else
+            click("irIncButton_");
+        EXPECT_EQ(processor.getTextParameter(0), room.getFullPathName());
+        EXPECT_EQ(menu.getText(), juce::String("Room"));
+        EXPECT_EQ(menu.findColour(juce::Label::textColourId), juce::Colours::white);
+        editor->timerCallback();
+        EXPECT_EQ(menu.findColour(juce::Label::textColourId), juce::Colours::white);
+    }
+}
+
 TEST_F(EditorFixture, AboutButtonShowsTheVersion)
 {
     openEditor();
