@@ -775,8 +775,6 @@ bool DurovexCorvantisAudioProcessorEditor::acceptImpulseResponsePath(const juce:
     irPathSetByEditor_ = true;
     processor_->raiseRefreshFlag(RefreshFlag::refreshAllControls);
     processor_->raiseRefreshFlag(RefreshFlag::irPathChanged);
-    // The menu may still show the previous file as missing (grey); it now names one that plays.
-    irMenu_->setIrFile(path);
     return true;
 }
 

@@ -99,6 +99,8 @@ void TirnelOptionMenuTree::selectItem(int itemId)
     selectedIndex_ = itemId;
     currentPath_ = relativePathOfItem(itemId);
     setText(itemNames_[itemId - 1], juce::dontSendNotification);
+    // A listed item exists, whatever was shown as missing before.
+    setColour(juce::Label::textColourId, juce::Colours::white);
 }
 
 juce::String TirnelOptionMenuTree::getCurrentPath()
@@ -240,6 +242,7 @@ void TirnelOptionMenuTree::choosePopupItem(int itemId)
     selectedIndex_ = itemId;
     currentPath_ = relativePathOfItem(itemId);
     const juce::String name = itemNames_[itemId - 1];
+    setColour(juce::Label::textColourId, juce::Colours::white);
     if (currentPath_ != lastChosenPath_)
     {
         const juce::String chosenPath = currentPath_;
