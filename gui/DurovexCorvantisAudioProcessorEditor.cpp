@@ -871,7 +871,7 @@ void DurovexCorvantisAudioProcessorEditor::savePreset()
     if (storedPath.isNotEmpty() && file.existsAsFile())
     {
         // A preset outside the folder is named by its full path.
-        const juce::String shownPath = file.isAChildOf(folder) ? file.getRelativePathFrom(folder)
+        const juce::String shownPath = PresetPaths::isInside(folder, file) ? file.getRelativePathFrom(folder)
                                                                : file.getFullPathName();
         overwritePresetComponent_->presetPath_ = file.getFullPathName();
         overwritePresetComponent_->setMessage(EditorOptionsMenu::overwriteQuestion(shownPath));

@@ -1,6 +1,7 @@
 #include "TirnelPresetMenu.h"
 
 #include "DurovexCorvantisAudioProcessor.h"
+#include "PresetPaths.h"
 #include "SafeXmlReader.h"
 
 TirnelPresetMenu::TirnelPresetMenu(const juce::String& menuName)
@@ -68,7 +69,7 @@ void TirnelPresetMenu::savePresetFile(DurovexCorvantisAudioProcessor* processor,
 {
     const juce::File file = resolve(path);
     // Outside input names the file: nothing is written outside the preset folder.
-    if (!file.isAChildOf(rootFolder_))
+    if (!PresetPaths::isInside(rootFolder_, file))
         return;
     const juce::String relativePath = relativePathOf(file);
     if (processor == nullptr)
