@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
 
 namespace
@@ -328,4 +330,20 @@ TEST(SafeXmlReader, RefusesHostileStateBlobs)
         const juce::MemoryBlock blob = fromHex(hex);
         EXPECT_EQ(SafeXmlReader::parseStateBlob(blob.getData(), static_cast<int>(blob.getSize())), nullptr) << hex;
     }
+}
+
+TEST(SafeXmlReader, ReadsOnlyRegularFiles)
+{
+    juce::TemporaryFile temporary;
+    const juce::File folder = temporary.getFile();
+    ASSERT_TRUE(folder.createDirectory());
+    // A FIFO would block the reading thread until another program wrote to it.
+    const juce::File fifo = folder.getChildFile("Live.dwrp");
+    ASSERT_EQ(::mkfifo(fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    EXPECT_EQ(SafeXmlReader::parseFile(fifo), nullptr);
+    EXPECT_EQ(SafeXmlReader::parseFile(folder), nullptr);
+    const juce::File preset = folder.getChildFile("Lead.dwrp");
+    ASSERT_TRUE(preset.replaceWithText("<tirnelPatch/>"));
+    EXPECT_NE(SafeXmlReader::parseFile(preset), nullptr);
+    folder.deleteRecursively();
 }
