@@ -32,8 +32,10 @@ void TirnelPresetMenu::choosePopupItem(int itemId)
     if (itemId <= 0 || itemId > nextItemId_ - 1)
         return;
     juce::Component::BailOutChecker checker(this);
+    const juce::String chosen = relativePathOfItem(itemId);
     TirnelOptionMenuTree::choosePopupItem(itemId);
-    if (!checker.shouldBailOut())
+    // A listener that refused the file has put the menu back as it was, marker and all.
+    if (!checker.shouldBailOut() && currentPath_ == chosen)
         modified_ = false;
 }
 
