@@ -414,6 +414,15 @@ struct RefusedPresetCase
     bool viaPopup;
 };
 
+// The id of file's item in the menu's last build, or 0.
+int itemIdOf(const TirnelOptionMenuTree& menu, const juce::File& file)
+{
+    for (int id = 1; id <= menu.getNumItems(); ++id)
+        if (menu.getItemPath(id) == file.getFullPathName())
+            return id;
+    return 0;
+}
+
 std::ostream& operator<<(std::ostream& os, const RefusedPresetCase& c)
 {
     return os << c.name << (c.viaPopup ? " popup" : " next");
@@ -455,10 +464,7 @@ TEST_P(EditorRefusedPreset, ChangesNothingAndTheUserIsToldItCouldNotBeRead)
     if (c.viaPopup)
     {
         menu.rebuild();
-        int refusedId = 0;
-        for (int id = 1; id <= menu.getNumItems(); ++id)
-            if (menu.getItemPath(id) == refused.getFullPathName())
-                refusedId = id;
+        const int refusedId = itemIdOf(menu, refused);
         ASSERT_NE(refusedId, 0);
         menu.choosePopupItem(refusedId);
     }
@@ -891,10 +897,7 @@ TEST_P(EditorRefusedIr, TheMenuNamesTheImpulseResponseThatPlaysNotTheRefusedOne)
         click("irIncButton_");
     else if (c.goodOneLoaded)
     {
-        int refusedId = 0;
-        for (int id = 1; id <= menu.getNumItems(); ++id)
-            if (menu.getItemPath(id) == refused.getFullPathName())
-                refusedId = id;
+        const int refusedId = itemIdOf(menu, refused);
         ASSERT_NE(refusedId, 0);
         menu.choosePopupItem(refusedId);
     }

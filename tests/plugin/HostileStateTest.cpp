@@ -1,5 +1,6 @@
 #include "ProcessorTestSupport.h"
 #include "SafeXmlReader.h"
+#include "SmallStackThread.h"
 
 #include <gtest/gtest.h>
 
@@ -222,20 +223,6 @@ TEST(HostileState, MalformedStatesAndPresetsLeaveEverythingAsItWas)
 
 namespace
 {
-// A host thread with a small stack, as some hosts restore state on.
-class HostThread : public juce::Thread
-{
-public:
-    explicit HostThread(std::function<void()> work)
-        : juce::Thread("host", 200 * 1024), work_(std::move(work))
-    {
-    }
-    void run() override { work_(); }
-
-private:
-    std::function<void()> work_;
-};
-
 juce::MemoryBlock stateWithFirstPresetPath(const juce::String& path)
 {
     DurovexCorvantisAudioProcessor source;
@@ -257,9 +244,8 @@ TEST(HostileState, LongPresetPathsAreRefusedAloneWithoutDeepRecursion)
         const juce::MemoryBlock state = stateWithFirstPresetPath(path);
         DurovexCorvantisAudioProcessor processor;
         bool restored = false;
-        HostThread host([&] { restored = processor.restoreState(state.getData(), static_cast<int>(state.getSize())); });
-        host.startThread();
-        ASSERT_TRUE(host.waitForThreadToExit(-1));
+        SmallStackThread host([&] { restored = processor.restoreState(state.getData(), static_cast<int>(state.getSize())); });
+        host.runToEnd();
         EXPECT_TRUE(restored) << state.getSize();
         EXPECT_EQ(processor.getCurrentPresetPath(), juce::String());
         EXPECT_EQ(processor.getParameter(2), 0.75f);

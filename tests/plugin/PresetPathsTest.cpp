@@ -1,5 +1,6 @@
 #include "PresetPaths.h"
 #include "RegularFile.h"
+#include "SmallStackThread.h"
 
 #include <gtest/gtest.h>
 
@@ -123,23 +124,6 @@ TEST_F(PresetPathsTest, PresetPathsAreHeldToTheStoredPathRule)
         EXPECT_EQ(PresetPaths::sanitisePresetPath(c.stored, folder), c.kept) << c.name;
 }
 
-namespace
-{
-// Runs check on a thread whose stack holds a few hundred frames at most.
-class SmallStackThread : public juce::Thread
-{
-public:
-    explicit SmallStackThread(std::function<void()> check)
-        : juce::Thread("small stack", 128 * 1024), check_(std::move(check))
-    {
-    }
-    void run() override { check_(); }
-
-private:
-    std::function<void()> check_;
-};
-}
-
 TEST_F(PresetPathsTest, PathChecksNeedNoStackPerComponent)
 {
     // Deeper than any real path, as a file name or a link may still give one.
@@ -152,8 +136,7 @@ TEST_F(PresetPathsTest, PathChecksNeedNoStackPerComponent)
         inside = PresetPaths::isInside(folder, file);
         stored = PresetPaths::toStoredForm(folder, file);
     });
-    thread.startThread();
-    ASSERT_TRUE(thread.waitForThreadToExit(-1));
+    thread.runToEnd();
     EXPECT_TRUE(inside);
     EXPECT_EQ(file.getFileName(), juce::String("Lead.dwrp"));
     EXPECT_EQ(stored, deep.replaceCharacter('/', '\\'));
