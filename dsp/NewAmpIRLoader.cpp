@@ -1,5 +1,7 @@
 #include "NewAmpIRLoader.h"
 
+#include "StoredPath.h"
+
 #include "ZeroLatencyConvolver.h"
 #include "UserImpulseResponse.h"
 
@@ -96,7 +98,7 @@ void NewAmpIRLoader::setTextParameter(int index, juce::String text)
     // cut at a byte limit it could name another file, or split a UTF-8 sequence.
     const std::string bytes = text.toStdString();
     const std::lock_guard<std::mutex> lock(pathLock_);
-    if (!ImpulseResponsePath::hasAllowedLength(text) || bytes.size() >= static_cast<size_t>(maxPathBytes))
+    if (!StoredPath::isKeepable(text) || bytes.size() >= static_cast<size_t>(maxPathBytes))
         irPath_[0] = '\0';
     else
         std::memcpy(irPath_, bytes.c_str(), bytes.size() + 1);

@@ -1,5 +1,7 @@
 #include "WavFileReader.h"
 
+#include "RegularFile.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -7,103 +9,9 @@
 #include <limits>
 #include <new>
 
-#if defined(_WIN32)
-#include <filesystem>
-#include <sys/stat.h>
-#else
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace
 {
-// A regular file opened for binary reading, closed on every way out of a read. Anything else
-// (a FIFO, a device, a folder) is refused before a byte is read: a FIFO would block the
-// message thread until some other program wrote to it.
-class InputFile
-{
-public:
-    explicit InputFile(const char* path) { open(path); }
-    ~InputFile()
-    {
-        if (file_ != nullptr)
-            std::fclose(file_);
-    }
-    InputFile(const InputFile&) = delete;
-    InputFile& operator=(const InputFile&) = delete;
-
-    bool isOpen() const { return file_ != nullptr; }
-    int64_t size() const { return size_; }
-
-    // Reads exactly count bytes at offset; false when the file holds fewer.
-    bool readAt(int64_t offset, void* destination, size_t count)
-    {
-        if (offset < 0 || offset > size_ || static_cast<int64_t>(count) > size_ - offset)
-            return false;
-        if (!seek(offset))
-            return false;
-        return std::fread(destination, 1, count, file_) == count;
-    }
-
-private:
-    void open(const char* path)
-    {
-        if (path == nullptr || *path == '\0')
-            return;
-#if defined(_WIN32)
-        std::error_code error;
-        const auto fsPath = std::filesystem::u8path(path);
-        if (!std::filesystem::is_regular_file(fsPath, error))
-            return;
-        file_ = _wfopen(fsPath.c_str(), L"rb");
-        if (file_ == nullptr)
-            return;
-        struct _stat64 info;
-        if (_fstat64(_fileno(file_), &info) != 0 || (info.st_mode & _S_IFREG) == 0)
-            return close();
-        size_ = info.st_size;
-#else
-        // Non-blocking so that opening a FIFO cannot hang; the type check follows on the
-        // descriptor itself, so the file checked is the file read.
-        const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            return;
-        struct stat info;
-        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
-        {
-            ::close(fd);
-            return;
-        }
-        file_ = ::fdopen(fd, "rb");
-        if (file_ == nullptr)
-        {
-            ::close(fd);
-            return;
-        }
-        size_ = static_cast<int64_t>(info.st_size);
-#endif
-    }
-
-    void close()
-    {
-        std::fclose(file_);
-        file_ = nullptr;
-    }
-
-    bool seek(int64_t offset)
-    {
-#if defined(_WIN32)
-        return _fseeki64(file_, offset, SEEK_SET) == 0;
-#else
-        return fseeko(file_, static_cast<off_t>(offset), SEEK_SET) == 0;
-#endif
-    }
-
-    std::FILE* file_ = nullptr;
-    int64_t size_ = 0;
-};
-
 uint16_t readU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
 uint32_t readU32(const uint8_t* p)
@@ -128,7 +36,7 @@ struct TagPositions
 
 // Looks for the "fmt " and "data" tags at every byte offset, blind to the chunk structure, so
 // a tag inside another chunk's contents counts too. Each tag keeps its first position.
-TagPositions scanForTags(InputFile& file)
+TagPositions scanForTags(RegularFile& file)
 {
     TagPositions found;
     constexpr int64_t window = 65536;
@@ -228,7 +136,7 @@ bool WavFileReader::read(const char* path, Mode mode, const FrameLimit* usableFr
 {
     freeSamples();
 
-    InputFile file(path);
+    RegularFile file(path);
     if (!file.isOpen() || file.size() == 0)
         return false;
 

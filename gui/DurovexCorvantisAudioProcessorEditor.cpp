@@ -8,6 +8,7 @@
 #include "MicPadGeometry.h"
 #include "Pictures.h"
 #include "PresetPaths.h"
+#include "StoredPath.h"
 #include "Tirnel2StateButton.h"
 #include "Tirnel2StateKickButton.h"
 #include "TirnelAlertComponent.h"
@@ -686,15 +687,54 @@ void DurovexCorvantisAudioProcessorEditor::stepBox(ComboBoxCustom& box, int inde
 
 void DurovexCorvantisAudioProcessorEditor::stepPreset(bool forward)
 {
+    // A preset that could not be read must not bar the way through the folder: the step goes
+    // on from it.
+    if (presetStepRefused_.isNotEmpty() && presetMenu_->getCurrentPath() == processor_->getCurrentPresetPath())
+        presetMenu_->setCurrentPath(presetStepRefused_);
+    presetStepRefused_.clear();
+    const juce::String previous = processor_->getCurrentPresetPath();
+    const bool wasModified = presetMenu_->isModified();
     if (forward)
         presetMenu_->selectNext();
     else
         presetMenu_->selectPrevious();
-    processor_->setCurrentPresetPath(presetMenu_->getCurrentPath());
-    showNewerVersionMessageIfNeeded(presetMenu_->loadPresetFile(processor_, processor_->getCurrentPresetPath()));
+    const juce::String chosen = presetMenu_->getCurrentPath();
+    if (!loadPresetOrReport(chosen, previous, wasModified))
+    {
+        presetStepRefused_ = chosen;
+        return;
+    }
     processor_->raiseRefreshFlag(RefreshFlag::refreshAllControls);
     processor_->raiseRefreshFlag(RefreshFlag::programChanged);
     processor_->updateHostDisplay();
+}
+
+bool DurovexCorvantisAudioProcessorEditor::loadPresetOrReport(const juce::String& storedPath,
+                                                              const juce::String& previous, bool wasModified)
+{
+    const int status = refuseUnstorablePath(storedPath) ? 0 : presetMenu_->loadPresetFile(processor_, storedPath);
+    if (status == DurovexCorvantisAudioProcessor::presetLoaded
+        || status == DurovexCorvantisAudioProcessor::presetFromNewerVersion)
+    {
+        processor_->setCurrentPresetPath(storedPath);
+        showNewerVersionMessageIfNeeded(status);
+        return true;
+    }
+    // The menu goes back to the preset in use, as it was shown.
+    presetMenu_->setCurrentPath(previous);
+    if (wasModified)
+        presetMenu_->markModified();
+    if (StoredPath::isKeepable(storedPath))
+        showMessage(EditorOptionsMenu::unreadablePresetMessage(storedPath), 1);
+    return false;
+}
+
+bool DurovexCorvantisAudioProcessorEditor::refuseUnstorablePath(const juce::String& path)
+{
+    if (StoredPath::isKeepable(path))
+        return false;
+    showMessage(EditorOptionsMenu::unstorablePathMessage(path), 1);
+    return true;
 }
 
 void DurovexCorvantisAudioProcessorEditor::switchActiveChannel(bool toChannelB)
@@ -766,6 +806,8 @@ bool DurovexCorvantisAudioProcessorEditor::acceptImpulseResponsePath(const juce:
         showMessage(EditorOptionsMenu::irPathTooLongMessage, 1);
         return false;
     }
+    if (refuseUnstorablePath(path))
+        return false;
     if (!irBrowser_->checkWavFile(path))
     {
         showMessage(EditorOptionsMenu::unrecognisedWavMessage, 1);
@@ -810,8 +852,8 @@ void DurovexCorvantisAudioProcessorEditor::labelTextChanged(juce::Label* label)
 
 void DurovexCorvantisAudioProcessorEditor::loadChosenPreset()
 {
-    processor_->setCurrentPresetPath(presetMenu_->getCurrentPath());
-    showNewerVersionMessageIfNeeded(presetMenu_->loadPresetFile(processor_, processor_->getCurrentPresetPath()));
+    if (!loadPresetOrReport(presetMenu_->getCurrentPath(), processor_->getCurrentPresetPath(), presetMenu_->isModified()))
+        return;
     for (RefreshFlag flag : { RefreshFlag::stereoCabChanged, RefreshFlag::cabinetAChanged, RefreshFlag::cabinetBChanged,
                               RefreshFlag::micAChanged, RefreshFlag::micBChanged, RefreshFlag::refreshAllControls,
                               RefreshFlag::programChanged })
@@ -871,7 +913,7 @@ void DurovexCorvantisAudioProcessorEditor::savePreset()
     if (storedPath.isNotEmpty() && file.existsAsFile())
     {
         // A preset outside the folder is named by its full path.
-        const juce::String shownPath = file.isAChildOf(folder) ? file.getRelativePathFrom(folder)
+        const juce::String shownPath = PresetPaths::isInside(folder, file) ? file.getRelativePathFrom(folder)
                                                                : file.getFullPathName();
         overwritePresetComponent_->presetPath_ = file.getFullPathName();
         overwritePresetComponent_->setMessage(EditorOptionsMenu::overwriteQuestion(shownPath));

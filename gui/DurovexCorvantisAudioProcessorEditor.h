@@ -113,6 +113,11 @@ private:
     void unloadImpulseResponse();
     void stepImpulseResponse(bool forward);
     bool acceptImpulseResponsePath(const juce::String& path);
+    // True, with a message naming it, when the path breaks the rule every stored path follows.
+    bool refuseUnstorablePath(const juce::String& path);
+    // Loads the preset at the stored path; a file that cannot be read changes nothing and is
+    // reported: the menu goes back to the previous path and marker. True when it loaded.
+    bool loadPresetOrReport(const juce::String& storedPath, const juce::String& previous, bool wasModified);
     // Puts irMenu_ back on the impulse response the processor plays, after a refused choice.
     void showPlayingImpulseResponse();
     void loadChosenPreset();
@@ -217,6 +222,8 @@ private:
     std::unique_ptr<DesktopOpener> opener_;
 
     bool irPathSetByEditor_ = false;
+    // The preset a step refused, from which the next step goes on.
+    juce::String presetStepRefused_;
     // The file a step refused, and the file irMenu_ was put back on: the next step goes on from
     // the refused one while the menu still shows that same file.
     juce::String irStepRefused_;

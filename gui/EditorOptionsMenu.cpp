@@ -39,6 +39,16 @@ juce::String newerVersionMessage(const juce::String& presetPath)
            + "To use this preset correctly, please install the newest version from: " + downloadPageAddress();
 }
 
+juce::String unstorablePathMessage(const juce::String& path)
+{
+    return "\"" + path + "\"\ncannot be used: its name or path cannot be stored. Please rename or move it.";
+}
+
+juce::String unreadablePresetMessage(const juce::String& path)
+{
+    return "\"" + path + "\"\ncould not be read as a preset. Nothing was changed.";
+}
+
 juce::String missingManualMessage(const juce::File& manual)
 {
     return "User manual on: \"" + manual.getFullPathName() + "\" is not available.";

@@ -27,6 +27,11 @@ juce::String newerVersionMessage(const juce::String& presetPath);
 juce::String missingManualMessage(const juce::File& manual);
 juce::String unavailablePresetFolderMessage(const juce::File& folder);
 juce::String overwriteQuestion(const juce::String& relativePath);
+// A file whose path the program could not store as it is (its name holds bytes that are not
+// text, or control characters, or the path is too long).
+juce::String unstorablePathMessage(const juce::String& path);
+// A preset file that could not be read (not a preset of ours, or damaged).
+juce::String unreadablePresetMessage(const juce::String& path);
 extern const char* const irPathTooLongMessage;
 extern const char* const unrecognisedWavMessage;
 }

@@ -5,6 +5,7 @@
 #include "EditorOptionsMenu.h"
 #include "ImpulseResponsePath.h"
 #include "PresetPaths.h"
+#include "StoredPath.h"
 #include "TirnelIrMenu.h"
 
 TirnelIrBrowser::TirnelIrBrowser(const juce::String& name, const juce::String& titleText,
@@ -62,6 +63,12 @@ void TirnelIrBrowser::loadSelectedFile()
     if (isPathTooLong(path))
     {
         alert_->setMessage("The Impulse Response file path is too long, it won't be loaded.");
+        alert_->show(1, 1);
+        return;
+    }
+    if (!StoredPath::isKeepable(path))
+    {
+        alert_->setMessage(EditorOptionsMenu::unstorablePathMessage(path));
         alert_->show(1, 1);
         return;
     }

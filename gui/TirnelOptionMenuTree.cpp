@@ -14,7 +14,7 @@ bool leadsBackUp(const juce::File& subFolder, const juce::File& parent)
     if (!subFolder.isSymbolicLink())
         return false;
     const juce::File target = subFolder.getLinkedTarget();
-    return target == parent || parent.isAChildOf(target);
+    return target == parent || PresetPaths::isInside(target, parent);
 }
 
 // The file system lists a folder in no useful order (hash order on some): the menus, their ids

@@ -1,6 +1,7 @@
 #include "TirnelOverwriteComponent.h"
 
 #include "DurovexCorvantisAudioProcessor.h"
+#include "PresetPaths.h"
 #include "TirnelPresetMenu.h"
 
 TirnelOverwriteComponent::TirnelOverwriteComponent(const juce::String& name,
@@ -15,7 +16,7 @@ void TirnelOverwriteComponent::okClicked()
     // Only a file inside the preset folder is ever written: the path is the owner's, but a
     // preset saved anywhere else would be lost to the preset menu and could replace any file.
     if (menu_ != nullptr && processor_ != nullptr && juce::File::isAbsolutePath(presetPath_)
-        && juce::File(presetPath_).isAChildOf(processor_->getPresetFolder()))
+        && PresetPaths::isInside(processor_->getPresetFolder(), juce::File(presetPath_)))
     {
         menu_->savePresetFile(processor_, presetPath_);
         processor_->setCurrentPresetPath(menu_->getCurrentPath());

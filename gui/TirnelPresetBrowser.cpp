@@ -40,7 +40,7 @@ std::optional<juce::File> realPathOf(const juce::File& file)
 
 bool isSameOrBelow(const juce::File& file, const juce::File& folder)
 {
-    return file == folder || file.isAChildOf(folder);
+    return file == folder || PresetPaths::isInside(folder, file);
 }
 
 // The folder itself or anything below it, both as written and as the file system reaches them

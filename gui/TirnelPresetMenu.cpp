@@ -1,6 +1,7 @@
 #include "TirnelPresetMenu.h"
 
 #include "DurovexCorvantisAudioProcessor.h"
+#include "PresetPaths.h"
 #include "SafeXmlReader.h"
 
 TirnelPresetMenu::TirnelPresetMenu(const juce::String& menuName)
@@ -31,8 +32,10 @@ void TirnelPresetMenu::choosePopupItem(int itemId)
     if (itemId <= 0 || itemId > nextItemId_ - 1)
         return;
     juce::Component::BailOutChecker checker(this);
+    const juce::String chosen = relativePathOfItem(itemId);
     TirnelOptionMenuTree::choosePopupItem(itemId);
-    if (!checker.shouldBailOut())
+    // A listener that refused the file has put the menu back as it was, marker and all.
+    if (!checker.shouldBailOut() && currentPath_ == chosen)
         modified_ = false;
 }
 
@@ -68,7 +71,7 @@ void TirnelPresetMenu::savePresetFile(DurovexCorvantisAudioProcessor* processor,
 {
     const juce::File file = resolve(path);
     // Outside input names the file: nothing is written outside the preset folder.
-    if (!file.isAChildOf(rootFolder_))
+    if (!PresetPaths::isInside(rootFolder_, file))
         return;
     const juce::String relativePath = relativePathOf(file);
     if (processor == nullptr)

@@ -4,6 +4,7 @@
 #include "PresetPaths.h"
 #include "ProcessorParameter.h"
 #include "SafeXmlReader.h"
+#include "StoredPath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -757,6 +758,10 @@ const juce::XmlElement* findProperties(const juce::XmlElement& root)
     return nullptr;
 }
 
+// What the writer stores of a path: the path itself, or nothing when it breaks the rule every
+// reader applies, so that whatever is written is read back whole.
+juce::String storablePresetPath(const juce::String& path) { return StoredPath::isKeepable(path) ? path : juce::String(); }
+
 // A channel index from outside: anything but 0 or 1 selects channel A.
 int channelFrom(const juce::String& text)
 {
@@ -799,7 +804,7 @@ void DurovexCorvantisAudioProcessor::writeChannelValues(juce::XmlElement& parent
         auto* element = parent.createNewChildElement("Text");
         element->setAttribute("property", getTextParameterName(i));
         element->setAttribute("type", "text");
-        element->addTextElement(state.texts[static_cast<size_t>(i)].get());
+        element->addTextElement(PresetPaths::keepableIrPath(state.texts[static_cast<size_t>(i)].get()));
     }
 }
 
@@ -836,7 +841,7 @@ std::unique_ptr<juce::XmlElement> DurovexCorvantisAudioProcessor::createStateXml
         {
             auto* channel = preset->createNewChildElement("Channel");
             channel->setAttribute("channel", c);
-            channel->setAttribute("presetPath", programs_[static_cast<size_t>(p)].presetPath[static_cast<size_t>(c)].get());
+            channel->setAttribute("presetPath", storablePresetPath(programs_[static_cast<size_t>(p)].presetPath[static_cast<size_t>(c)].get()));
             writeChannelValues(*channel, p, c);
         }
     }
@@ -855,7 +860,7 @@ std::unique_ptr<juce::XmlElement> DurovexCorvantisAudioProcessor::createProgramX
     {
         auto* channel = properties->createNewChildElement("Channel");
         channel->setAttribute("channel", c);
-        channel->setAttribute("presetPath", programs_[static_cast<size_t>(current)].presetPath[static_cast<size_t>(c)].get());
+        channel->setAttribute("presetPath", storablePresetPath(programs_[static_cast<size_t>(current)].presetPath[static_cast<size_t>(c)].get()));
         writeChannelValues(*channel, current, c);
     }
     writeStaticParameters(*root);
@@ -1106,9 +1111,16 @@ void DurovexCorvantisAudioProcessor::getCurrentProgramStateInformation(juce::Mem
 
 void DurovexCorvantisAudioProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
+    restoreState(data, sizeInBytes);
+}
+
+bool DurovexCorvantisAudioProcessor::restoreState(const void* data, int sizeInBytes)
+{
     pendingStateXml_ = SafeXmlReader::parseStateBlob(data, sizeInBytes);
-    if (pendingStateXml_ != nullptr)
-        readStateXml(std::move(pendingStateXml_), false);
+    if (pendingStateXml_ == nullptr)
+        return false;
+    readStateXml(std::move(pendingStateXml_), false);
+    return true;
 }
 
 void DurovexCorvantisAudioProcessor::setCurrentProgramStateInformation(const void* data, int sizeInBytes)

@@ -58,6 +58,8 @@ public:
     void getCurrentProgramStateInformation(juce::MemoryBlock& destData) override;
     void setStateInformation(const void* data, int sizeInBytes) override;
     void setCurrentProgramStateInformation(const void* data, int sizeInBytes) override;
+    // setStateInformation, telling whether the state was read (false: refused, nothing changed).
+    bool restoreState(const void* data, int sizeInBytes);
 
     const juce::String getInputChannelName(int channelIndex) const override { return juce::String(channelIndex + 1); }
     const juce::String getOutputChannelName(int channelIndex) const override { return juce::String(channelIndex + 1); }

@@ -7,7 +7,8 @@
 // Preset and impulse-response paths as the programs store them and as the file system needs
 // them. Relative preset paths are stored with '\\' separators, as files written on Windows have
 // them, so that presets and states stay interchangeable; every file-system call goes through
-// toFile, which builds the native path by chained child lookups.
+// toFile. Every operation here is one linear pass over the path, without recursion: paths come
+// from states, presets and the file system, and a long one must not cost more than reading it.
 namespace PresetPaths
 {
 // The file patterns of presets and impulse responses.
@@ -23,19 +24,23 @@ bool matchesPattern(const juce::String& fileName, const juce::String& pattern);
 juce::File presetFolder();
 // A stored path (relative to folder with '/' or '\\' separators, or absolute) as a file.
 juce::File toFile(const juce::File& folder, const juce::String& storedPath);
+// Whether file lies below folder, compared as full paths.
+bool isInside(const juce::File& folder, const juce::File& file);
 // The stored form of a file: relative to folder with '\\' separators when inside it, else the
 // full path.
 juce::String toStoredForm(const juce::File& folder, const juce::File& file);
 // The last path component, split on both separators.
 juce::String fileNameOf(const juce::String& storedPath);
-// A preset path from outside: kept when it names a .dwrp file inside folder, else reduced to
-// its file name, so that saving can never write outside the preset folder.
+// A preset path from outside: empty when it breaks the stored-path rule; kept when it names a
+// .dwrp file inside folder, else reduced to its file name, so that saving can never write
+// outside the preset folder.
 juce::String sanitisePresetPath(const juce::String& storedPath, const juce::File& folder);
 // An impulse-response path from a state or preset, as the program stores it: the user's own
-// text, kept whether or not the file is there now; empty only when it is unsafe to keep (too
-// long for the length rule, control characters, not valid text).
+// text, kept whether or not the file is there now; empty only when it breaks the stored-path
+// rule (StoredPath).
 juce::String keepableIrPath(const juce::String& path);
-// What the impulse-response loader is given for a stored path: the path when it is a full path
-// of this system naming an existing .wav file, else empty (the loader stays off).
+// What the impulse-response loader is given for a stored path: the file's full path, resolved
+// as juce::File resolves it, when the stored path is a full path of this system naming an
+// existing .wav file; else empty (the loader stays off).
 juce::String loadableIrPath(const juce::String& path);
 }

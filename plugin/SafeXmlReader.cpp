@@ -1,9 +1,13 @@
 #include "SafeXmlReader.h"
 
+#include "RegularFile.h"
+#include "Utf8.h"
+
 #include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <vector>
 
 namespace SafeXmlReader
 {
@@ -11,56 +15,9 @@ namespace
 {
 constexpr juce::uint32 stateBlobMagic = 0x21324356; // "VC2!" read as a little-endian word
 
-// Decodes one UTF-8 sequence at p (before end) into c, rejecting overlong forms, surrogates
-// and values above U+10FFFF. Returns the sequence length, or 0 when it is not valid.
-int decodeUtf8(const unsigned char* p, const unsigned char* end, juce::uint32& c)
-{
-    const unsigned char b0 = p[0];
-    if (b0 < 0x80)
-    {
-        c = b0;
-        return 1;
-    }
-    int length = 0;
-    juce::uint32 minimum = 0;
-    if (b0 >= 0xc2 && b0 <= 0xdf)
-    {
-        length = 2;
-        c = b0 & 0x1fu;
-        minimum = 0x80;
-    }
-    else if (b0 >= 0xe0 && b0 <= 0xef)
-    {
-        length = 3;
-        c = b0 & 0x0fu;
-        minimum = 0x800;
-    }
-    else if (b0 >= 0xf0 && b0 <= 0xf4)
-    {
-        length = 4;
-        c = b0 & 0x07u;
-        minimum = 0x10000;
-    }
-    else
-    {
-        return 0;
-    }
-    if (end - p < length)
-        return 0;
-    for (int i = 1; i < length; ++i)
-    {
-        if ((p[i] & 0xc0) != 0x80)
-            return 0;
-        c = (c << 6) | (p[i] & 0x3fu);
-    }
-    if (c < minimum || c > 0x10ffff || (c >= 0xd800 && c <= 0xdfff))
-        return 0;
-    return length;
-}
-
 // Characters XML allows in a document (references may also name the other control characters,
 // which JUCE's writer escapes that way).
-bool isXmlChar(juce::uint32 c)
+bool isXmlChar(uint32_t c)
 {
     return c == 0x9 || c == 0xa || c == 0xd || (c >= 0x20 && c != 0xfffe && c != 0xffff);
 }
@@ -95,13 +52,20 @@ public:
         if (!charactersAreAcceptable())
             return false;
         bool declared = false;
+        bool typed = false;
         for (;;)
         {
             skipSpace();
-            if (startsWith("<?xml") && end_ - p_ > 5 && isSpace(p_[5]) && !declared)
+            if (startsWith("<?xml") && end_ - p_ > 5 && isSpace(p_[5]) && !declared && !typed)
             {
                 declared = true;
                 if (!declaration())
+                    return false;
+            }
+            else if (startsWith("<!DOCTYPE") && !typed)
+            {
+                typed = true;
+                if (!documentType())
                     return false;
             }
             else if (startsWith("<!--"))
@@ -163,8 +127,8 @@ private:
     {
         for (const unsigned char* p = p_; p < end_;)
         {
-            juce::uint32 c = 0;
-            const int length = decodeUtf8(p, end_, c);
+            uint32_t c = 0;
+            const int length = Utf8::decode(p, end_, c);
             if (length == 0 || !isXmlChar(c))
                 return false;
             p += length;
@@ -198,21 +162,64 @@ private:
         return names_.size() <= static_cast<size_t>(maximumDistinctNames);
     }
 
-    // "<!--" up to the first "--", which must be the end "-->".
+    // "<!--" up to the first "-->", where JUCE's parser ends a comment too. Hand edits often
+    // draw banners of dashes ("<!------ lead ------>"), which XML itself forbids.
     bool comment()
     {
         p_ += 4;
-        for (; end_ - p_ >= 2; ++p_)
+        for (; end_ - p_ >= 3; ++p_)
         {
-            if (p_[0] == '-' && p_[1] == '-')
+            if (p_[0] == '-' && p_[1] == '-' && p_[2] == '>')
             {
-                if (end_ - p_ < 3 || p_[2] != '>')
-                    return false;
                 p_ += 3;
                 return true;
             }
         }
         return false;
+    }
+
+    // "<!DOCTYPE" S Name (S ExternalID)? S? ">", without an internal subset. JUCE's parser ends
+    // it at the first ">" (counting "<" and ">"), so neither may appear in its literals; it
+    // reads the declaration only to expand entities, which the screen never lets through.
+    bool documentType()
+    {
+        p_ += 9;
+        Name rootName {};
+        if (!skipSpace() || !name(rootName))
+            return false;
+        const bool spaced = skipSpace();
+        const int literals = startsWith("SYSTEM") ? 1 : startsWith("PUBLIC") ? 2 : 0;
+        if (literals > 0)
+        {
+            if (!spaced)
+                return false;
+            p_ += 6;
+            for (int i = 0; i < literals; ++i)
+                if (!skipSpace() || !documentTypeLiteral())
+                    return false;
+            skipSpace();
+        }
+        if (!startsWith(">"))
+            return false;
+        ++p_;
+        return true;
+    }
+
+    bool documentTypeLiteral()
+    {
+        if (p_ == end_ || (*p_ != '"' && *p_ != '\''))
+            return false;
+        const unsigned char quote = *p_++;
+        while (p_ < end_ && *p_ != quote)
+        {
+            if (*p_ == '<' || *p_ == '>')
+                return false;
+            ++p_;
+        }
+        if (p_ == end_)
+            return false;
+        ++p_;
+        return true;
     }
 
     // The predefined entities and character references of a character XML allows, within the
@@ -501,15 +508,13 @@ std::unique_ptr<juce::XmlElement> parseBytes(const void* data, size_t size)
 
 std::unique_ptr<juce::XmlElement> parseFile(const juce::File& file)
 {
-    if (!file.existsAsFile())
+    RegularFile in(file.getFullPathName().toRawUTF8());
+    if (!in.isOpen() || in.size() > static_cast<int64_t>(maximumDocumentBytes))
         return nullptr;
-    juce::FileInputStream in(file);
-    if (!in.openedOk())
+    std::vector<char> contents(static_cast<size_t>(in.size()));
+    if (!in.readAt(0, contents.data(), contents.size()))
         return nullptr;
-    // Read one byte beyond the limit, so that an endless device cannot fill memory.
-    juce::MemoryBlock contents;
-    in.readIntoMemoryBlock(contents, static_cast<ssize_t>(maximumDocumentBytes + 1));
-    return parseBytes(contents.getData(), contents.getSize());
+    return parseBytes(contents.data(), contents.size());
 }
 
 std::unique_ptr<juce::XmlElement> parseStateBlob(const void* data, int sizeInBytes)

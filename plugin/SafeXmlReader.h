@@ -39,8 +39,12 @@ constexpr int maximumAttributesPerElement = 16;
 constexpr int maximumDistinctNames = 256;
 // JUCE builds an attribute value by appending each reference and each run between them to
 // a copy of what it has, so its work grows as references times length (a 4 MB value takes it
-// tens of seconds). This bounds the sum of that product over the document to some tens of
-// milliseconds; a state whose 24 preset paths are each 1000 escaped non-ASCII characters uses
-// less than a fifth of it.
+// tens of seconds). This bounds the sum of that product over the document. Measured
+// (state_restore_bench, BM_ParseAttributeAtReferenceBudget): one attribute at the budget
+// parses in 4 ms when it is all references and in about 70 ms in the worst shape, a few long
+// runs between references filling the largest document; a busy machine can take several
+// times that. The longest paths the plug-in keeps, all 24 written as references, use under
+// 2% of it; states that older versions wrote with 24 paths of 1000 escaped characters, about
+// 14%.
 constexpr size_t maximumAttributeWork = size_t(1) << 30;
 }

@@ -1,6 +1,7 @@
 #include "DurovexCorvantisApplication.h"
 
 #include "StandaloneFilterWindow.h"
+#include "StoredSettings.h"
 
 DurovexCorvantisApplication::DurovexCorvantisApplication() = default;
 DurovexCorvantisApplication::~DurovexCorvantisApplication() = default;
@@ -40,6 +41,9 @@ juce::PropertiesFile::Options DurovexCorvantisApplication::settingsOptions()
 
 void DurovexCorvantisApplication::initialise (const juce::String&)
 {
+    // JUCE reads the file when it is first asked for a setting; it gets only what passes the
+    // screen.
+    StoredSettings::screen (settingsOptions().getDefaultFile());
     appProperties_ = std::make_unique<juce::ApplicationProperties>();
     appProperties_->setStorageParameters (settingsOptions());
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel_);

@@ -1,6 +1,9 @@
 #include "StandaloneHost.h"
 
 #include "DurovexCorvantisApplication.h"
+#include "DurovexCorvantisAudioProcessor.h"
+#include "SafeXmlReader.h"
+#include "StoredSettings.h"
 #include "StoredStateText.h"
 
 #include <juce_audio_plugin_client/utility/juce_CreatePluginFilter.h>
@@ -47,7 +50,7 @@ void StandaloneHost::reloadAudioDeviceState()
 {
     std::unique_ptr<juce::XmlElement> savedState;
     if (auto* settings = userSettings())
-        savedState = settings->getXmlValue (deviceStateKey);
+        savedState = SafeXmlReader::parse (settings->getValue (deviceStateKey));
 
     // With no saved or no working device the default one opens; no message: the editor
     // works without audio.
@@ -60,9 +63,15 @@ void StandaloneHost::reloadProcessorState()
     if (settings == nullptr || processor_ == nullptr)
         return;
 
+    const juce::String text = settings->getValue (processorStateKey);
     juce::MemoryBlock state;
-    if (StoredStateText::decode (settings->getValue (processorStateKey), state))
-        processor_->setStateInformation (state.getData(), (int) state.getSize());
+    auto* ours = dynamic_cast<DurovexCorvantisAudioProcessor*> (processor_.get());
+    const bool restored = StoredStateText::decode (text, state) && ours != nullptr
+                          && ours->restoreState (state.getData(), (int) state.getSize());
+    // The programs that could not be read are kept for the user: the next save replaces them
+    // in the settings file.
+    if (! restored && text.isNotEmpty())
+        StoredSettings::setAside (settings->getFile(), false);
 }
 
 void StandaloneHost::saveProcessorState()

@@ -19,6 +19,8 @@
 #include <cmath>
 #include <thread>
 
+#include <sys/stat.h>
+
 using editortest::EditorFixture;
 
 namespace
@@ -402,6 +404,106 @@ TEST_F(EditorFixture, APresetFromANewerVersionIsLoadedAndTheUserIsTold)
         "please install the newest version from: "));
 }
 
+namespace
+{
+// A preset the editor cannot read, reached from the popup or by a step from the preset in use.
+struct RefusedPresetCase
+{
+    const char* name;
+    const char* content; // null: a FIFO
+    bool viaPopup;
+};
+
+// The id of file's item in the menu's last build, or 0.
+int itemIdOf(const TirnelOptionMenuTree& menu, const juce::File& file)
+{
+    for (int id = 1; id <= menu.getNumItems(); ++id)
+        if (menu.getItemPath(id) == file.getFullPathName())
+            return id;
+    return 0;
+}
+
+std::ostream& operator<<(std::ostream& os, const RefusedPresetCase& c)
+{
+    return os << c.name << (c.viaPopup ? " popup" : " next");
+}
+
+const RefusedPresetCase refusedPresetCases[] = {
+    { "Broken.dwrp", "<tirnelPatch><Properties><?x?></Properties></tirnelPatch>", true },
+    { "Broken.dwrp", "<tirnelPatch><Properties><?x?></Properties></tirnelPatch>", false },
+    { "Other.dwrp", "<tirnelPatch><DeviceName/><Properties deviceProductID=\"com.other\"/></tirnelPatch>", true },
+    { "Live.dwrp", nullptr, true },
+    { "Live.dwrp", nullptr, false },
+};
+}
+
+class EditorRefusedPreset : public EditorFixture, public ::testing::WithParamInterface<RefusedPresetCase>
+{
+};
+
+TEST_P(EditorRefusedPreset, ChangesNothingAndTheUserIsToldItCouldNotBeRead)
+{
+    const RefusedPresetCase c = GetParam();
+    processor.setParameter(11, 0.3f);
+    writePreset("A Lead.dwrp");
+    const juce::File refused = presets.root().getChildFile(c.name);
+    if (c.content != nullptr)
+        ASSERT_TRUE(refused.replaceWithText(c.content));
+    else
+        ASSERT_EQ(::mkfifo(refused.getFullPathName().toRawUTF8(), 0600), 0);
+    processor.setCurrentPresetPath("A Lead.dwrp");
+    openEditor();
+    editor->timerCallback();
+    // A knob moved since the preset was loaded: the name carries the marker.
+    processor.setParameter(11, 0.6f);
+    editor->timerCallback();
+    auto& menu = control<TirnelPresetMenu>("presetMenu_");
+    ASSERT_EQ(menu.getText(), juce::String("A Lead*"));
+    const std::vector<float> values = parameterValues();
+
+    if (c.viaPopup)
+    {
+        menu.rebuild();
+        const int refusedId = itemIdOf(menu, refused);
+        ASSERT_NE(refusedId, 0);
+        menu.choosePopupItem(refusedId);
+    }
+    else
+    {
+        click("presetIncButton_");
+    }
+
+    EXPECT_EQ(processor.getCurrentPresetPath(), juce::String("A Lead.dwrp"));
+    EXPECT_EQ(menu.getCurrentPath(), juce::String("A Lead.dwrp"));
+    EXPECT_EQ(menu.getText(), juce::String("A Lead*"));
+    EXPECT_TRUE(menu.isModified());
+    expectParameterValues(values);
+    auto& alert = control<TirnelAlertComponent>("alert_");
+    EXPECT_TRUE(alert.isVisible());
+    EXPECT_EQ(messageOf(alert), "\"" + juce::String(c.name) + "\"\ncould not be read as a preset. Nothing was changed.");
+}
+
+INSTANTIATE_TEST_SUITE_P(DamagedForeignAndBlocking, EditorRefusedPreset, ::testing::ValuesIn(refusedPresetCases));
+
+TEST_F(EditorFixture, APresetHandEditedWithBannerCommentsAndADocumentTypeLoads)
+{
+    processor.setParameter(11, 0.8f);
+    const juce::File file = writePreset("Banner.dwrp");
+    processor.setParameter(11, 0.2f);
+    const juce::String text = file.loadFileAsString().replace(
+        "<tirnelPatch", "<!DOCTYPE tirnelPatch>\n<!------ lead ------>\n<tirnelPatch");
+    ASSERT_TRUE(file.replaceWithText(text.replace("<Properties", "<!-- warm -- and loud --><Properties")));
+    openEditor();
+
+    auto& menu = control<TirnelPresetMenu>("presetMenu_");
+    menu.rebuild();
+    menu.choosePopupItem(1);
+
+    EXPECT_EQ(processor.getCurrentPresetPath(), juce::String("Banner.dwrp"));
+    EXPECT_FLOAT_EQ(processor.getParameter(11), 0.8f);
+    EXPECT_FALSE(control<juce::Component>("alert_").isVisible());
+}
+
 TEST_F(EditorFixture, APresetChosenFromTheMenuIsLoadedAndEveryCabinetViewIsRefreshed)
 {
     processor.setParameter(19, 0.0f);
@@ -763,6 +865,12 @@ const RefusedIrCase refusedIrCases[] = {
     { "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbb.wav", true, true, true },
     { "b.wav", false, true, false },
     { "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbb.wav", true, true, false },
+    // Names the program could not store as they are: control characters, bytes that are not text.
+    { "b\tc.wav", true, false, true },
+    { "b\nc.wav", true, true, true },
+    { "b\xc2\x85" "c.wav", true, true, false },
+    { "b\x96" "c.wav", true, false, true },
+    { "b\xed\xa0\x80" "c.wav", true, true, true },
 };
 }
 
@@ -776,7 +884,7 @@ TEST_P(EditorRefusedIr, TheMenuNamesTheImpulseResponseThatPlaysNotTheRefusedOne)
     // A folder whose path leaves room for a.wav but not for the long name.
     const juce::File folder = fileWithPathLength(presets.root(), 240, 'd').getParentDirectory();
     const juce::File a = folder.getChildFile("a.wav");
-    const juce::File refused = folder.getChildFile(c.name);
+    const juce::File refused = folder.getChildFile(juce::String(juce::CharPointer_UTF8(c.name)));
     writeWav(a, true);
     writeWav(refused, c.validHeader);
     if (c.goodOneLoaded)
@@ -789,10 +897,7 @@ TEST_P(EditorRefusedIr, TheMenuNamesTheImpulseResponseThatPlaysNotTheRefusedOne)
         click("irIncButton_");
     else if (c.goodOneLoaded)
     {
-        int refusedId = 0;
-        for (int id = 1; id <= menu.getNumItems(); ++id)
-            if (menu.getItemPath(id) == refused.getFullPathName())
-                refusedId = id;
+        const int refusedId = itemIdOf(menu, refused);
         ASSERT_NE(refusedId, 0);
         menu.choosePopupItem(refusedId);
     }

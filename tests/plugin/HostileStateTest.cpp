@@ -1,9 +1,11 @@
 #include "ProcessorTestSupport.h"
 #include "SafeXmlReader.h"
+#include "SmallStackThread.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -216,5 +218,36 @@ TEST(HostileState, MalformedStatesAndPresetsLeaveEverythingAsItWas)
         EXPECT_FALSE(p->isPresetModified(SafeXmlReader::parseFile(file.getFile())));
         EXPECT_EQ(p->createStateXml(false)->toString(), before);
         expectSane(*p);
+    }
+}
+
+namespace
+{
+juce::MemoryBlock stateWithFirstPresetPath(const juce::String& path)
+{
+    DurovexCorvantisAudioProcessor source;
+    source.setParameter(2, 0.75f);
+    auto xml = source.createStateXml(false);
+    xml->getChildByName("Properties")->getFirstChildElement()->getFirstChildElement()->setAttribute("presetPath", path);
+    juce::MemoryBlock blob;
+    juce::AudioProcessor::copyXmlToBinary(*xml, blob);
+    return blob;
+}
+}
+
+TEST(HostileState, LongPresetPathsAreRefusedAloneWithoutDeepRecursion)
+{
+    const size_t largest = SafeXmlReader::maximumDocumentBytes - 80 * 1024;
+    for (const juce::String& path : { juce::String::repeatedString("a\\", 8000), juce::String::repeatedString("a\\", 32000),
+                                      juce::String::repeatedString("a\\", static_cast<int>(largest / 2)) })
+    {
+        const juce::MemoryBlock state = stateWithFirstPresetPath(path);
+        DurovexCorvantisAudioProcessor processor;
+        bool restored = false;
+        SmallStackThread host([&] { restored = processor.restoreState(state.getData(), static_cast<int>(state.getSize())); });
+        host.runToEnd();
+        EXPECT_TRUE(restored) << state.getSize();
+        EXPECT_EQ(processor.getCurrentPresetPath(), juce::String());
+        EXPECT_EQ(processor.getParameter(2), 0.75f);
     }
 }

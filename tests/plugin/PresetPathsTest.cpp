@@ -1,6 +1,13 @@
 #include "PresetPaths.h"
+#include "RegularFile.h"
+#include "SmallStackThread.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <utility>
 
 namespace
 {
@@ -93,4 +100,72 @@ TEST_F(PresetPathsTest, StoredImpulseResponsePathsAreKeptUnlessUnsafeToKeep)
     };
     for (const Case& c : cases)
         EXPECT_EQ(PresetPaths::keepableIrPath(c.path), c.kept ? c.path : juce::String()) << c.name;
+}
+
+TEST_F(PresetPathsTest, PresetPathsAreHeldToTheStoredPathRule)
+{
+    const juce::String longest = juce::String::repeatedString(juce::String::charToString(0xe9), 254) + ".dwrp";
+    ASSERT_EQ(longest.length(), 259);
+    struct Case
+    {
+        const char* name;
+        juce::String stored;
+        juce::String kept;
+    };
+    const Case cases[] = {
+        { "259 characters", longest, longest },
+        { "260 characters", "x" + longest, "" },
+        { "many components", juce::String::repeatedString("a\\", 32000) + "Lead.dwrp", "" },
+        { "control character", "Live\x16.dwrp", "" },
+        { "not UTF-8", juce::String(juce::CharPointer_UTF8("Room \x96 Hall.dwrp")), "" },
+        { "encoded surrogate", juce::String(juce::CharPointer_UTF8("a\xed\xa0\x80.dwrp")), "" },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PresetPaths::sanitisePresetPath(c.stored, folder), c.kept) << c.name;
+}
+
+TEST_F(PresetPathsTest, PathChecksNeedNoStackPerComponent)
+{
+    // Deeper than any real path, as a file name or a link may still give one.
+    const juce::String deep = juce::String::repeatedString("a/", 8000) + "Lead.dwrp";
+    juce::File file;
+    bool inside = false;
+    juce::String stored;
+    SmallStackThread thread([&] {
+        file = PresetPaths::toFile(folder, deep);
+        inside = PresetPaths::isInside(folder, file);
+        stored = PresetPaths::toStoredForm(folder, file);
+    });
+    thread.runToEnd();
+    EXPECT_TRUE(inside);
+    EXPECT_EQ(file.getFileName(), juce::String("Lead.dwrp"));
+    EXPECT_EQ(stored, deep.replaceCharacter('/', '\\'));
+    EXPECT_FALSE(PresetPaths::isInside(folder, folder));
+    EXPECT_FALSE(PresetPaths::isInside(folder, juce::File(folder.getFullPathName() + "2").getChildFile("a.dwrp")));
+    EXPECT_TRUE(PresetPaths::isInside(juce::File("/"), folder));
+}
+
+TEST_F(PresetPathsTest, TheLoaderIsGivenThePathItsCheckSaw)
+{
+    const juce::File wav = folder.getChildFile("cab.wav");
+    ASSERT_TRUE(wav.replaceWithText("RIFF"));
+    const juce::File elsewhere = folder.getChildFile("elsewhere").getChildFile("deeper");
+    ASSERT_TRUE(elsewhere.createDirectory());
+    ASSERT_TRUE(elsewhere.createSymbolicLink(folder.getChildFile("link"), true));
+    const char* const home = std::getenv("HOME");
+    const std::string savedHome = home != nullptr ? home : "";
+    ::setenv("HOME", folder.getFullPathName().toRawUTF8(), 1);
+    const juce::String shapes[] = {
+        "~/cab.wav",
+        wav.getFullPathName() + "/",
+        folder.getFullPathName() + "/link/../cab.wav",
+        folder.getFullPathName() + "//./cab.wav",
+    };
+    for (const juce::String& stored : shapes)
+    {
+        const juce::String given = PresetPaths::loadableIrPath(stored);
+        EXPECT_EQ(given, wav.getFullPathName()) << stored;
+        EXPECT_TRUE(RegularFile(given.toRawUTF8()).isOpen()) << stored;
+    }
+    ::setenv("HOME", savedHome.c_str(), 1);
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
 
 namespace
@@ -99,6 +101,11 @@ TEST(SafeXmlReader, ReadsEverySpellingOfAWellFormedDocument)
         "<!-- c --><?xml version=\"1.0\"?><!-- - --><r\ta = \"x\"\r\n><!----><b >t<!-- <b> --></b ></r ><!-- c -->\n",
         "<r a=\"&#120;\"><b>&#x74;</b></r>",
         "<r a=\"&#0000120;\"><b>&#x00000074;</b></r>",
+        // Hand edits: banners of dashes, and a document type without an internal subset.
+        "<!------ lead ------>\n<r a=\"x\"><!-- a -- b --><b>t<!-- c ---></b></r>",
+        "<!DOCTYPE r><r a=\"x\"><b>t</b></r>",
+        "<?xml version=\"1.0\"?>\n<!-- c -->\n<!DOCTYPE r SYSTEM \"r.dtd\" >\n<!-- c --><r a=\"x\"><b>t</b></r>",
+        "<!DOCTYPE r PUBLIC '-//T//P//EN' 'http://example.invalid/r.dtd'><r a=\"x\"><b>t</b></r>",
     };
     for (const char* text : spellings)
     {
@@ -133,7 +140,15 @@ TEST(SafeXmlReader, RefusesWhatIsNotAWellFormedDocumentOfOurVocabulary)
         { "declaration with pseudo-attributes out of order", "<?xml version=\"1.0\" standalone=\"no\" encoding=\"UTF-8\"?><r/>" },
         { "declaration inside the root", "<r><?xml version=\"1.0\"?></r>" },
         { "CDATA", "<r><![CDATA[x]]></r>" },
-        { "DOCTYPE", "<!DOCTYPE r><r/>" },
+        { "DOCTYPE with an internal subset", "<!DOCTYPE r [<!ENTITY b \"c\">]><r>&b;</r>" },
+        { "DOCTYPE inside the root", "<r><!DOCTYPE r></r>" },
+        { "second DOCTYPE", "<!DOCTYPE r><!DOCTYPE r><r/>" },
+        { "DOCTYPE before the declaration", "<!DOCTYPE r><?xml version=\"1.0\"?><r/>" },
+        { "DOCTYPE without a name", "<!DOCTYPE><r/>" },
+        { "DOCTYPE with a greater-than in its literal", "<!DOCTYPE r SYSTEM \"a>b\"><r/>" },
+        { "DOCTYPE with a less-than in its literal", "<!DOCTYPE r SYSTEM \"a<b\"><r/>" },
+        { "DOCTYPE with one public literal", "<!DOCTYPE r PUBLIC \"p\"><r/>" },
+        { "unterminated DOCTYPE", "<!DOCTYPE r" },
         { "entity declaration", "<r><!ENTITY b \"c\"></r>" },
         { "unknown entity", "<r>&b;</r>" },
         { "entity without semicolon", "<r>&amp</r>" },
@@ -164,8 +179,7 @@ TEST(SafeXmlReader, RefusesWhatIsNotAWellFormedDocumentOfOurVocabulary)
         { "text after the root", "<r/>x" },
         { "no root", "<!-- c -->" },
         { "empty", "" },
-        { "double hyphen in a comment", "<r><!-- a -- b --></r>" },
-        { "comment ending in three hyphens", "<r><!-- a ---></r>" },
+        { "comment closed by its own opening", "<r><!--></r>" },
         { "unterminated comment", "<r><!-- a </r>" },
         { "CDATA end in text", "<r>]]></r>" },
         { "zero byte", std::string("<r>\0</r>", 8) },
@@ -316,4 +330,20 @@ TEST(SafeXmlReader, RefusesHostileStateBlobs)
         const juce::MemoryBlock blob = fromHex(hex);
         EXPECT_EQ(SafeXmlReader::parseStateBlob(blob.getData(), static_cast<int>(blob.getSize())), nullptr) << hex;
     }
+}
+
+TEST(SafeXmlReader, ReadsOnlyRegularFiles)
+{
+    juce::TemporaryFile temporary;
+    const juce::File folder = temporary.getFile();
+    ASSERT_TRUE(folder.createDirectory());
+    // A FIFO would block the reading thread until another program wrote to it.
+    const juce::File fifo = folder.getChildFile("Live.dwrp");
+    ASSERT_EQ(::mkfifo(fifo.getFullPathName().toRawUTF8(), 0600), 0);
+    EXPECT_EQ(SafeXmlReader::parseFile(fifo), nullptr);
+    EXPECT_EQ(SafeXmlReader::parseFile(folder), nullptr);
+    const juce::File preset = folder.getChildFile("Lead.dwrp");
+    ASSERT_TRUE(preset.replaceWithText("<tirnelPatch/>"));
+    EXPECT_NE(SafeXmlReader::parseFile(preset), nullptr);
+    folder.deleteRecursively();
 }
