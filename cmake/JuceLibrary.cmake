@@ -7,7 +7,7 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(JUCE_SYSTEM_LIBS REQUIRED IMPORTED_TARGET
   libpng libjpeg flac vorbis vorbisfile vorbisenc ogg zlib)
 
-add_library(durovex_juce STATIC)
+add_library(durovex_juce STATIC ${CMAKE_SOURCE_DIR}/juce/DirectoryEntryScreen.cpp)
 target_link_libraries(durovex_juce
   PRIVATE
     juce::juce_audio_utils
@@ -46,3 +46,7 @@ set_target_properties(durovex_juce PROPERTIES
   VISIBILITY_INLINES_HIDDEN TRUE
   C_VISIBILITY_PRESET hidden
   CXX_VISIBILITY_PRESET hidden)
+
+# JUCE's folder listing corrupts the heap on a few file names (juce/DirectoryEntryScreen.h):
+# every program, plug-in and test that links JUCE reads folders through that screen.
+target_link_options(durovex_juce INTERFACE -Wl,--wrap=readdir)
