@@ -4,9 +4,11 @@
 #include "DurovexCorvantisAudioProcessor.h"
 #include "EditorOptionsMenu.h"
 #include "PresetPaths.h"
+#include "StoredPath.h"
 #include "TirnelPresetMenu.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 
 namespace
@@ -31,7 +33,9 @@ std::optional<juce::File> realPathOf(const juce::File& file)
     char* resolved = realpath(existing.getFullPathName().toRawUTF8(), nullptr);
     if (resolved == nullptr)
         return std::nullopt;
-    juce::File result { juce::String(juce::CharPointer_UTF8(resolved)) };
+    // Sized by its bytes: a name that is not UTF-8 must not be sized by decoding it.
+    juce::File result { juce::String(juce::CharPointer_UTF8(resolved),
+                                     juce::CharPointer_UTF8(resolved + std::strlen(resolved))) };
     std::free(resolved);
     for (const auto& part : tail)
         result = result.getChildFile(part);
@@ -68,6 +72,9 @@ TirnelPresetBrowser::TirnelPresetBrowser(const juce::String& name, const juce::S
     overwriteComponent_ = std::make_unique<TirnelOverwriteComponent2>("overwriteComponent_", processor, menu);
     addChildComponent(*overwriteComponent_);
     overwriteComponent_->setParentModal(true);
+    alert_ = std::make_unique<TirnelAlertComponent>("alert_");
+    alert_->setBounds(62, 130, DialogPictures::dialogWidth, DialogPictures::dialogHeight);
+    addChildComponent(*alert_);
 }
 
 TirnelPresetBrowser::~TirnelPresetBrowser() { stopTimer(); }
@@ -146,11 +153,20 @@ void TirnelPresetBrowser::savePreset()
     if (!isWithin(target, folder) || target.isDirectory())
         return;
 
+    const juce::String relative = chosen.getLastCharacters(chosen.length() - folder.getFullPathName().length() - 1);
+    // Written under a path the program cannot store, the preset would lose its name at the
+    // next restore.
+    if (!StoredPath::isKeepable(PresetPaths::toStoredForm(folder, target)))
+    {
+        alert_->setMessage(EditorOptionsMenu::unstorablePathMessage(relative));
+        alert_->show(1, 1);
+        return;
+    }
+
     if (target.existsAsFile())
     {
         overwriteComponent_->setBounds(62, 130, DialogPictures::dialogWidth, DialogPictures::dialogHeight);
         overwriteComponent_->presetPath_ = chosen;
-        const juce::String relative = chosen.getLastCharacters(chosen.length() - folder.getFullPathName().length() - 1);
         overwriteComponent_->setMessage(EditorOptionsMenu::overwriteQuestion(relative));
         overwriteComponent_->show(2, 1);
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TirnelAlertComponent.h"
 #include "TirnelFileBrowser.h"
 #include "TirnelOverwriteComponent2.h"
 
@@ -9,8 +10,9 @@ class DurovexCorvantisAudioProcessor;
 class TirnelPresetMenu;
 
 // The panel that saves the processor's preset under a new name. It saves only inside the
-// processor's preset folder, appends ".dwrp", asks before overwriting and writes through the
-// preset menu, which then shows the new preset.
+// processor's preset folder, appends ".dwrp", refuses a name whose path the program could not
+// store, asks before overwriting and writes through the preset menu, which then shows the new
+// preset.
 class TirnelPresetBrowser : public TirnelFileBrowser
 {
 public:
@@ -39,6 +41,7 @@ private:
     TirnelPresetMenu* menu_ = nullptr;
     DurovexCorvantisAudioProcessor* processor_ = nullptr;
     std::unique_ptr<TirnelOverwriteComponent2> overwriteComponent_;
+    std::unique_ptr<TirnelAlertComponent> alert_;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TirnelPresetBrowser)
 };

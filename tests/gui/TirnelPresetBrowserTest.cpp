@@ -1,5 +1,7 @@
 #include "DialogTestSupport.h"
 #include "DurovexCorvantisAudioProcessor.h"
+#include "EditorOptionsMenu.h"
+#include "TirnelAlertComponent.h"
 #include "TirnelPresetBrowser.h"
 #include "TirnelPresetMenu.h"
 
@@ -24,12 +26,15 @@ struct PresetBrowserFixture : public ::testing::Test
     ~PresetBrowserFixture() override
     {
         panel.getOverwriteComponent().hide();
+        if (auto* box = alert())
+            box->hide();
         panel.hide();
         deliverPending();
     }
 
     juce::FileBrowserComponent& browser() { return *panel.getBrowserComponent(); }
     juce::Button& button(const char* name) { return *findChild<juce::Button>(panel, name); }
+    TirnelAlertComponent* alert() { return findChild<TirnelAlertComponent>(panel, "alert_"); }
 
     // Opens the panel in a folder with a name typed, as the user does.
     void choose(const juce::File& listedFolder, const juce::String& name)
@@ -149,6 +154,66 @@ TEST_F(PresetBrowserFixture, AParentFolderNameTypedInASubFolderSavesNothingOutsi
     panel.savePreset();
     EXPECT_FALSE(presets.getChildFile("DurovexCorvantis.dwrp").exists());
     EXPECT_TRUE(panel.isVisible());
+}
+
+// A preset saved under a path the program cannot store would lose its name at the next
+// restore: such a name is refused, named in a message, and nothing is written or overwritten.
+TEST_F(PresetBrowserFixture, ANameWhosePathCannotBeStoredIsRefusedByName)
+{
+    const juce::String longFolder = juce::String::repeatedString("F", 200);
+    const juce::String cp1252Folder = juce::String::fromUTF8("\x96 Live", 6);
+    presetFolder.getChildFile("Old.dwrp").replaceWithText("old");
+    presetFolder.getChildFile(juce::String::fromUTF8("Old\x96.dwrp", 9)).replaceWithText("old");
+    const struct
+    {
+        const char* what;
+        juce::String folder, typed, relative;
+        bool saved;
+    } cases[] = {
+        { "a control character", {}, "Lead\tTone", "Lead\tTone.dwrp", false },
+        { "a path of 260 characters", longFolder, juce::String::repeatedString("n", 54),
+          longFolder + "/" + juce::String::repeatedString("n", 54) + ".dwrp", false },
+        { "a path of 259 characters", longFolder, juce::String::repeatedString("n", 53),
+          longFolder + "/" + juce::String::repeatedString("n", 53) + ".dwrp", true },
+        { "a folder named in Windows-1252", cp1252Folder, "Lead", cp1252Folder + "/Lead.dwrp", false },
+        { "a preset named in Windows-1252", {}, juce::String::fromUTF8("Old\x96", 4),
+          juce::String::fromUTF8("Old\x96.dwrp", 9), false },
+        { "an existing preset named with a control character", {}, "Old\x16", "Old\x16.dwrp", false },
+    };
+    presetFolder.getChildFile("Old\x16.dwrp").replaceWithText("old");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const juce::File listed = c.folder.isEmpty() ? presetFolder : presetFolder.getChildFile(c.folder);
+        listed.createDirectory();
+        const juce::File target = presetFolder.getChildFile(c.relative);
+        const bool existed = target.existsAsFile();
+        processor.setCurrentPresetPath("Clean.dwrp");
+        choose(listed, c.typed);
+        panel.savePreset();
+        if (c.saved)
+        {
+            EXPECT_TRUE(target.existsAsFile());
+            EXPECT_EQ(processor.getCurrentPresetPath(), c.relative.replace("/", "\\"));
+            EXPECT_FALSE(alert() != nullptr && alert()->isVisible());
+            target.deleteFile();
+            continue;
+        }
+        if (existed)
+            EXPECT_EQ(target.loadFileAsString(), "old");
+        else
+            EXPECT_FALSE(target.exists());
+        EXPECT_EQ(processor.getCurrentPresetPath(), "Clean.dwrp");
+        EXPECT_FALSE(panel.getOverwriteComponent().isVisible());
+        EXPECT_TRUE(panel.isVisible());
+        auto* box = alert();
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->isVisible());
+        EXPECT_EQ(findChild<juce::Label>(*box, "titleText_")->getText(),
+                  EditorOptionsMenu::unstorablePathMessage(c.relative));
+        box->hide();
+        panel.getOverwriteComponent().hide();
+    }
 }
 
 TEST_F(PresetBrowserFixture, SavingOverAPresetAsksWithTheRelativePathInQuotes)
