@@ -48,5 +48,8 @@ set_target_properties(durovex_juce PROPERTIES
   CXX_VISIBILITY_PRESET hidden)
 
 # JUCE's folder listing corrupts the heap on a few file names (juce/DirectoryEntryScreen.h):
-# every program, plug-in and test that links JUCE reads folders through that screen.
-target_link_options(durovex_juce INTERFACE -Wl,--wrap=readdir)
+# every program, plug-in and test that links JUCE reads folders through that screen. Targets
+# that reach durovex_juce only as the private dependency of a static library (JUCE's plug-in
+# wrappers) do not inherit link options, so they add these themselves.
+set(DUROVEX_JUCE_LINK_OPTIONS -Wl,--wrap=readdir)
+target_link_options(durovex_juce INTERFACE ${DUROVEX_JUCE_LINK_OPTIONS})
