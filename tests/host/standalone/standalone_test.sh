@@ -64,7 +64,7 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 
 program_pid=
 start_program() {
-  timeout -k 5 60 "$app" >>"$work/program.log" 2>&1 &
+  timeout -k 5 60 "$app" "$@" >>"$work/program.log" 2>&1 &
   program_pid=$!
   pids+=($program_pid)
 }
@@ -150,8 +150,10 @@ echo "moved to $X,$Y"
 close_program "$window"
 check "programs and current program kept" "$probe" check-programs "$settings" "$work/expected-programs"
 check "device set-up kept" [ "$(device_type)" = 'deviceType="JACK"' ]
-start_program
-window=$(wait_for_window) || die "no window on the third start"
+# A file name a file manager passes on, in bytes that JUCE's start-up would copy past the end
+# of their string (an overlong form, as in a Windows-1252 "Á°"): the program starts as without it.
+start_program "ab$(printf '\xc1\xb0%.0s' $(seq 12))xyz.dwrp"
+window=$(wait_for_window) || die "no window on the third start, given a file name JUCE cannot hold"
 geometry "$window"
 echo "window at $X,$Y size ${WIDTH}x$HEIGHT"
 check "position restored" [ $(( (X - moved_x) ** 2 + (Y - moved_y) ** 2 <= 4 )) -eq 1 ]
