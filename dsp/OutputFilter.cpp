@@ -42,6 +42,12 @@ void OutputFilter::reset()
     lowpass_.reset();
 }
 
+void OutputFilter::copyLeftStateToRight()
+{
+    highpass_.copyLeftStateToRight();
+    lowpass_.copyLeftStateToRight();
+}
+
 void OutputFilter::update()
 {
     highpass_.update();
