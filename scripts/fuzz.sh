@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Fuzzes what the plug-in reads from outside: the host state restore and the preset reader.
-# Builds their fuzz targets with clang, libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer
-# in build-fuzz/, runs each once over its regression inputs (the seeds and deep-nesting inputs
-# made here), then fuzzes each for the given number of seconds. Inputs that fail are left in
-# build-fuzz/ as crash-*, timeout-* or leak-*; what the fuzzer found grows build-fuzz/corpus/.
+# Fuzzes what the plug-in reads from outside: the host state restore, the preset reader and the
+# WAV reader of impulse-response files. Builds their fuzz targets with clang, libFuzzer,
+# AddressSanitizer and UndefinedBehaviorSanitizer in build-fuzz/, runs each once over its
+# regression inputs (the seeds and deep-nesting inputs made here), then fuzzes each for the
+# given number of seconds. Inputs that fail are left in build-fuzz/ as crash-*, timeout-* or
+# leak-*; what the fuzzer found grows build-fuzz/corpus/.
 # Usage: scripts/fuzz.sh [seconds per target, default 60] [build jobs, default 3]
 set -euo pipefail
+shopt -s nullglob
 cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 jobs="${2:-3}"
@@ -14,11 +16,11 @@ dir=build-fuzz
 CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DDUROVEX_SANITIZE=ON -DDUROVEX_FUZZ=ON -DDUROVEX_BUILD_BENCH=OFF \
   -DCMAKE_C_FLAGS=-fsanitize=fuzzer-no-link -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link >/dev/null
-cmake --build "$dir" -j "$jobs" --target fuzz_state_restore fuzz_preset_reader
+cmake --build "$dir" -j "$jobs" --target fuzz_state_restore fuzz_preset_reader fuzz_wav_reader
 
-seeds=tests/plugin/fuzz/seeds
 regressions="$dir/regressions"
-mkdir -p "$regressions/state" "$regressions/preset" "$dir/corpus/state" "$dir/corpus/preset"
+mkdir -p "$regressions/state" "$regressions/preset" "$regressions/wav" \
+  "$dir/corpus/state" "$dir/corpus/preset" "$dir/corpus/wav"
 # The framework's state wrapper: "VC2!", the length with the closing zero, the text, a zero.
 blob() {
   local n=$(( ${#1} + 1 ))
@@ -37,13 +39,15 @@ blob "$referenceAndCdata" >"$regressions/state/reference-and-cdata-before-deep-n
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-for pair in state:state_restore preset:preset_reader; do
-  target="${pair%%:*}"
-  program="$dir/tests/plugin/fuzz/fuzz_${pair#*:}"
+# target : program : folder of the fuzz sources, with seeds/<target>/ and the dictionary
+for entry in state:state_restore:plugin/fuzz:xml preset:preset_reader:plugin/fuzz:xml wav:wav_reader:dsp/fuzz:wav; do
+  IFS=: read -r target name folder dict <<<"$entry"
+  program="$dir/tests/$folder/fuzz_$name"
+  seeds="tests/$folder/seeds"
   echo "== $target: regression inputs"
   "$program" -timeout=10 -rss_limit_mb=2048 "$seeds/$target"/* "$regressions/$target"/*
   echo "== $target: fuzzing for $seconds s"
   "$program" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=16384 \
-    -dict=tests/plugin/fuzz/xml.dict -artifact_prefix="$dir/" -print_final_stats=1 \
+    -dict="tests/$folder/$dict.dict" -artifact_prefix="$dir/" -print_final_stats=1 \
     "$dir/corpus/$target" "$seeds/$target" "$regressions/$target"
 done
