@@ -2,7 +2,10 @@
 
 #include "DurovexCorvantisAudioProcessor.h"
 
+#include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 // Small helpers shared by the processor tests.
 namespace ProcessorTestSupport
@@ -57,4 +60,36 @@ inline void process(DurovexCorvantisAudioProcessor& p, juce::AudioBuffer<float>&
 
 // Default output volume 0.192 gives a gain of 0.384, input volume 0.5 a gain of 1.
 constexpr float defaultChainGain = 2.0f * 0.192f;
+
+// The coefficients the tone stack of the FT model's Normal channel moves to, once a block of
+// silence has picked up the last design.
+inline std::vector<double> normalToneDesign(DurovexCorvantisAudioProcessor& p, int blockSize)
+{
+    auto block = constantBuffer(blockSize, 0.0f, 0.0f);
+    process(p, block);
+    const double* c = dynamic_cast<FT&>(p.getAmpModel(0)).normalPreAmp().toneStack().getTargetCoefficients();
+    return { c, c + FTToneStack::numCoefficients };
+}
+
+// The same for a processor activated with the bass control at low and every other value at
+// its default; kept, since the tests ask for a few values many times.
+inline std::vector<double> freshToneDesign(float low, double rate, int blockSize)
+{
+    static std::map<std::pair<float, double>, std::vector<double>> designs;
+    const auto key = std::make_pair(low, rate);
+    if (designs.count(key) == 0)
+    {
+        DurovexCorvantisAudioProcessor reference;
+        reference.setParameter(11, low);
+        reference.prepareToPlay(rate, blockSize);
+        designs[key] = normalToneDesign(reference, blockSize);
+    }
+    return designs[key];
+}
+
+// Whether the FT model's Normal channel plays the bass control the processor stores.
+inline bool playsStoredBass(DurovexCorvantisAudioProcessor& p, double rate, int blockSize)
+{
+    return normalToneDesign(p, blockSize) == freshToneDesign(p.getParameter(11), rate, blockSize);
+}
 }
