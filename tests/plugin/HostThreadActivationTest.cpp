@@ -86,6 +86,8 @@ TEST_P(ChangeDuringActivation, TheModulesPlayTheLatestValueAfterIt)
     DurovexCorvantisAudioProcessor p;
     makeTransparent(p);
     p.setParameter(8, 1.0f); // the amplifier on, for its tone stack
+    p.setParameter(9, 1.0f); // FV, the model activated last
+    p.setParameter(7, 1.0f); // 8x: warm-ups long enough for several changes to fall inside
     p.prepareToPlay(rate, blockSize);
     int disagreeing = 0;
     int changes = 0;
