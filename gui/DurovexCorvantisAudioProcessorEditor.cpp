@@ -603,15 +603,8 @@ void DurovexCorvantisAudioProcessorEditor::micSliderValueChanged(TirnelMicSlider
     else
         return;
 
-    // Both values reach the cabinet before it rebuilds its responses, once. A processor that
-    // is not prepared yet has no modules to rebuild and stays not ready.
-    const bool wasReady = processor_->areModulesReady();
-    processor_->setModulesReady(false);
-    processor_->setParameterNotifyingHost(axisIndex, pad->getValueX());
-    processor_->setParameterNotifyingHost(distanceIndex, pad->getValueY());
-    if (wasReady)
-        processor_->getCabinet().updateAll();
-    processor_->setModulesReady(wasReady);
+    // Both values reach the cabinet before it rebuilds its responses, once.
+    processor_->setMicPosition(axisIndex, pad->getValueX(), distanceIndex, pad->getValueY());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,4 +1,5 @@
 #include "EditorFixture.h"
+#include "../plugin/ProcessorTestSupport.h"
 #include "EditorOptionsMenu.h"
 #include "Pictures.h"
 #include "RecordingOpener.h"
@@ -1089,4 +1090,68 @@ TEST_F(EditorFixture, TheOptionsMenuOpensAtTheFileButtonAndAnEditorClosedMeanwhi
     open->buttonClicked(&fileButton);
     EXPECT_EQ(editor, nullptr);
     EXPECT_FALSE(anyRefreshFlagRaised());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Host automation while the editor acts
+
+namespace
+{
+struct EditorActionCase
+{
+    const char* name;
+    // The k-th time the user acts.
+    void (*act)(DurovexCorvantisAudioProcessorEditor& editor, int k);
+};
+
+void movePad(DurovexCorvantisAudioProcessorEditor& editor, int k)
+{
+    auto* pad = dynamic_cast<TirnelMicSlider2*>(editortest::findByName(editor, "micAxisDistancePadA_"));
+    pad->setValueX(static_cast<float>(k % 7) / 7.0f, juce::dontSendNotification);
+    pad->setValueY(static_cast<float>(k % 5) / 5.0f, juce::dontSendNotification);
+    editor.micSliderValueChanged(pad);
+}
+
+void switchChannel(DurovexCorvantisAudioProcessorEditor& editor, int)
+{
+    auto* button = dynamic_cast<juce::Button*>(editortest::findByName(editor, "presetABButton_"));
+    button->setToggleState(!button->getToggleState(), juce::sendNotificationSync);
+}
+
+const EditorActionCase editorActionCases[] = { { "micPad", movePad }, { "channelSwitch", switchChannel } };
+}
+
+TEST_F(EditorFixture, HostThreadChangesDuringAPadDragOrAChannelSwitchArePlayedOnceTheEditorIsDone)
+{
+    // The host's last bass and limiter changes of each round fall wherever the editor's
+    // repeated action happens to be.
+    openEditor();
+    for (const EditorActionCase& c : editorActionCases)
+    {
+        SCOPED_TRACE(c.name);
+        int disagreeing = 0;
+        int actions = 0;
+        for (int round = 0; round < 20; ++round)
+        {
+            std::atomic<bool> hostDone { false };
+            std::thread automation([&] {
+                for (int i = 0; i < 40; ++i)
+                {
+                    processor.setParameter(11, 0.1f + 0.02f * static_cast<float>((round + i) % 40));
+                    processor.setParameter(43, static_cast<float>((round + i) % 2));
+                    std::this_thread::sleep_for(std::chrono::microseconds(300));
+                }
+                hostDone.store(true);
+            });
+            while (!hostDone.load())
+                c.act(*editor, actions++);
+            automation.join();
+            const BypassFadeState limiter = processor.getLimiter().getFadeState();
+            if ((limiter == fadingIn || limiter == active) != (processor.getParameter(43) > 0.0f)
+                || !ProcessorTestSupport::playsStoredBass(processor, 44100.0, 512))
+                ++disagreeing;
+        }
+        EXPECT_GT(actions, 20);
+        EXPECT_EQ(disagreeing, 0);
+    }
 }
