@@ -40,6 +40,7 @@ TirnelFileBrowser::~TirnelFileBrowser()
 {
     stopTimer();
     newFolderComponent_.reset();
+    fileList_.reset();
     if (browserComponent_ != nullptr)
         browserComponent_->removeListener(this);
     browserComponent_.reset();
@@ -65,6 +66,7 @@ void TirnelFileBrowser::build(int browserFlags)
     addAndMakeVisible(*browserComponent_);
     browserComponent_->addListener(this);
     browserComponent_->setColour(juce::Label::textColourId, juce::Colours::black);
+    fileList_ = std::make_unique<FolderFirstFileList>(*browserComponent_);
 
     okButton_ = std::make_unique<Tirnel2StateKickButton>("OK");
     okButton_->setImage(DialogPictures::load(DialogPictures::buttonStrip(okImageType_)));

@@ -1028,6 +1028,37 @@ TEST_F(EditorFixture, NextAndPreviousImpulseResponsesLoadTheFolderInNameOrderAnd
     EXPECT_FALSE(control<juce::Component>("alert_").isVisible());
 }
 
+TEST_F(EditorFixture, NextAndPreviousStepByNumberAndNeverIntoHiddenFiles)
+{
+    // Unpacked from an archive made on another system: each file has a "._" companion that is
+    // no impulse response at all.
+    const juce::File irs = presets.root().getChildFile("irs");
+    for (const char* name : { "IR 10.wav", "IR 2.wav", "IR 1.wav" })
+    {
+        writeWav(irs.getChildFile(name), true);
+        writeWav(irs.getChildFile(juce::String("._") + name), false);
+    }
+    processor.setTextParameter(0, irs.getChildFile("IR 1.wav").getFullPathName());
+    openEditor();
+    editor->timerCallback();
+
+    const struct
+    {
+        const char* button;
+        const char* loads;
+    } steps[] = { { "irIncButton_", "IR 2.wav" },
+                  { "irIncButton_", "IR 10.wav" },
+                  { "irIncButton_", "IR 1.wav" },
+                  { "irDecButton_", "IR 10.wav" },
+                  { "irDecButton_", "IR 2.wav" } };
+    for (const auto& step : steps)
+    {
+        click(step.button);
+        EXPECT_EQ(processor.getTextParameter(0), irs.getChildFile(step.loads).getFullPathName()) << step.loads;
+        EXPECT_FALSE(control<juce::Component>("alert_").isVisible()) << step.loads;
+    }
+}
+
 TEST_F(EditorFixture, AFileTakenAfterAMissingOneIsNamedAsPlaying)
 {
     const juce::File irs = presets.root().getChildFile("irs");

@@ -129,6 +129,27 @@ TEST_F(OptionMenuTreeTest, IdsRunDepthFirstThroughFoldersAndFilesInNameOrderIgno
     EXPECT_EQ(rootEntries, (std::vector<juce::String> { "A", "b", "C", "w.dwrp", "x.DWRP", "Y.dwrp" }));
 }
 
+TEST_F(OptionMenuTreeTest, NumbersInNamesCountByValueAndHiddenFilesAndFoldersAreLeftOut)
+{
+    // As the file panels and desktop file managers show them. Dot-files come with packs unpacked
+    // from archives made on other systems ("._IR 3.dwrp").
+    for (const char* path : { "IR 10.dwrp", "Set 10/x.dwrp", "IR 2.dwrp", "._IR 3.dwrp", "ir 1.dwrp", ".cache/z.dwrp",
+                              "IR 11.dwrp", "Set 9/y.dwrp", ".hidden.dwrp", "Set 9/._y.dwrp" })
+        folder.addFile(path);
+    menu.rebuild();
+
+    const char* const inIdOrder[] = { "Set 9/y.dwrp", "Set 10/x.dwrp", "ir 1.dwrp", "IR 2.dwrp", "IR 10.dwrp", "IR 11.dwrp" };
+    ASSERT_EQ(menu.getNumItems(), 6);
+    for (int id = 1; id <= 6; ++id)
+        EXPECT_EQ(idOf(inIdOrder[id - 1]), id) << inIdOrder[id - 1];
+
+    std::vector<juce::String> rootEntries;
+    for (const auto& entry : entriesOf(*menu.getRootMenu()))
+        rootEntries.push_back(entry.text);
+    EXPECT_EQ(rootEntries, (std::vector<juce::String> { "Set 9", "Set 10", "ir 1.dwrp", "IR 2.dwrp", "IR 10.dwrp",
+                                                         "IR 11.dwrp" }));
+}
+
 TEST_F(OptionMenuTreeTest, PatternMatchesFilesInAnyLetterCase)
 {
     for (const char* path : { "Lead.DWRP", "clean.Dwrp", "crunch.dwrp", "Notes.txt", "dwrp", "Old.dwrp.bak" })
@@ -455,13 +476,4 @@ TEST_F(OptionMenuTreeTest, MenuDeletedWhileItsPopupIsOpenIsLeftAlone)
     click(*raw);
     EXPECT_EQ(owned, nullptr);
     EXPECT_TRUE(listener.calls.empty());
-}
-
-TEST_F(OptionMenuTreeTest, HiddenFilesAndFoldersAreListed)
-{
-    folder.addFile(".hidden.dwrp");
-    folder.addFile(".Private/p.dwrp");
-    menu.rebuild();
-    EXPECT_EQ(menu.getNumItems(), 2);
-    EXPECT_EQ(idOf(".Private/p.dwrp"), 1);
 }
