@@ -155,11 +155,15 @@ void TirnelFileBrowser::selectionChanged() {}
 
 void TirnelFileBrowser::fileClicked(const juce::File&, const juce::MouseEvent&) {}
 
-// Through the message queue: the click acts only if OK is enabled when it arrives.
+// Through the message queue: the click acts only if OK is enabled when it arrives. The first
+// click of the pair has just selected the file, and the timer would enable OK only at its next
+// tick, after the posted click: the buttons follow the selection now.
 void TirnelFileBrowser::fileDoubleClicked(const juce::File&)
 {
-    if (okButton_ != nullptr)
-        okButton_->triggerClick();
+    if (okButton_ == nullptr)
+        return;
+    timerCallback();
+    okButton_->triggerClick();
 }
 
 void TirnelFileBrowser::browserRootChanged(const juce::File&) {}
