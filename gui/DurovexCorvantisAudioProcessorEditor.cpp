@@ -776,10 +776,7 @@ void DurovexCorvantisAudioProcessorEditor::stepImpulseResponse(bool forward)
 {
     if (irMenu_->getCurrentFile().isEmpty())
         return;
-    // One file that cannot be loaded must not bar the way through the folder.
-    if (irStepRefused_.isNotEmpty() && irMenu_->getCurrentFile() == irStepShownAfterRefusal_)
-        irMenu_->setIrFile(irStepRefused_);
-    irStepRefused_.clear();
+    irMenu_->resumeFromRefusedStep();
     if (forward)
         irMenu_->selectNext();
     else
@@ -788,8 +785,7 @@ void DurovexCorvantisAudioProcessorEditor::stepImpulseResponse(bool forward)
     if (!acceptImpulseResponsePath(path))
     {
         showPlayingImpulseResponse();
-        irStepRefused_ = path;
-        irStepShownAfterRefusal_ = irMenu_->getCurrentFile();
+        irMenu_->rememberRefusedStep(path);
     }
 }
 
@@ -800,19 +796,18 @@ void DurovexCorvantisAudioProcessorEditor::showPlayingImpulseResponse()
 
 bool DurovexCorvantisAudioProcessorEditor::acceptImpulseResponsePath(const juce::String& path)
 {
+    // The menu goes back to the file that plays: the message names the one refused.
+    const auto refuse = [this, &path](const char* reason) {
+        showMessage(EditorOptionsMenu::refusalMessage(PresetPaths::fileNameOf(path), reason), 1);
+        return false;
+    };
     // A path the impulse-response module cannot keep would be refused there without a word.
     if (TirnelIrBrowser::isPathTooLong(path))
-    {
-        showMessage(EditorOptionsMenu::irPathTooLongMessage, 1);
-        return false;
-    }
+        return refuse(EditorOptionsMenu::irPathTooLongMessage);
     if (refuseUnstorablePath(path))
         return false;
     if (!irBrowser_->checkWavFile(path))
-    {
-        showMessage(EditorOptionsMenu::unrecognisedWavMessage, 1);
-        return false;
-    }
+        return refuse(EditorOptionsMenu::unrecognisedWavMessage);
     processor_->setTextParameter(0, path);
     irPathSetByEditor_ = true;
     processor_->raiseRefreshFlag(RefreshFlag::refreshAllControls);

@@ -224,10 +224,6 @@ private:
     bool irPathSetByEditor_ = false;
     // The preset a step refused, from which the next step goes on.
     juce::String presetStepRefused_;
-    // The file a step refused, and the file irMenu_ was put back on: the next step goes on from
-    // the refused one while the menu still shows that same file.
-    juce::String irStepRefused_;
-    juce::String irStepShownAfterRefusal_;
     juce::TooltipWindow tooltipWindow_;
     DurovexCorvantisAudioProcessor* processor_;
 

@@ -789,7 +789,8 @@ TEST_P(EditorIrChoice, AChosenFileIsCheckedBeforeTheProcessorTakesIt)
     {
         EXPECT_EQ(processor.getTextParameter(0), juce::String());
         EXPECT_TRUE(alert.isVisible());
-        EXPECT_EQ(messageOf(alert), juce::String(c.message));
+        // Named, since the menu goes back to the file that plays.
+        EXPECT_EQ(messageOf(alert), "\"impulse.wav\"\n" + juce::String(c.message));
         EXPECT_FALSE(anyRefreshFlagRaised());
     }
 }
@@ -878,7 +879,7 @@ class EditorRefusedIr : public EditorFixture, public ::testing::WithParamInterfa
 {
 };
 
-TEST_P(EditorRefusedIr, TheMenuNamesTheImpulseResponseThatPlaysNotTheRefusedOne)
+TEST_P(EditorRefusedIr, TheMenuNamesTheImpulseResponseThatPlaysAndTheMessageTheRefusedOne)
 {
     const RefusedIrCase c = GetParam();
     // A folder whose path leaves room for a.wav but not for the long name.
@@ -908,7 +909,10 @@ TEST_P(EditorRefusedIr, TheMenuNamesTheImpulseResponseThatPlaysNotTheRefusedOne)
         editor->labelTextChanged(&menu);
     }
 
-    EXPECT_TRUE(control<juce::Component>("alert_").isVisible());
+    auto& alert = control<TirnelAlertComponent>("alert_");
+    EXPECT_TRUE(alert.isVisible());
+    EXPECT_EQ(messageOf(alert), "\"" + juce::String(c.name) + "\"\n"
+                                    + (c.validHeader ? tooLong : "Unrecognised *.wav format. Please use another file."));
     EXPECT_EQ(processor.getTextParameter(0), c.goodOneLoaded ? a.getFullPathName() : juce::String());
     EXPECT_EQ(menu.getCurrentFile(), c.goodOneLoaded ? a.getFullPathName() : juce::String());
     EXPECT_EQ(menu.getText(), c.goodOneLoaded ? juce::String("a") : juce::String(TirnelIrMenu::prompt));
@@ -942,6 +946,123 @@ TEST_F(EditorFixture, AStepRefusedByOneFileGoesOnFromItAtTheNextStep)
     EXPECT_EQ(menu.getCurrentFile(), third.getFullPathName());
     EXPECT_FALSE(alert.isVisible());
 }
+
+namespace
+{
+// What happens between a step that was refused and the next step.
+enum class Detour
+{
+    otherFileAndBackFromThePopup,
+    playingFileFromThePopup,
+    playingFileFromTheBrowser,
+    unloadThenPlayingFileFromTheBrowser,
+    playingFileSetByTheHost,
+};
+
+struct DetourCase
+{
+    Detour detour;
+    bool repairedMeanwhile;
+};
+
+std::ostream& operator<<(std::ostream& os, const DetourCase& c)
+{
+    return os << static_cast<int>(c.detour) << (c.repairedMeanwhile ? " repaired" : " still broken");
+}
+
+const DetourCase detourCases[] = {
+    { Detour::otherFileAndBackFromThePopup, true },        { Detour::otherFileAndBackFromThePopup, false },
+    { Detour::playingFileFromThePopup, true },             { Detour::playingFileFromThePopup, false },
+    { Detour::playingFileFromTheBrowser, true },           { Detour::playingFileFromTheBrowser, false },
+    { Detour::unloadThenPlayingFileFromTheBrowser, true }, { Detour::unloadThenPlayingFileFromTheBrowser, false },
+    { Detour::playingFileSetByTheHost, true },             { Detour::playingFileSetByTheHost, false },
+};
+}
+
+class EditorIrDetour : public EditorFixture, public ::testing::WithParamInterface<DetourCase>
+{
+protected:
+    void loadThroughBrowser(const juce::File& file)
+    {
+        click("irLoadButton_");
+        auto& panel = control<TirnelIrBrowser>("irBrowser_");
+        panel.getBrowserComponent()->setRoot(file.getParentDirectory());
+        panel.getBrowserComponent()->setFileName(file.getFileName());
+        panel.loadSelectedFile();
+        editor->timerCallback();
+    }
+};
+
+// After a step refused a file, the next step goes on from it; after anything else was chosen or
+// loaded meanwhile, the next step goes on from the file that plays and tries the refused one again.
+TEST_P(EditorIrDetour, AStepAfterAnotherChoiceSkipsNothing)
+{
+    const DetourCase c = GetParam();
+    const juce::File irs = presets.root().getChildFile("irs");
+    const juce::File a = irs.getChildFile("a.wav"), b = irs.getChildFile("b.wav"), cFile = irs.getChildFile("c.wav");
+    writeWav(a, true);
+    writeWav(b, false);
+    writeWav(cFile, true);
+    processor.setTextParameter(0, a.getFullPathName());
+    openEditor();
+    // The browser is modal, which it stays only on a window that is showing.
+    editor->addToDesktop(0);
+    editor->setVisible(true);
+    editor->timerCallback();
+    auto& menu = control<TirnelIrMenu>("irMenu_");
+    auto& alert = control<TirnelAlertComponent>("alert_");
+
+    click("irIncButton_");
+    ASSERT_TRUE(alert.isVisible());
+    ASSERT_EQ(processor.getTextParameter(0), a.getFullPathName());
+    alert.hide();
+
+    switch (c.detour)
+    {
+    case Detour::otherFileAndBackFromThePopup:
+        menu.choosePopupItem(presets.itemIdIn(menu, "irs/c.wav"));
+        ASSERT_EQ(processor.getTextParameter(0), cFile.getFullPathName());
+        menu.choosePopupItem(presets.itemIdIn(menu, "irs/a.wav"));
+        break;
+    case Detour::playingFileFromThePopup:
+        menu.choosePopupItem(presets.itemIdIn(menu, "irs/a.wav"));
+        break;
+    case Detour::playingFileFromTheBrowser:
+        loadThroughBrowser(a);
+        break;
+    case Detour::unloadThenPlayingFileFromTheBrowser:
+        click("irUnloadButton_");
+        loadThroughBrowser(a);
+        break;
+    case Detour::playingFileSetByTheHost:
+        processor.setTextParameter(0, a.getFullPathName());
+        processor.raiseRefreshFlag(RefreshFlag::refreshAllControls);
+        processor.raiseRefreshFlag(RefreshFlag::irPathChanged);
+        editor->timerCallback();
+        break;
+    }
+    ASSERT_EQ(processor.getTextParameter(0), a.getFullPathName());
+    ASSERT_EQ(menu.getCurrentFile(), a.getFullPathName());
+    ASSERT_FALSE(alert.isVisible());
+    if (c.repairedMeanwhile)
+        writeWav(b, true);
+
+    click("irIncButton_");
+    if (c.repairedMeanwhile)
+    {
+        EXPECT_EQ(processor.getTextParameter(0), b.getFullPathName());
+        EXPECT_EQ(menu.getCurrentFile(), b.getFullPathName());
+        EXPECT_FALSE(alert.isVisible());
+    }
+    else
+    {
+        EXPECT_EQ(processor.getTextParameter(0), a.getFullPathName());
+        EXPECT_TRUE(alert.isVisible());
+        EXPECT_EQ(messageOf(alert), "\"b.wav\"\nUnrecognised *.wav format. Please use another file.");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ChoicesLoadsAndUnloads, EditorIrDetour, ::testing::ValuesIn(detourCases));
 
 TEST_F(EditorFixture, LoadButtonOpensTheBrowserThatReportsItsPathToTheEditor)
 {
