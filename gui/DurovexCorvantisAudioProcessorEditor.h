@@ -126,6 +126,8 @@ private:
     void ensurePresetFolder();
     void openPresetFolder();
     void openUserManual();
+    // Opens the file or folder on the desktop; what names it in a message ("user manual").
+    void openOnDesktop(const juce::File& target, const juce::String& what, const juce::String& missingMessage);
     void openIrBrowser();
     void showMessage(const juce::String& text, int iconType);
     void showNewerVersionMessageIfNeeded(int status);

@@ -13,6 +13,7 @@
 #include "TirnelPresetBrowser.h"
 #include "TirnelPresetMenu.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <chrono>
@@ -695,37 +696,75 @@ TEST_F(EditorFixture, ManualAndPresetFolderGoToTheOpenerAsOnePathAndAreNeverRun)
     EXPECT_FALSE(wasRunAsProgram(manual));
 }
 
-TEST_F(EditorFixture, AManualOrPresetFolderThatCannotBeOpenedIsReportedWithItsPath)
+TEST_F(EditorFixture, AManualOrPresetFolderThatCannotBeOpenedIsReportedWithWhatFailed)
 {
     ScopedHome home;
     const juce::File manual = EditorOptionsMenu::userManualFile();
     manual.getParentDirectory().createDirectory();
     manual.replaceWithText("%PDF");
-    const juce::File missingFolder = presets.root().getChildFile("Gone");
+    const juce::File folder = presets.root();
+    const juce::String manualPath = "\"" + manual.getFullPathName() + "\"";
+    const juce::String folderPath = "\"" + folder.getFullPathName() + "\"";
     const struct
     {
         int item;
-        juce::File presetFolder;
-        const char* expected;
+        int exitStatus; // -1: there is no opener at all
+        juce::String expected;
     } cases[] = {
-        { EditorOptionsMenu::userManual, presets.root(), "User manual on: \"" },
-        { EditorOptionsMenu::goToPresetFolder, presets.root(), "Preset folder on: \"" },
-        { EditorOptionsMenu::goToPresetFolder, missingFolder, "Preset folder on: \"" },
+        // xdg-open's "no method available": the manual or folder is there, nothing opens it.
+        { EditorOptionsMenu::userManual, 3, "There is no application on this system to open the user manual:\n" + manualPath },
+        { EditorOptionsMenu::goToPresetFolder, 3,
+          "There is no application on this system to open the preset folder:\n" + folderPath },
+        { EditorOptionsMenu::userManual, -1, "There is no application on this system to open the user manual:\n" + manualPath },
+        { EditorOptionsMenu::goToPresetFolder, -1,
+          "There is no application on this system to open the preset folder:\n" + folderPath },
+        // The application it chose failed.
+        { EditorOptionsMenu::userManual, 4, "The user manual could not be opened:\n" + manualPath },
+        { EditorOptionsMenu::goToPresetFolder, 4, "The preset folder could not be opened:\n" + folderPath },
+        // Gone by the time the opener looked.
+        { EditorOptionsMenu::userManual, 2, "User manual on: " + manualPath + " is not available." },
+        { EditorOptionsMenu::goToPresetFolder, 2, "Preset folder on: " + folderPath + " is not available." },
     };
-    RecordingOpener failingOpener(4);
     openEditor();
     auto& alert = control<TirnelAlertComponent>("alert_");
     for (const auto& c : cases)
     {
-        processor.setPresetFolder(c.presetFolder);
-        const juce::File opened = c.item == EditorOptionsMenu::userManual ? manual : c.presetFolder;
+        RecordingOpener opener(std::max(c.exitStatus, 0));
+        if (c.exitStatus < 0)
+            DesktopOpener::setCommand("durovex-no-such-opener");
         editor->performOptionsMenuItem(c.item);
-        ASSERT_TRUE(DialogTestSupport::deliverUntil([&] { return alert.isVisible(); })) << c.item;
+        ASSERT_TRUE(DialogTestSupport::deliverUntil([&] { return alert.isVisible(); })) << c.expected;
         EXPECT_EQ(alert.getIconType(), 4);
-        EXPECT_EQ(messageOf(alert), c.expected + opened.getFullPathName() + "\" is not available.");
+        EXPECT_EQ(messageOf(alert), c.expected);
         alert.hide();
     }
-    EXPECT_FALSE(missingFolder.exists());
+}
+
+TEST_F(EditorFixture, OnAFirstStartGoToPresetFolderMakesTheFolderAndOpensIt)
+{
+    const juce::File folder = presets.root().getChildFile("Tirnel/Presets/DurovexCorvantis");
+    processor.setPresetFolder(folder);
+    RecordingOpener recorder;
+    openEditor();
+    editor->performOptionsMenuItem(EditorOptionsMenu::goToPresetFolder);
+    EXPECT_TRUE(folder.isDirectory());
+    ASSERT_TRUE(DialogTestSupport::deliverUntil([&] { return recorder.wasRun(); }));
+    EXPECT_EQ(recorder.arguments(), juce::StringArray(folder.getFullPathName()));
+    DialogTestSupport::deliverPending();
+    EXPECT_FALSE(control<juce::Component>("alert_").isVisible());
+
+    // A folder that cannot be made (a file has its name) is reported as not there, unopened.
+    const juce::File blocked = presets.root().getChildFile("blocked");
+    blocked.replaceWithText("x");
+    processor.setPresetFolder(blocked.getChildFile("DurovexCorvantis"));
+    recorder.forget();
+    editor->performOptionsMenuItem(EditorOptionsMenu::goToPresetFolder);
+    auto& alert = control<TirnelAlertComponent>("alert_");
+    EXPECT_TRUE(alert.isVisible());
+    EXPECT_EQ(messageOf(alert), "Preset folder on: \"" + blocked.getChildFile("DurovexCorvantis").getFullPathName()
+                                    + "\" is not available.");
+    DialogTestSupport::deliverPending();
+    EXPECT_FALSE(recorder.wasRun());
 }
 
 // ---------------------------------------------------------------------------------------------
