@@ -3,7 +3,6 @@
 #include "FolderListing.h"
 
 #include <algorithm>
-#include <numeric>
 
 FolderFirstFileList::FolderFirstFileList(juce::FileBrowserComponent& browser)
     : juce::ListBox("folderFirstFileList", nullptr),
@@ -38,41 +37,39 @@ FolderFirstFileList::~FolderFirstFileList()
 
 juce::File FolderFirstFileList::getFileAtRow(int row) const
 {
-    if (row < 0 || row >= static_cast<int>(rows_.size()))
+    if (row < 0 || row >= getNumRowsShown())
         return {};
-    return listing_.directoryContentsList.getFile(rows_[static_cast<size_t>(row)]);
+    return rowsFolder_.getChildFile(rows_[static_cast<size_t>(row)].filename);
 }
 
 void FolderFirstFileList::reorder()
 {
     const juce::DirectoryContentsList& listing = listing_.directoryContentsList;
-    std::vector<juce::DirectoryContentsList::FileInfo> entries(static_cast<size_t>(listing.getNumFiles()));
-    for (size_t i = 0; i < entries.size(); ++i)
-        listing.getFileInfo(static_cast<int>(i), entries[i]);
-    rows_.resize(entries.size());
-    std::iota(rows_.begin(), rows_.end(), 0);
+    rowsFolder_ = listing.getDirectory();
+    rows_.clear();
+    juce::DirectoryContentsList::FileInfo info;
+    for (int i = 0; listing.getFileInfo(i, info); ++i)
+        rows_.push_back(info);
     // Stable: names come from outside, and a comparison that is not a strict order must not
     // take the sort out of bounds.
-    std::stable_sort(rows_.begin(), rows_.end(), [&entries](int a, int b) {
-        const auto& x = entries[static_cast<size_t>(a)];
-        const auto& y = entries[static_cast<size_t>(b)];
+    std::stable_sort(rows_.begin(), rows_.end(), [](const auto& x, const auto& y) {
         return FolderListing::compareEntries(x.isDirectory, x.filename, y.isDirectory, y.filename) < 0;
     });
 }
 
-int FolderFirstFileList::getNumRows() { return static_cast<int>(rows_.size()); }
+int FolderFirstFileList::getNumRowsShown() const { return static_cast<int>(rows_.size()); }
+
+int FolderFirstFileList::getNumRows() { return getNumRowsShown(); }
 
 juce::String FolderFirstFileList::getNameForRow(int row) { return getFileAtRow(row).getFileName(); }
 
 // Drawn as the framework's list draws its rows (the desktop gives no file icons here).
 void FolderFirstFileList::paintListBoxItem(int row, juce::Graphics& g, int width, int height, bool isSelected)
 {
-    juce::DirectoryContentsList::FileInfo info;
-    if (row < 0 || row >= static_cast<int>(rows_.size())
-        || !listing_.directoryContentsList.getFileInfo(rows_[static_cast<size_t>(row)], info))
+    if (row < 0 || row >= getNumRowsShown())
         return;
-    const juce::File file = listing_.directoryContentsList.getDirectory().getChildFile(info.filename);
-    getLookAndFeel().drawFileBrowserRow(g, width, height, file, info.filename, nullptr,
+    const auto& info = rows_[static_cast<size_t>(row)];
+    getLookAndFeel().drawFileBrowserRow(g, width, height, getFileAtRow(row), info.filename, nullptr,
                                         juce::File::descriptionOfSizeInBytes(info.fileSize),
                                         info.modificationTime.formatted("%d %b '%y %H:%M"), info.isDirectory,
                                         isSelected, row, listing_);
@@ -126,7 +123,7 @@ void FolderFirstFileList::showBrowserSelection()
         return;
     const juce::ScopedValueSetter<bool> guard(syncing_, true);
     const juce::File highlighted = listing_.getSelectedFile(0);
-    for (int row = 0; row < getNumRows(); ++row)
+    for (int row = 0; row < getNumRowsShown(); ++row)
         if (highlighted != juce::File() && getFileAtRow(row) == highlighted)
         {
             selectRow(row);

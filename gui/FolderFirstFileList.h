@@ -25,6 +25,7 @@ public:
     juce::File getFileAtRow(int row) const;
 
 private:
+    int getNumRowsShown() const;
     int getNumRows() override;
     juce::String getNameForRow(int row) override;
     void paintListBoxItem(int row, juce::Graphics& g, int width, int height, bool isSelected) override;
@@ -50,8 +51,10 @@ private:
     juce::FileBrowserComponent& browser_;
     juce::DirectoryContentsDisplayComponent& listing_;
     juce::Component* replacedList_;
-    // The listing's index of the entry in each row.
-    std::vector<int> rows_;
+    // The entries of the listing in row order, and the folder they are in, as last read: the
+    // listing itself may grow and re-sort on its scanning thread in between.
+    std::vector<juce::DirectoryContentsList::FileInfo> rows_;
+    juce::File rowsFolder_;
     juce::File listedFolder_;
     // Set while a selection is being handed from one list to the other.
     bool syncing_ = false;
