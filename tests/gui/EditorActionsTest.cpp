@@ -891,6 +891,7 @@ struct RefusedIrCase
     bool validHeader;
     bool viaPopup; // else by the next button
     bool goodOneLoaded;
+    bool storable = true; // else its message names the whole path that cannot be stored
 };
 
 std::ostream& operator<<(std::ostream& os, const RefusedIrCase& c)
@@ -906,11 +907,11 @@ const RefusedIrCase refusedIrCases[] = {
     { "b.wav", false, true, false },
     { "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbb.wav", true, true, false },
     // Names the program could not store as they are: control characters, bytes that are not text.
-    { "b\tc.wav", true, false, true },
-    { "b\nc.wav", true, true, true },
-    { "b\xc2\x85" "c.wav", true, true, false },
-    { "b\x96" "c.wav", true, false, true },
-    { "b\xed\xa0\x80" "c.wav", true, true, true },
+    { "b\tc.wav", true, false, true, false },
+    { "b\nc.wav", true, true, true, false },
+    { "b\xc2\x85" "c.wav", true, true, false, false },
+    { "b\x96" "c.wav", true, false, true, false },
+    { "b\xed\xa0\x80" "c.wav", true, true, true, false },
 };
 }
 
@@ -950,8 +951,16 @@ TEST_P(EditorRefusedIr, TheMenuNamesTheImpulseResponseThatPlaysAndTheMessageTheR
 
     auto& alert = control<TirnelAlertComponent>("alert_");
     EXPECT_TRUE(alert.isVisible());
-    EXPECT_EQ(messageOf(alert), "\"" + juce::String(c.name) + "\"\n"
-                                    + (c.validHeader ? tooLong : "Unrecognised *.wav format. Please use another file."));
+    if (c.storable)
+    {
+        EXPECT_EQ(messageOf(alert), "\"" + juce::String(c.name) + "\"\n"
+                                        + (c.validHeader ? tooLong : "Unrecognised *.wav format. Please use another file."));
+    }
+    else
+    {
+        EXPECT_EQ(messageOf(alert), "\"" + refused.getFullPathName()
+                                        + "\"\ncannot be used: its name or path cannot be stored. Please rename or move it.");
+    }
     EXPECT_EQ(processor.getTextParameter(0), c.goodOneLoaded ? a.getFullPathName() : juce::String());
     EXPECT_EQ(menu.getCurrentFile(), c.goodOneLoaded ? a.getFullPathName() : juce::String());
     EXPECT_EQ(menu.getText(), c.goodOneLoaded ? juce::String("a") : juce::String(TirnelIrMenu::prompt));
