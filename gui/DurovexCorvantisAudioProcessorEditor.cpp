@@ -769,10 +769,7 @@ void DurovexCorvantisAudioProcessorEditor::stepImpulseResponse(bool forward)
 {
     if (irMenu_->getCurrentFile().isEmpty())
         return;
-    // One file that cannot be loaded must not bar the way through the folder.
-    if (irStepRefused_.isNotEmpty() && irMenu_->getCurrentFile() == irStepShownAfterRefusal_)
-        irMenu_->setIrFile(irStepRefused_);
-    irStepRefused_.clear();
+    irMenu_->resumeFromRefusedStep();
     if (forward)
         irMenu_->selectNext();
     else
@@ -781,8 +778,7 @@ void DurovexCorvantisAudioProcessorEditor::stepImpulseResponse(bool forward)
     if (!acceptImpulseResponsePath(path))
     {
         showPlayingImpulseResponse();
-        irStepRefused_ = path;
-        irStepShownAfterRefusal_ = irMenu_->getCurrentFile();
+        irMenu_->rememberRefusedStep(path);
     }
 }
 
@@ -793,19 +789,18 @@ void DurovexCorvantisAudioProcessorEditor::showPlayingImpulseResponse()
 
 bool DurovexCorvantisAudioProcessorEditor::acceptImpulseResponsePath(const juce::String& path)
 {
+    // The menu goes back to the file that plays: the message names the one refused.
+    const auto refuse = [this, &path](const char* reason) {
+        showMessage(EditorOptionsMenu::refusalMessage(PresetPaths::fileNameOf(path), reason), 1);
+        return false;
+    };
     // A path the impulse-response module cannot keep would be refused there without a word.
     if (TirnelIrBrowser::isPathTooLong(path))
-    {
-        showMessage(EditorOptionsMenu::irPathTooLongMessage, 1);
-        return false;
-    }
+        return refuse(EditorOptionsMenu::irPathTooLongMessage);
     if (refuseUnstorablePath(path))
         return false;
     if (!irBrowser_->checkWavFile(path))
-    {
-        showMessage(EditorOptionsMenu::unrecognisedWavMessage, 1);
-        return false;
-    }
+        return refuse(EditorOptionsMenu::unrecognisedWavMessage);
     processor_->setTextParameter(0, path);
     irPathSetByEditor_ = true;
     processor_->raiseRefreshFlag(RefreshFlag::refreshAllControls);
@@ -917,25 +912,47 @@ void DurovexCorvantisAudioProcessorEditor::savePreset()
     savePresetBrowser_->show();
 }
 
-// The folder is not made here: a folder that is not there is reported.
+// On a first start the folder is made, as saving makes it; one that cannot be made is reported.
 void DurovexCorvantisAudioProcessorEditor::openPresetFolder()
 {
+    ensurePresetFolder();
     const juce::File folder = processor_->getPresetFolder();
-    auto report = [this, folder] { showMessage(EditorOptionsMenu::unavailablePresetFolderMessage(folder), 4); };
+    const juce::String missing = EditorOptionsMenu::unavailablePresetFolderMessage(folder);
     if (folder.isDirectory())
-        opener_->open(folder, report);
+        openOnDesktop(folder, "preset folder", missing);
     else
-        report();
+        showMessage(missing, 4);
 }
 
 void DurovexCorvantisAudioProcessorEditor::openUserManual()
 {
     const juce::File manual = EditorOptionsMenu::userManualFile();
-    auto report = [this, manual] { showMessage(EditorOptionsMenu::missingManualMessage(manual), 4); };
+    const juce::String missing = EditorOptionsMenu::missingManualMessage(manual);
     if (manual.existsAsFile())
-        opener_->open(manual, report);
+        openOnDesktop(manual, "user manual", missing);
     else
-        report();
+        showMessage(missing, 4);
+}
+
+// A failure is reported as what the opener says went wrong: a file or folder that is there but
+// that no application opens is not called missing.
+void DurovexCorvantisAudioProcessorEditor::openOnDesktop(const juce::File& target, const juce::String& what,
+                                                         const juce::String& missingMessage)
+{
+    opener_->open(target, [this, target, what, missingMessage](DesktopOpener::Failure failure) {
+        switch (failure)
+        {
+        case DesktopOpener::Failure::missing:
+            showMessage(missingMessage, 4);
+            break;
+        case DesktopOpener::Failure::noApplication:
+            showMessage(EditorOptionsMenu::noApplicationMessage(what, target), 4);
+            break;
+        case DesktopOpener::Failure::failed:
+            showMessage(EditorOptionsMenu::openFailedMessage(what, target), 4);
+            break;
+        }
+    });
 }
 
 void DurovexCorvantisAudioProcessorEditor::ensurePresetFolder()

@@ -16,6 +16,7 @@ TirnelIrMenu::TirnelIrMenu(const juce::String& menuName)
 
 void TirnelIrMenu::setIrFile(const juce::String& fullPath)
 {
+    refusedStep_.clear();
     if (fullPath.isEmpty())
     {
         rootFolder_ = juce::File();
@@ -47,4 +48,24 @@ void TirnelIrMenu::setIrFile(const juce::String& fullPath)
         setText(nameWithoutExtension(fullPath), juce::dontSendNotification);
         setColour(juce::Label::textColourId, missingFileColour);
     }
+}
+
+void TirnelIrMenu::choosePopupItem(int itemId)
+{
+    if (itemId > 0 && itemId <= getNumItems())
+        refusedStep_.clear();
+    TirnelOptionMenuTree::choosePopupItem(itemId);
+}
+
+void TirnelIrMenu::rememberRefusedStep(const juce::String& refusedPath)
+{
+    refusedStep_ = refusedPath;
+}
+
+void TirnelIrMenu::resumeFromRefusedStep()
+{
+    if (refusedStep_.isEmpty())
+        return;
+    const juce::String refused = refusedStep_; // setIrFile forgets it
+    setIrFile(refused);
 }

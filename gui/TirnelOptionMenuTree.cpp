@@ -1,5 +1,6 @@
 #include "TirnelOptionMenuTree.h"
 
+#include "FolderListing.h"
 #include "PresetPaths.h"
 
 namespace
@@ -15,27 +16,6 @@ bool leadsBackUp(const juce::File& subFolder, const juce::File& parent)
         return false;
     const juce::File target = subFolder.getLinkedTarget();
     return target == parent || PresetPaths::isInside(target, parent);
-}
-
-// The file system lists a folder in no useful order (hash order on some): the menus, their ids
-// and stepping follow the names as a user reads them, ignoring letter case. Names that differ
-// only in case keep a fixed order among themselves.
-struct ByNameIgnoringCase
-{
-    static int compareElements(const juce::File& a, const juce::File& b)
-    {
-        const juce::String nameA = a.getFileName(), nameB = b.getFileName();
-        const int order = nameA.compareIgnoreCase(nameB);
-        return order != 0 ? order : nameA.compare(nameB);
-    }
-};
-
-juce::Array<juce::File> childrenByName(const juce::File& folder, int whatToFind)
-{
-    juce::Array<juce::File> children = folder.findChildFiles(whatToFind, false, "*");
-    ByNameIgnoringCase order;
-    children.sort(order);
-    return children;
 }
 }
 
@@ -149,7 +129,7 @@ int TirnelOptionMenuTree::buildMenu(const juce::File& folder, bool topLevel, boo
     juce::Array<juce::File> subFolders;
     if (includeSubfolders_ && hasRoot && depth < maximumFolderDepth)
     {
-        for (const auto& subFolder : childrenByName(folder, juce::File::findDirectories))
+        for (const auto& subFolder : FolderListing::childrenOf(folder, juce::File::findDirectories))
         {
             if (leadsBackUp(subFolder, folder))
                 continue;
@@ -166,8 +146,9 @@ int TirnelOptionMenuTree::buildMenu(const juce::File& folder, bool topLevel, boo
 
     if (hasRoot)
     {
-        const juce::String currentFullPath = resolve(currentPath_).getFullPathName();
-        for (const auto& file : childrenByName(folder, juce::File::findFiles))
+        const juce::File currentFile = resolve(currentPath_);
+        const juce::String currentFullPath = currentFile.getFullPathName();
+        for (const auto& file : FolderListing::childrenOf(folder, juce::File::findFiles, currentFile))
         {
             if (!PresetPaths::matchesPattern(file.getFileName(), wildcard_))
                 continue;

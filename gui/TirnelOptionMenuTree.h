@@ -6,7 +6,8 @@
 
 // A label that shows the current file of a folder tree and, when clicked, offers the tree as
 // popup menus: one sub-menu per sub-folder, one item per file matching the pattern (in any
-// letter case). Folders and files are taken in name order, ignoring case; item ids run from 1
+// letter case). Folders and files are taken in the order the file panels show them
+// (FolderListing: natural order ignoring case, hidden files left out); item ids run from 1
 // through the tree depth-first in that order. Listeners (juce::Label::Listener)
 // hear of a file the user picks from the popup; every other way of changing the current file
 // is silent, since its caller loads the file itself.

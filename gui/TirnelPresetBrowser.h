@@ -9,8 +9,8 @@ class DurovexCorvantisAudioProcessor;
 class TirnelPresetMenu;
 
 // The panel that saves the processor's preset under a new name. It saves only inside the
-// processor's preset folder, appends ".dwrp", asks before overwriting and writes through the
-// preset menu, which then shows the new preset.
+// processor's preset folder, appends ".dwrp" unless the name ends in it (in any letter case), asks
+// before overwriting and writes through the preset menu, which then shows the new preset.
 class TirnelPresetBrowser : public TirnelFileBrowser
 {
 public:

@@ -14,6 +14,7 @@
 #include "TirnelPresetBrowser.h"
 #include "TirnelPresetMenu.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <chrono>
@@ -696,37 +697,75 @@ TEST_F(EditorFixture, ManualAndPresetFolderGoToTheOpenerAsOnePathAndAreNeverRun)
     EXPECT_FALSE(wasRunAsProgram(manual));
 }
 
-TEST_F(EditorFixture, AManualOrPresetFolderThatCannotBeOpenedIsReportedWithItsPath)
+TEST_F(EditorFixture, AManualOrPresetFolderThatCannotBeOpenedIsReportedWithWhatFailed)
 {
     ScopedHome home;
     const juce::File manual = EditorOptionsMenu::userManualFile();
     manual.getParentDirectory().createDirectory();
     manual.replaceWithText("%PDF");
-    const juce::File missingFolder = presets.root().getChildFile("Gone");
+    const juce::File folder = presets.root();
+    const juce::String manualPath = "\"" + manual.getFullPathName() + "\"";
+    const juce::String folderPath = "\"" + folder.getFullPathName() + "\"";
     const struct
     {
         int item;
-        juce::File presetFolder;
-        const char* expected;
+        int exitStatus; // -1: there is no opener at all
+        juce::String expected;
     } cases[] = {
-        { EditorOptionsMenu::userManual, presets.root(), "User manual on: \"" },
-        { EditorOptionsMenu::goToPresetFolder, presets.root(), "Preset folder on: \"" },
-        { EditorOptionsMenu::goToPresetFolder, missingFolder, "Preset folder on: \"" },
+        // xdg-open's "no method available": the manual or folder is there, nothing opens it.
+        { EditorOptionsMenu::userManual, 3, "There is no application on this system to open the user manual:\n" + manualPath },
+        { EditorOptionsMenu::goToPresetFolder, 3,
+          "There is no application on this system to open the preset folder:\n" + folderPath },
+        { EditorOptionsMenu::userManual, -1, "There is no application on this system to open the user manual:\n" + manualPath },
+        { EditorOptionsMenu::goToPresetFolder, -1,
+          "There is no application on this system to open the preset folder:\n" + folderPath },
+        // The application it chose failed.
+        { EditorOptionsMenu::userManual, 4, "The user manual could not be opened:\n" + manualPath },
+        { EditorOptionsMenu::goToPresetFolder, 4, "The preset folder could not be opened:\n" + folderPath },
+        // Gone by the time the opener looked.
+        { EditorOptionsMenu::userManual, 2, "User manual on: " + manualPath + " is not available." },
+        { EditorOptionsMenu::goToPresetFolder, 2, "Preset folder on: " + folderPath + " is not available." },
     };
-    RecordingOpener failingOpener(4);
     openEditor();
     auto& alert = control<TirnelAlertComponent>("alert_");
     for (const auto& c : cases)
     {
-        processor.setPresetFolder(c.presetFolder);
-        const juce::File opened = c.item == EditorOptionsMenu::userManual ? manual : c.presetFolder;
+        RecordingOpener opener(std::max(c.exitStatus, 0));
+        if (c.exitStatus < 0)
+            DesktopOpener::setCommand("durovex-no-such-opener");
         editor->performOptionsMenuItem(c.item);
-        ASSERT_TRUE(DialogTestSupport::deliverUntil([&] { return alert.isVisible(); })) << c.item;
+        ASSERT_TRUE(DialogTestSupport::deliverUntil([&] { return alert.isVisible(); })) << c.expected;
         EXPECT_EQ(alert.getIconType(), 4);
-        EXPECT_EQ(messageOf(alert), c.expected + opened.getFullPathName() + "\" is not available.");
+        EXPECT_EQ(messageOf(alert), c.expected);
         alert.hide();
     }
-    EXPECT_FALSE(missingFolder.exists());
+}
+
+TEST_F(EditorFixture, OnAFirstStartGoToPresetFolderMakesTheFolderAndOpensIt)
+{
+    const juce::File folder = presets.root().getChildFile("Tirnel/Presets/DurovexCorvantis");
+    processor.setPresetFolder(folder);
+    RecordingOpener recorder;
+    openEditor();
+    editor->performOptionsMenuItem(EditorOptionsMenu::goToPresetFolder);
+    EXPECT_TRUE(folder.isDirectory());
+    ASSERT_TRUE(DialogTestSupport::deliverUntil([&] { return recorder.wasRun(); }));
+    EXPECT_EQ(recorder.arguments(), juce::StringArray(folder.getFullPathName()));
+    DialogTestSupport::deliverPending();
+    EXPECT_FALSE(control<juce::Component>("alert_").isVisible());
+
+    // A folder that cannot be made (a file has its name) is reported as not there, unopened.
+    const juce::File blocked = presets.root().getChildFile("blocked");
+    blocked.replaceWithText("x");
+    processor.setPresetFolder(blocked.getChildFile("DurovexCorvantis"));
+    recorder.forget();
+    editor->performOptionsMenuItem(EditorOptionsMenu::goToPresetFolder);
+    auto& alert = control<TirnelAlertComponent>("alert_");
+    EXPECT_TRUE(alert.isVisible());
+    EXPECT_EQ(messageOf(alert), "Preset folder on: \"" + blocked.getChildFile("DurovexCorvantis").getFullPathName()
+                                    + "\" is not available.");
+    DialogTestSupport::deliverPending();
+    EXPECT_FALSE(recorder.wasRun());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -790,7 +829,8 @@ TEST_P(EditorIrChoice, AChosenFileIsCheckedBeforeTheProcessorTakesIt)
     {
         EXPECT_EQ(processor.getTextParameter(0), juce::String());
         EXPECT_TRUE(alert.isVisible());
-        EXPECT_EQ(messageOf(alert), juce::String(c.message));
+        // Named, since the menu goes back to the file that plays.
+        EXPECT_EQ(messageOf(alert), "\"impulse.wav\"\n" + juce::String(c.message));
         EXPECT_FALSE(anyRefreshFlagRaised());
     }
 }
@@ -852,6 +892,7 @@ struct RefusedIrCase
     bool validHeader;
     bool viaPopup; // else by the next button
     bool goodOneLoaded;
+    bool storable = true; // else its message names the whole path that cannot be stored
 };
 
 std::ostream& operator<<(std::ostream& os, const RefusedIrCase& c)
@@ -867,11 +908,11 @@ const RefusedIrCase refusedIrCases[] = {
     { "b.wav", false, true, false },
     { "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbb.wav", true, true, false },
     // Names the program could not store as they are: control characters, bytes that are not text.
-    { "b\tc.wav", true, false, true },
-    { "b\nc.wav", true, true, true },
-    { "b\xc2\x85" "c.wav", true, true, false },
-    { "b\x96" "c.wav", true, false, true },
-    { "b\xed\xa0\x80" "c.wav", true, true, true },
+    { "b\tc.wav", true, false, true, false },
+    { "b\nc.wav", true, true, true, false },
+    { "b\xc2\x85" "c.wav", true, true, false, false },
+    { "b\x96" "c.wav", true, false, true, false },
+    { "b\xed\xa0\x80" "c.wav", true, true, true, false },
 };
 }
 
@@ -879,7 +920,7 @@ class EditorRefusedIr : public EditorFixture, public ::testing::WithParamInterfa
 {
 };
 
-TEST_P(EditorRefusedIr, TheMenuNamesTheImpulseResponseThatPlaysNotTheRefusedOne)
+TEST_P(EditorRefusedIr, TheMenuNamesTheImpulseResponseThatPlaysAndTheMessageTheRefusedOne)
 {
     const RefusedIrCase c = GetParam();
     // A folder whose path leaves room for a.wav but not for the long name.
@@ -909,7 +950,18 @@ TEST_P(EditorRefusedIr, TheMenuNamesTheImpulseResponseThatPlaysNotTheRefusedOne)
         editor->labelTextChanged(&menu);
     }
 
-    EXPECT_TRUE(control<juce::Component>("alert_").isVisible());
+    auto& alert = control<TirnelAlertComponent>("alert_");
+    EXPECT_TRUE(alert.isVisible());
+    if (c.storable)
+    {
+        EXPECT_EQ(messageOf(alert), "\"" + juce::String(c.name) + "\"\n"
+                                        + (c.validHeader ? tooLong : "Unrecognised *.wav format. Please use another file."));
+    }
+    else
+    {
+        EXPECT_EQ(messageOf(alert), "\"" + refused.getFullPathName()
+                                        + "\"\ncannot be used: its name or path cannot be stored. Please rename or move it.");
+    }
     EXPECT_EQ(processor.getTextParameter(0), c.goodOneLoaded ? a.getFullPathName() : juce::String());
     EXPECT_EQ(menu.getCurrentFile(), c.goodOneLoaded ? a.getFullPathName() : juce::String());
     EXPECT_EQ(menu.getText(), c.goodOneLoaded ? juce::String("a") : juce::String(TirnelIrMenu::prompt));
@@ -943,6 +995,123 @@ TEST_F(EditorFixture, AStepRefusedByOneFileGoesOnFromItAtTheNextStep)
     EXPECT_EQ(menu.getCurrentFile(), third.getFullPathName());
     EXPECT_FALSE(alert.isVisible());
 }
+
+namespace
+{
+// What happens between a step that was refused and the next step.
+enum class Detour
+{
+    otherFileAndBackFromThePopup,
+    playingFileFromThePopup,
+    playingFileFromTheBrowser,
+    unloadThenPlayingFileFromTheBrowser,
+    playingFileSetByTheHost,
+};
+
+struct DetourCase
+{
+    Detour detour;
+    bool repairedMeanwhile;
+};
+
+std::ostream& operator<<(std::ostream& os, const DetourCase& c)
+{
+    return os << static_cast<int>(c.detour) << (c.repairedMeanwhile ? " repaired" : " still broken");
+}
+
+const DetourCase detourCases[] = {
+    { Detour::otherFileAndBackFromThePopup, true },        { Detour::otherFileAndBackFromThePopup, false },
+    { Detour::playingFileFromThePopup, true },             { Detour::playingFileFromThePopup, false },
+    { Detour::playingFileFromTheBrowser, true },           { Detour::playingFileFromTheBrowser, false },
+    { Detour::unloadThenPlayingFileFromTheBrowser, true }, { Detour::unloadThenPlayingFileFromTheBrowser, false },
+    { Detour::playingFileSetByTheHost, true },             { Detour::playingFileSetByTheHost, false },
+};
+}
+
+class EditorIrDetour : public EditorFixture, public ::testing::WithParamInterface<DetourCase>
+{
+protected:
+    void loadThroughBrowser(const juce::File& file)
+    {
+        click("irLoadButton_");
+        auto& panel = control<TirnelIrBrowser>("irBrowser_");
+        panel.getBrowserComponent()->setRoot(file.getParentDirectory());
+        panel.getBrowserComponent()->setFileName(file.getFileName());
+        panel.loadSelectedFile();
+        editor->timerCallback();
+    }
+};
+
+// After a step refused a file, the next step goes on from it; after anything else was chosen or
+// loaded meanwhile, the next step goes on from the file that plays and tries the refused one again.
+TEST_P(EditorIrDetour, AStepAfterAnotherChoiceSkipsNothing)
+{
+    const DetourCase c = GetParam();
+    const juce::File irs = presets.root().getChildFile("irs");
+    const juce::File a = irs.getChildFile("a.wav"), b = irs.getChildFile("b.wav"), cFile = irs.getChildFile("c.wav");
+    writeWav(a, true);
+    writeWav(b, false);
+    writeWav(cFile, true);
+    processor.setTextParameter(0, a.getFullPathName());
+    openEditor();
+    // The browser is modal, which it stays only on a window that is showing.
+    editor->addToDesktop(0);
+    editor->setVisible(true);
+    editor->timerCallback();
+    auto& menu = control<TirnelIrMenu>("irMenu_");
+    auto& alert = control<TirnelAlertComponent>("alert_");
+
+    click("irIncButton_");
+    ASSERT_TRUE(alert.isVisible());
+    ASSERT_EQ(processor.getTextParameter(0), a.getFullPathName());
+    alert.hide();
+
+    switch (c.detour)
+    {
+    case Detour::otherFileAndBackFromThePopup:
+        menu.choosePopupItem(presets.itemIdIn(menu, "irs/c.wav"));
+        ASSERT_EQ(processor.getTextParameter(0), cFile.getFullPathName());
+        menu.choosePopupItem(presets.itemIdIn(menu, "irs/a.wav"));
+        break;
+    case Detour::playingFileFromThePopup:
+        menu.choosePopupItem(presets.itemIdIn(menu, "irs/a.wav"));
+        break;
+    case Detour::playingFileFromTheBrowser:
+        loadThroughBrowser(a);
+        break;
+    case Detour::unloadThenPlayingFileFromTheBrowser:
+        click("irUnloadButton_");
+        loadThroughBrowser(a);
+        break;
+    case Detour::playingFileSetByTheHost:
+        processor.setTextParameter(0, a.getFullPathName());
+        processor.raiseRefreshFlag(RefreshFlag::refreshAllControls);
+        processor.raiseRefreshFlag(RefreshFlag::irPathChanged);
+        editor->timerCallback();
+        break;
+    }
+    ASSERT_EQ(processor.getTextParameter(0), a.getFullPathName());
+    ASSERT_EQ(menu.getCurrentFile(), a.getFullPathName());
+    ASSERT_FALSE(alert.isVisible());
+    if (c.repairedMeanwhile)
+        writeWav(b, true);
+
+    click("irIncButton_");
+    if (c.repairedMeanwhile)
+    {
+        EXPECT_EQ(processor.getTextParameter(0), b.getFullPathName());
+        EXPECT_EQ(menu.getCurrentFile(), b.getFullPathName());
+        EXPECT_FALSE(alert.isVisible());
+    }
+    else
+    {
+        EXPECT_EQ(processor.getTextParameter(0), a.getFullPathName());
+        EXPECT_TRUE(alert.isVisible());
+        EXPECT_EQ(messageOf(alert), "\"b.wav\"\nUnrecognised *.wav format. Please use another file.");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ChoicesLoadsAndUnloads, EditorIrDetour, ::testing::ValuesIn(detourCases));
 
 TEST_F(EditorFixture, LoadButtonOpensTheBrowserThatReportsItsPathToTheEditor)
 {
@@ -1027,6 +1196,37 @@ TEST_F(EditorFixture, NextAndPreviousImpulseResponsesLoadTheFolderInNameOrderAnd
         EXPECT_EQ(menu.getText(), juce::String(step.shows));
     }
     EXPECT_FALSE(control<juce::Component>("alert_").isVisible());
+}
+
+TEST_F(EditorFixture, NextAndPreviousStepByNumberAndNeverIntoHiddenFiles)
+{
+    // Unpacked from an archive made on another system: each file has a "._" companion that is
+    // no impulse response at all.
+    const juce::File irs = presets.root().getChildFile("irs");
+    for (const char* name : { "IR 10.wav", "IR 2.wav", "IR 1.wav" })
+    {
+        writeWav(irs.getChildFile(name), true);
+        writeWav(irs.getChildFile(juce::String("._") + name), false);
+    }
+    processor.setTextParameter(0, irs.getChildFile("IR 1.wav").getFullPathName());
+    openEditor();
+    editor->timerCallback();
+
+    const struct
+    {
+        const char* button;
+        const char* loads;
+    } steps[] = { { "irIncButton_", "IR 2.wav" },
+                  { "irIncButton_", "IR 10.wav" },
+                  { "irIncButton_", "IR 1.wav" },
+                  { "irDecButton_", "IR 10.wav" },
+                  { "irDecButton_", "IR 2.wav" } };
+    for (const auto& step : steps)
+    {
+        click(step.button);
+        EXPECT_EQ(processor.getTextParameter(0), irs.getChildFile(step.loads).getFullPathName()) << step.loads;
+        EXPECT_FALSE(control<juce::Component>("alert_").isVisible()) << step.loads;
+    }
 }
 
 TEST_F(EditorFixture, AFileTakenAfterAMissingOneIsNamedAsPlaying)
