@@ -680,13 +680,10 @@ void DurovexCorvantisAudioProcessorEditor::stepBox(ComboBoxCustom& box, int inde
 
 void DurovexCorvantisAudioProcessorEditor::stepPreset(bool forward)
 {
-    // A preset that could not be read must not bar the way through the folder: the step goes
-    // on from it.
-    if (presetStepRefused_.isNotEmpty() && presetMenu_->getCurrentPath() == processor_->getCurrentPresetPath())
-        presetMenu_->setCurrentPath(presetStepRefused_);
-    presetStepRefused_.clear();
-    const juce::String previous = processor_->getCurrentPresetPath();
+    // Taken before the menu goes on from a refused preset, which shows that one unmarked.
     const bool wasModified = presetMenu_->isModified();
+    presetMenu_->resumeFromRefusedStep();
+    const juce::String previous = processor_->getCurrentPresetPath();
     if (forward)
         presetMenu_->selectNext();
     else
@@ -694,7 +691,7 @@ void DurovexCorvantisAudioProcessorEditor::stepPreset(bool forward)
     const juce::String chosen = presetMenu_->getCurrentPath();
     if (!loadPresetOrReport(chosen, previous, wasModified))
     {
-        presetStepRefused_ = chosen;
+        presetMenu_->rememberRefusedStep(chosen);
         return;
     }
     processor_->raiseRefreshFlag(RefreshFlag::refreshAllControls);

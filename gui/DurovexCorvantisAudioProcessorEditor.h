@@ -224,8 +224,6 @@ private:
     std::unique_ptr<DesktopOpener> opener_;
 
     bool irPathSetByEditor_ = false;
-    // The preset a step refused, from which the next step goes on.
-    juce::String presetStepRefused_;
     juce::TooltipWindow tooltipWindow_;
     DurovexCorvantisAudioProcessor* processor_;
 

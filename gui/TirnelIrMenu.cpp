@@ -16,7 +16,7 @@ TirnelIrMenu::TirnelIrMenu(const juce::String& menuName)
 
 void TirnelIrMenu::setIrFile(const juce::String& fullPath)
 {
-    refusedStep_.clear();
+    forgetRefusedStep();
     if (fullPath.isEmpty())
     {
         rootFolder_ = juce::File();
@@ -50,22 +50,7 @@ void TirnelIrMenu::setIrFile(const juce::String& fullPath)
     }
 }
 
-void TirnelIrMenu::choosePopupItem(int itemId)
+void TirnelIrMenu::returnToRefusedStep(const juce::String& refusedPath)
 {
-    if (itemId > 0 && itemId <= getNumItems())
-        refusedStep_.clear();
-    TirnelOptionMenuTree::choosePopupItem(itemId);
-}
-
-void TirnelIrMenu::rememberRefusedStep(const juce::String& refusedPath)
-{
-    refusedStep_ = refusedPath;
-}
-
-void TirnelIrMenu::resumeFromRefusedStep()
-{
-    if (refusedStep_.isEmpty())
-        return;
-    const juce::String refused = refusedStep_; // setIrFile forgets it
-    setIrFile(refused);
+    setIrFile(refusedPath);
 }

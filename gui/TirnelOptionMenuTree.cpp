@@ -63,7 +63,11 @@ void TirnelOptionMenuTree::setCurrentPath(const juce::String& relativePath)
 
 bool TirnelOptionMenuTree::showCurrentPath(const juce::String& relativePath)
 {
-    currentPath_ = relativePath.replaceCharacter('/', '\\');
+    const juce::String path = relativePath.replaceCharacter('/', '\\');
+    // The editor shows the file in use again for a while after every load: that is no detour.
+    if (path != currentPath_)
+        forgetRefusedStep();
+    currentPath_ = path;
     const bool found = rebuild();
     if (found)
         setText(itemNames_[selectedIndex_ - 1], juce::dontSendNotification);
@@ -220,6 +224,7 @@ void TirnelOptionMenuTree::choosePopupItem(int itemId)
 {
     if (itemId <= 0 || itemId > nextItemId_ - 1)
         return;
+    forgetRefusedStep();
     selectedIndex_ = itemId;
     currentPath_ = relativePathOfItem(itemId);
     const juce::String name = itemNames_[itemId - 1];
@@ -242,6 +247,25 @@ void TirnelOptionMenuTree::choosePopupItem(int itemId)
         // Reaches the listeners only when the text changes (a marker disappears).
         setText(name, juce::sendNotificationSync);
     }
+}
+
+void TirnelOptionMenuTree::rememberRefusedStep(const juce::String& refusedPath)
+{
+    refusedStep_ = refusedPath;
+}
+
+void TirnelOptionMenuTree::resumeFromRefusedStep()
+{
+    if (refusedStep_.isEmpty())
+        return;
+    const juce::String refused = refusedStep_;
+    forgetRefusedStep();
+    returnToRefusedStep(refused);
+}
+
+void TirnelOptionMenuTree::returnToRefusedStep(const juce::String& refusedPath)
+{
+    setCurrentPath(refusedPath);
 }
 
 juce::String TirnelOptionMenuTree::relativePathOfItem(int itemId) const

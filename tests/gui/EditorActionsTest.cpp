@@ -19,7 +19,9 @@
 #include <cstdlib>
 #include <chrono>
 #include <cmath>
+#include <initializer_list>
 #include <thread>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -453,12 +455,8 @@ TEST_P(EditorRefusedPreset, ChangesNothingAndTheUserIsToldItCouldNotBeRead)
         ASSERT_TRUE(refused.replaceWithText(c.content));
     else
         ASSERT_EQ(::mkfifo(refused.getFullPathName().toRawUTF8(), 0600), 0);
-    processor.setCurrentPresetPath("A Lead.dwrp");
-    openEditor();
-    editor->timerCallback();
     // A knob moved since the preset was loaded: the name carries the marker.
-    processor.setParameter(11, 0.6f);
-    editor->timerCallback();
+    openEditorThenMoveAKnob("A Lead.dwrp", 0.6f);
     auto& menu = control<TirnelPresetMenu>("presetMenu_");
     ASSERT_EQ(menu.getText(), juce::String("A Lead*"));
     const std::vector<float> values = parameterValues();
@@ -486,6 +484,198 @@ TEST_P(EditorRefusedPreset, ChangesNothingAndTheUserIsToldItCouldNotBeRead)
 }
 
 INSTANTIATE_TEST_SUITE_P(DamagedForeignAndBlocking, EditorRefusedPreset, ::testing::ValuesIn(refusedPresetCases));
+
+namespace
+{
+// A step refused a file; then a detour (what happens meanwhile, one of the enum D), the refused
+// file repaired or not, and the next step.
+template <class D>
+struct DetourCase
+{
+    D detour;
+    bool repairedMeanwhile;
+};
+
+template <class D>
+std::ostream& operator<<(std::ostream& os, const DetourCase<D>& c)
+{
+    return os << static_cast<int>(c.detour) << (c.repairedMeanwhile ? " repaired" : " still broken");
+}
+
+// Each detour with the refused file repaired meanwhile, and still broken.
+template <class D>
+std::vector<DetourCase<D>> repairedAndStillBroken(std::initializer_list<D> detours)
+{
+    std::vector<DetourCase<D>> cases;
+    for (D detour : detours)
+        for (bool repaired : { true, false })
+            cases.push_back({ detour, repaired });
+    return cases;
+}
+
+const char* const unreadablePreset = "<tirnelPatch><Properties><?x?></Properties></tirnelPatch>";
+
+enum class PresetDetour
+{
+    refreshTicksOnly,
+    otherPresetAndBackFromThePopup,
+    playingPresetFromThePopup,
+    playingPresetSavedOver,
+    otherProgramAndBackByTheHost,
+    otherChannelAndBack,
+};
+}
+
+class EditorPresetDetour : public EditorFixture, public ::testing::WithParamInterface<DetourCase<PresetDetour>>
+{
+protected:
+    void ticks(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            editor->timerCallback();
+    }
+};
+
+// A step refused by a preset goes on from it at the next step, even after the editor's refresh
+// has put the playing preset into the menu again; after anything else was chosen, loaded or
+// saved meanwhile, the next step goes on from the playing preset and tries the refused one again.
+TEST_P(EditorPresetDetour, AStepAfterAnotherChoiceSkipsNothing)
+{
+    const DetourCase<PresetDetour> c = GetParam();
+    processor.setParameter(11, 0.1f);
+    writePreset("A.dwrp");
+    processor.setParameter(11, 0.2f);
+    const juce::File b = writePreset("B.dwrp");
+    const juce::String repairedB = b.loadFileAsString();
+    ASSERT_TRUE(b.replaceWithText(unreadablePreset));
+    processor.setParameter(11, 0.3f);
+    writePreset("C.dwrp");
+    processor.setParameter(11, 0.4f);
+    writePreset("D.dwrp");
+    // Another program, and the other channel of this one, name C.
+    processor.setCurrentProgram(1);
+    processor.setCurrentPresetPath("C.dwrp");
+    processor.setCurrentProgram(0);
+    processor.setActiveChannel(1);
+    processor.setCurrentPresetPath("C.dwrp");
+    processor.setActiveChannel(0);
+    processor.setCurrentPresetPath("D.dwrp");
+    openEditor();
+    ticks(4);
+    auto& menu = control<TirnelPresetMenu>("presetMenu_");
+    auto& alert = control<TirnelAlertComponent>("alert_");
+
+    // A step that loads and, before the editor's next tick, one that is refused.
+    click("presetIncButton_");
+    ASSERT_EQ(processor.getCurrentPresetPath(), juce::String("A.dwrp"));
+    click("presetIncButton_");
+    ASSERT_TRUE(alert.isVisible());
+    ASSERT_EQ(processor.getCurrentPresetPath(), juce::String("A.dwrp"));
+    alert.hide();
+    // The refresh that follows the load puts A into the menu again on three ticks.
+    ticks(4);
+
+    switch (c.detour)
+    {
+    case PresetDetour::refreshTicksOnly:
+        break;
+    case PresetDetour::otherPresetAndBackFromThePopup:
+        menu.choosePopupItem(presets.itemIdIn(menu, "C.dwrp"));
+        ASSERT_EQ(processor.getCurrentPresetPath(), juce::String("C.dwrp"));
+        ticks(4);
+        menu.choosePopupItem(presets.itemIdIn(menu, "A.dwrp"));
+        break;
+    case PresetDetour::playingPresetFromThePopup:
+        menu.choosePopupItem(presets.itemIdIn(menu, "A.dwrp"));
+        break;
+    case PresetDetour::playingPresetSavedOver:
+    {
+        editor->performOptionsMenuItem(EditorOptionsMenu::savePreset);
+        auto& question = control<TirnelOverwriteComponent>("overwritePresetComponent_");
+        ASSERT_TRUE(question.isVisible());
+        question.okClicked();
+        break;
+    }
+    case PresetDetour::otherProgramAndBackByTheHost:
+        processor.setCurrentProgram(1);
+        ticks(4);
+        ASSERT_EQ(menu.getCurrentPath(), juce::String("C.dwrp"));
+        processor.setCurrentProgram(0);
+        break;
+    case PresetDetour::otherChannelAndBack:
+        click("presetABButton_");
+        ticks(4);
+        ASSERT_EQ(menu.getCurrentPath(), juce::String("C.dwrp"));
+        click("presetABButton_");
+        break;
+    }
+    ticks(4);
+    ASSERT_EQ(processor.getCurrentPresetPath(), juce::String("A.dwrp"));
+    ASSERT_EQ(menu.getCurrentPath(), juce::String("A.dwrp"));
+    ASSERT_FALSE(alert.isVisible());
+    if (c.repairedMeanwhile)
+    {
+        ASSERT_TRUE(b.replaceWithText(repairedB));
+    }
+
+    click("presetIncButton_");
+    if (c.detour == PresetDetour::refreshTicksOnly)
+    {
+        // Nothing else happened: the step goes on from the refused preset.
+        EXPECT_EQ(processor.getCurrentPresetPath(), juce::String("C.dwrp"));
+        EXPECT_FLOAT_EQ(processor.getParameter(11), 0.3f);
+        EXPECT_FALSE(alert.isVisible());
+    }
+    else if (c.repairedMeanwhile)
+    {
+        EXPECT_EQ(processor.getCurrentPresetPath(), juce::String("B.dwrp"));
+        EXPECT_EQ(menu.getCurrentPath(), juce::String("B.dwrp"));
+        EXPECT_FLOAT_EQ(processor.getParameter(11), 0.2f);
+        EXPECT_FALSE(alert.isVisible());
+    }
+    else
+    {
+        EXPECT_EQ(processor.getCurrentPresetPath(), juce::String("A.dwrp"));
+        EXPECT_EQ(menu.getCurrentPath(), juce::String("A.dwrp"));
+        EXPECT_FLOAT_EQ(processor.getParameter(11), 0.1f);
+        EXPECT_TRUE(alert.isVisible());
+        EXPECT_EQ(messageOf(alert), juce::String("\"B.dwrp\"\ncould not be read as a preset. Nothing was changed."));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ChoicesLoadsSavesAndProgramChanges, EditorPresetDetour,
+                         ::testing::ValuesIn(repairedAndStillBroken(
+                             { PresetDetour::refreshTicksOnly, PresetDetour::otherPresetAndBackFromThePopup,
+                               PresetDetour::playingPresetFromThePopup, PresetDetour::playingPresetSavedOver,
+                               PresetDetour::otherProgramAndBackByTheHost, PresetDetour::otherChannelAndBack })));
+
+TEST_F(EditorFixture, TwoRefusedPresetStepsInARowLeaveThePlayingPresetMarkedModified)
+{
+    writePreset("A.dwrp");
+    for (const char* name : { "B.dwrp", "C.dwrp" })
+        ASSERT_TRUE(presets.root().getChildFile(name).replaceWithText(unreadablePreset));
+    processor.setParameter(11, 0.4f);
+    writePreset("D.dwrp");
+    processor.setParameter(11, 0.1f);
+    openEditorThenMoveAKnob("A.dwrp", 0.6f);
+    auto& menu = control<TirnelPresetMenu>("presetMenu_");
+    ASSERT_EQ(menu.getText(), juce::String("A*"));
+    auto& alert = control<TirnelAlertComponent>("alert_");
+
+    for (const char* refused : { "B.dwrp", "C.dwrp" })
+    {
+        click("presetIncButton_");
+        EXPECT_EQ(messageOf(alert), "\"" + juce::String(refused) + "\"\ncould not be read as a preset. Nothing was changed.");
+        alert.hide();
+        EXPECT_EQ(menu.getText(), juce::String("A*")) << refused;
+        EXPECT_TRUE(menu.isModified()) << refused;
+        EXPECT_FLOAT_EQ(processor.getParameter(11), 0.6f) << refused;
+    }
+
+    click("presetIncButton_");
+    EXPECT_EQ(processor.getCurrentPresetPath(), juce::String("D.dwrp"));
+    EXPECT_EQ(menu.getText(), juce::String("D"));
+}
 
 TEST_F(EditorFixture, APresetHandEditedWithBannerCommentsAndADocumentTypeLoads)
 {
@@ -998,7 +1188,7 @@ TEST_F(EditorFixture, AStepRefusedByOneFileGoesOnFromItAtTheNextStep)
 
 namespace
 {
-// What happens between a step that was refused and the next step.
+// What happens between an impulse-response step that was refused and the next step.
 enum class Detour
 {
     otherFileAndBackFromThePopup,
@@ -1007,28 +1197,9 @@ enum class Detour
     unloadThenPlayingFileFromTheBrowser,
     playingFileSetByTheHost,
 };
-
-struct DetourCase
-{
-    Detour detour;
-    bool repairedMeanwhile;
-};
-
-std::ostream& operator<<(std::ostream& os, const DetourCase& c)
-{
-    return os << static_cast<int>(c.detour) << (c.repairedMeanwhile ? " repaired" : " still broken");
 }
 
-const DetourCase detourCases[] = {
-    { Detour::otherFileAndBackFromThePopup, true },        { Detour::otherFileAndBackFromThePopup, false },
-    { Detour::playingFileFromThePopup, true },             { Detour::playingFileFromThePopup, false },
-    { Detour::playingFileFromTheBrowser, true },           { Detour::playingFileFromTheBrowser, false },
-    { Detour::unloadThenPlayingFileFromTheBrowser, true }, { Detour::unloadThenPlayingFileFromTheBrowser, false },
-    { Detour::playingFileSetByTheHost, true },             { Detour::playingFileSetByTheHost, false },
-};
-}
-
-class EditorIrDetour : public EditorFixture, public ::testing::WithParamInterface<DetourCase>
+class EditorIrDetour : public EditorFixture, public ::testing::WithParamInterface<DetourCase<Detour>>
 {
 protected:
     void loadThroughBrowser(const juce::File& file)
@@ -1046,7 +1217,7 @@ protected:
 // loaded meanwhile, the next step goes on from the file that plays and tries the refused one again.
 TEST_P(EditorIrDetour, AStepAfterAnotherChoiceSkipsNothing)
 {
-    const DetourCase c = GetParam();
+    const DetourCase<Detour> c = GetParam();
     const juce::File irs = presets.root().getChildFile("irs");
     const juce::File a = irs.getChildFile("a.wav"), b = irs.getChildFile("b.wav"), cFile = irs.getChildFile("c.wav");
     writeWav(a, true);
@@ -1111,7 +1282,11 @@ TEST_P(EditorIrDetour, AStepAfterAnotherChoiceSkipsNothing)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(ChoicesLoadsAndUnloads, EditorIrDetour, ::testing::ValuesIn(detourCases));
+INSTANTIATE_TEST_SUITE_P(ChoicesLoadsAndUnloads, EditorIrDetour,
+                         ::testing::ValuesIn(repairedAndStillBroken(
+                             { Detour::otherFileAndBackFromThePopup, Detour::playingFileFromThePopup,
+                               Detour::playingFileFromTheBrowser, Detour::unloadThenPlayingFileFromTheBrowser,
+                               Detour::playingFileSetByTheHost })));
 
 TEST_F(EditorFixture, LoadButtonOpensTheBrowserThatReportsItsPathToTheEditor)
 {
