@@ -20,16 +20,24 @@ AmpModelBase::AmpModelBase() = default;
 
 AmpModelBase::~AmpModelBase() { stopTimer(); }
 
+// Activation writes the stages outside the audio thread's turn; a tone refresh from another
+// thread may be designing at the same moment, so the stage work holds the tone-writer role too.
 void AmpModelBase::setSampleRate(float rate)
 {
+    const std::lock_guard<std::mutex> lock(stageWorkLock_);
     sampleRate_ = rate;
-    setStageSampleRates(rate);
+    asToneWriter([&] { setStageSampleRates(rate); });
 }
 
-void AmpModelBase::reset() { resetStages(); }
+void AmpModelBase::reset()
+{
+    const std::lock_guard<std::mutex> lock(stageWorkLock_);
+    asToneWriter([&] { resetStages(); });
+}
 
 void AmpModelBase::update()
 {
+    const std::lock_guard<std::mutex> lock(stageWorkLock_);
     asToneWriter([&] {
         currentChannel_.store(-1, std::memory_order_release);
         appliedOversampling_.store(-1, std::memory_order_release);
@@ -42,8 +50,11 @@ void AmpModelBase::update()
 
 void AmpModelBase::setParameter(int index, float value)
 {
-    if (!storeParameter(index, value))
-        return;
+    storeParameter(index, value, [this, index](float v) { applyControl(index, v); });
+}
+
+void AmpModelBase::applyControl(int index, float value)
+{
     switch (index)
     {
     case ampOnBypass: requestedOn_.store(value > 0.0f, std::memory_order_release); break;
@@ -71,9 +82,14 @@ void AmpModelBase::updateParameter(int index)
     case ampOnBypass: applyOnSwitch(); break;
     case ampChannel:
         if (onDrivingThread())
+        {
+            const std::lock_guard<std::mutex> lock(stageWorkLock_);
             switchChannel();
+        }
         else
+        {
             channelSwitchPending_.store(true, std::memory_order_release);
+        }
         break;
     case ampLow:
     case ampMid:
@@ -126,14 +142,15 @@ int AmpModelBase::warmUpLength() const
 
 void AmpModelBase::prepare()
 {
+    const std::lock_guard<std::mutex> lock(stageWorkLock_);
+    // From the stored values, without storing them again: a value another thread stores
+    // meanwhile is not put back to an older one.
     for (int i = 0; i < numAmpModelParameters; ++i)
-        setParameter(i, FxBase::getParameter(i));
+        applyStoredParameter(i, [this, i](float v) { applyControl(i, v); });
 
     const int channel = requestedChannel_.load(std::memory_order_acquire);
     crossfading_.store(false, std::memory_order_release);
     channelSwitchPending_.store(false, std::memory_order_release);
-    activeChannel_.store(channel, std::memory_order_release);
-    currentChannel_.store(channel, std::memory_order_release);
     resetChannel(channel);
 
     const bool on = requestedOn_.load(std::memory_order_acquire);
@@ -153,8 +170,11 @@ void AmpModelBase::prepare()
 void AmpModelBase::resetChannel(int channel)
 {
     const bool silent = fadeState_.load(std::memory_order_acquire) == static_cast<int>(AmpFadeState::muted);
-    // The channel is current: tone changes arriving while it reloads are made afterwards.
+    // The channel becomes current with the role held: a tone change arriving now is made once
+    // it is loaded at the rate and factor in force, never before.
     asToneWriter([&] {
+        activeChannel_.store(channel, std::memory_order_release);
+        currentChannel_.store(channel, std::memory_order_release);
         loadChannel(channel, requestedOversampling_.load(std::memory_order_acquire), false);
         warmUpChannel(channel);
     });
@@ -270,6 +290,10 @@ void AmpModelBase::applyOversamplingChange()
 
 void AmpModelBase::timerCallback()
 {
+    // An activation on a host thread has the stages: the next tick looks again.
+    std::unique_lock<std::mutex> lock(stageWorkLock_, std::try_to_lock);
+    if (!lock.owns_lock())
+        return;
     if (muted_.load(std::memory_order_acquire))
     {
         const unsigned seen = reinitRequests_.load(std::memory_order_acquire);

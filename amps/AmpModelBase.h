@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 
 // What the three amplifier models share: the parameter set, the on/off fade, the channel
 // crossfade and the fade to and from silence around a change of the oversampling factor. The
@@ -18,7 +19,9 @@
 // runs only on the message thread: inline when the change comes from there, otherwise at the
 // next tick of the 100 ms timer. A channel's stages are re-initialised only while the audio
 // thread cannot run them: a channel that is neither playing nor fading, or any channel once the
-// audio thread has parked the model (raised muted_) for a new oversampling factor.
+// audio thread has parked the model (raised muted_) for a new oversampling factor. Activation
+// (setSampleRate, initialise, prepare), which hosts may run from a thread of their own, and the
+// message thread's re-initialisations take turns on a lock the audio thread never takes.
 class AmpModelBase : public FxBase, public juce::Timer
 {
 public:
@@ -78,6 +81,8 @@ private:
     template <int Channels>
     bool mixFade(float* left, float* right, int numSamples, bool rising, bool fromInput);
 
+    // Sets what the parameter index controls from its stored value.
+    void applyControl(int index, float value);
     void applyOnSwitch();
     void refreshCurrentToneStack();
     template <class Work>
@@ -144,4 +149,8 @@ private:
     std::atomic<bool> toneWriter_ { false };
     // Audio thread only: whether it parked on silence (muted) or on the passed input (bypassed).
     bool parkedInSilence_ = false;
+    // Held by activation, the timer's re-initialisation and a channel switch on the message
+    // thread, so that none of them meets another on the stages or the fade state. The timer
+    // only tries it and leaves a busy turn to its next tick. Taken before toneWriter_.
+    std::mutex stageWorkLock_;
 };

@@ -71,6 +71,11 @@ private:
         tube3_.reset();
         postSecondTubeStage_.reset();
     }
+    void copyExtrasLeftStateToRight()
+    {
+        tube3_.copyLeftStateToRight();
+        postSecondTubeStage_.copyLeftStateToRight();
+    }
     void updateExtras()
     {
         tube3_.update();

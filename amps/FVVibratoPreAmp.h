@@ -50,6 +50,7 @@ private:
 
     void setExtrasSampleRate(float rate) { cathodeFollower_.setSampleRate(rate); }
     void resetExtras() { cathodeFollower_.reset(); }
+    void copyExtrasLeftStateToRight() { cathodeFollower_.copyLeftStateToRight(); }
     void updateExtras() { cathodeFollower_.update(); }
     void refreshExtraValves() { cathodeFollower_.refresh(); }
     void setExtraValvesExponent(int exponent) { cathodeFollower_.setOversamplingExponent(exponent); }

@@ -22,32 +22,23 @@ inline double finiteOrZero(float x)
 // filter runs over the whole group first (its inputs are known, and its zeros cost nothing),
 // then finish(l, r, i) runs the rest of the group and stores host sample i. The Stage provides
 // upFilterGroupStereo/Mono, processPassStereo/processPassMono (the chain between the filters)
-// and the down filters. After mono processing the right up history is stale for a few host
-// samples: those groups are up-filtered pass by pass.
+// and the down filters. A stage that ran mono blocks has copied its left state to the right
+// before a stereo block, so the right history holds groups as the left one does.
 template <int Factor, class Stage, class Finish>
 [[gnu::always_inline]] inline void forEachGroupStereo(Stage& stage, const float* left, const float* right,
                                                       int numSamples, Finish&& finish)
 {
     const double scale = static_cast<double>(Factor);
-    int i = 0;
-    const auto group = [&](auto upFilter) {
+    for (int i = 0; i < numSamples; ++i)
+    {
         double l[Factor] = {};
         double r[Factor] = {};
         l[0] = finiteOrZero(left[i]) * scale;
         r[0] = finiteOrZero(right[i]) * scale;
-        upFilter(l, r);
+        if constexpr (Factor > 1)
+            stage.template upFilterGroupStereo<Factor>(l, r);
         finish(l, r, i);
-    };
-    for (; i < numSamples && Factor > 1 && stage.isRightUpHistoryStale(); ++i)
-        group([&](double* l, double* r) {
-            for (int pass = 0; pass < Factor; ++pass)
-                stage.upFilterStereo(&l[pass], &r[pass]);
-        });
-    for (; i < numSamples; ++i)
-        group([&](double* l, double* r) {
-            if constexpr (Factor > 1)
-                stage.template upFilterGroupStereo<Factor>(l, r);
-        });
+    }
 }
 
 template <int Factor, class Stage, class Finish>

@@ -44,6 +44,20 @@ void PowerAmpStage<kHasFeedback>::reset()
 }
 
 template <bool kHasFeedback>
+void PowerAmpStage<kHasFeedback>::copyLeftStateToRight()
+{
+    feedbackRight_ = feedbackLeft_;
+    inputHighpass_.copyLeftStateToRight();
+    phaseInverter_.copyLeftStateToRight();
+    interStageHighpass_.copyLeftStateToRight();
+    feedbackHighpass_.copyLeftStateToRight();
+    powerStage_.copyLeftStateToRight();
+    outputHighpass_.copyLeftStateToRight();
+    inputLowpass_.copyLeftStateToRight();
+    copyLeftFilterStatesToRight();
+}
+
+template <bool kHasFeedback>
 void PowerAmpStage<kHasFeedback>::update()
 {
     inputHighpass_.update();

@@ -21,6 +21,7 @@ public:
     void reset() override;
     void update() override;
     void refresh() override;
+    void copyLeftStateToRight() override;
     // Brings the stage to the requested factor (capped by the host rate) and starts it from
     // silence at that rate. Only while the audio thread is not running this stage.
     void loadCoefficients() override;
@@ -29,12 +30,14 @@ public:
     // the feedback loop's path, and once its envelope has come to rest, the loop too.
     void processStereo(float* left, float* right, int numSamples) override
     {
+        followLeftAfterMonoBlocks();
         onSagPath(true, [&](auto passes) {
             oversampledloop::processStereo(passes, left, right, numSamples, loadedExponent_, outputGain_);
         });
     }
     void processMono(float* samples, int numSamples) override
     {
+        noteMonoBlock();
         onSagPath(false, [&](auto passes) {
             oversampledloop::processMono(passes, samples, numSamples, loadedExponent_, outputGain_);
         });
@@ -47,7 +50,8 @@ public:
     {
         if (loadedExponent_ < 1 || loadedExponent_ > 3)
             return false;
-        pre.stepToneStackRamp();
+        pre.startMonoBlock();
+        noteMonoBlock();
         return onSagPath(false, [&](auto passes) {
             return oversampledloop::processMonoPipelined(pre, passes, samples, numSamples, loadedExponent_,
                                                          outputGain_);
@@ -133,7 +137,6 @@ private:
         {
             stage.template upFilterGroupMono<Factor>(samples);
         }
-        bool isRightUpHistoryStale() const { return stage.isRightUpHistoryStale(); }
         void upFilterStereo(double* left, double* right) { stage.upFilterStereo(left, right); }
         void processPassStereo(double* left, double* right) { stage.processPassStereo<kPath>(left, right, controls); }
         void processPassMono(double* sample) { stage.processPassMono<kPath>(sample, controls); }

@@ -54,6 +54,17 @@ public:
         toneLowpass_.update();
     }
 
+    void copyLeftStateToRight() override
+    {
+        tube1_.copyLeftStateToRight();
+        tube2_.copyLeftStateToRight();
+        self().copyExtrasLeftStateToRight();
+        toneStack_.copyLeftStateToRight();
+        outputHighpass_.copyLeftStateToRight();
+        toneLowpass_.copyLeftStateToRight();
+        copyLeftFilterStatesToRight();
+    }
+
     void refresh() override
     {
         toneStack_.refresh();
@@ -86,13 +97,22 @@ public:
     void processStereo(float* left, float* right, int numSamples) override
     {
         stepToneStackRamp();
+        followLeftAfterMonoBlocks();
         oversampledloop::processStereoByKind(self(), left, right, numSamples, loadedExponent_);
     }
 
     void processMono(float* samples, int numSamples) override
     {
-        stepToneStackRamp();
+        startMonoBlock();
         oversampledloop::processMonoByKind(self(), samples, numSamples, loadedExponent_);
+    }
+
+    // What a mono block does before its first pass; also for a loop that runs this stage's
+    // passes itself (the power amplifier's overlapped mono loop).
+    void startMonoBlock()
+    {
+        stepToneStackRamp();
+        noteMonoBlock();
     }
 
     // One pass at the oversampled rate, in place: up filter, chain, down filter.
@@ -174,6 +194,7 @@ protected:
     // Hooks for the members a channel adds; hidden by Derived where it has them.
     void setExtrasSampleRate(float) {}
     void resetExtras() {}
+    void copyExtrasLeftStateToRight() {}
     void updateExtras() {}
     void refreshExtraFilters() {}
     void refreshExtraValves() {}

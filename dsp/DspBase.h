@@ -20,6 +20,9 @@ public:
     virtual void update() {}
     // Recomputes what derives from the stored settings and the rate.
     virtual void refresh() {}
+    // The right channel's signal state becomes the left's: a stereo block after mono blocks
+    // then goes on from what the left channel played, which a mono chain plays on both sides.
+    virtual void copyLeftStateToRight() {}
 
 protected:
     float sampleRate_ = 44100.0f;

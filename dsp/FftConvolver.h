@@ -29,7 +29,8 @@ public:
     void commitPartitions();
 
     void processSampleStereo(float* left, float* right);
-    // Uses and changes the left-channel state only.
+    // Runs the left channel only. Its hops still clear the right channel's input block, as
+    // every hop does; the rest of the right channel's state stays as it was.
     void processSampleMono(float* sample);
 
     // The same as numSamples calls of processSample*, run by run between hop boundaries.

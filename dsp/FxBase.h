@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FxModuleBase.h"
+#include "LatestValue.h"
 
 #include <memory>
 
@@ -25,6 +26,22 @@ protected:
     void allocateParameters(int count);
     // Stores value at index when the index is inside the array; returns whether it did.
     bool storeParameter(int index, float value);
+    // The same, then hands the stored value to convert, which sets the working member the index
+    // controls: when two threads store at once, the member ends on the value stored last.
+    template <class Convert>
+    bool storeParameter(int index, float value, Convert&& convert)
+    {
+        if (!storeParameter(index, value))
+            return false;
+        applyStoredParameter(index, convert);
+        return true;
+    }
+    // Sets the working member from the stored value, as storeParameter does.
+    template <class Convert>
+    void applyStoredParameter(int index, Convert&& convert)
+    {
+        LatestValue::apply([this, index] { return FxBase::getParameter(index); }, convert);
+    }
     // Sets every parameter to its default through setParameter, in index order.
     void setParametersToDefaults();
 

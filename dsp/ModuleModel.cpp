@@ -57,9 +57,12 @@ void ModuleModel::processStereo(float* left, float* right, int numSamples)
         setMaxBlockSize(numSamples);
 
     const int state = fadeState_.load();
+    if (state == bypassed)
+        return;
+    followLeftAfterMonoBlocks();
     if (state == active)
         processBlockStereo(left, right, numSamples);
-    else if (state != bypassed)
+    else
         processFading<2>(left, right, numSamples, state);
 }
 
@@ -71,9 +74,12 @@ void ModuleModel::processMono(float* samples, int numSamples)
         setMaxBlockSize(numSamples);
 
     const int state = fadeState_.load();
+    if (state == bypassed)
+        return;
+    noteMonoBlock();
     if (state == active)
         processBlockMono(samples, numSamples);
-    else if (state != bypassed)
+    else
         processFading<1>(samples, nullptr, numSamples, state);
 }
 

@@ -27,6 +27,8 @@ public:
 
 protected:
     // The module's own processing, in place; called only while the module is not bypassed.
+    // Modules that keep state per channel override copyLeftStateToRight, which runs before
+    // the first stereo block after mono ones.
     virtual void processBlockStereo(float* left, float* right, int numSamples) = 0;
     virtual void processBlockMono(float* samples, int numSamples) = 0;
     // Runs in prepare before the fade state is set (the loader derives its switch here).

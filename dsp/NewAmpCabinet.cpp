@@ -170,22 +170,21 @@ void NewAmpCabinet::prepareModule() { startTimerIfPossible(); }
 
 void NewAmpCabinet::setParameter(int index, float value)
 {
-    const float v = clampNormalised(value);
-    if (!storeParameter(index, v))
-        return;
-    const auto relaxed = std::memory_order_relaxed;
-    if (index == 0)
-        setOnSwitch(v > 0.0f);
-    else if (index == 1)
-        setStereoOn(v > 0.0f);
-    else if (index < firstIndexB)
-        micA_->set(index - firstIndexA, v);
-    else if (index < 20)
-        micB_->set(index - firstIndexB, v);
-    else if (index == 20)
-        micMixAB_.store(v, relaxed);
-    else
-        micVolumeAB_.store(v, relaxed);
+    storeParameter(index, clampNormalised(value), [this, index](float v) {
+        const auto relaxed = std::memory_order_relaxed;
+        if (index == 0)
+            setOnSwitch(v > 0.0f);
+        else if (index == 1)
+            setStereoOn(v > 0.0f);
+        else if (index < firstIndexB)
+            micA_->set(index - firstIndexA, v);
+        else if (index < 20)
+            micB_->set(index - firstIndexB, v);
+        else if (index == 20)
+            micMixAB_.store(v, relaxed);
+        else
+            micVolumeAB_.store(v, relaxed);
+    });
 }
 
 void NewAmpCabinet::updateParameter(int index)

@@ -81,6 +81,8 @@ void NewAmpLimiter::reset()
     ringIndex_ = 0;
 }
 
+void NewAmpLimiter::copyLeftStateToRight() { delayRight_ = delayLeft_; }
+
 void NewAmpLimiter::setParameter(int index, float value)
 {
     if (index == 0 && sanitiseNormalisedValue(value))

@@ -15,6 +15,8 @@ public:
     // Sets the window (by rate band) and the coefficients; the rings keep their contents.
     void setSampleRate(float rate) override;
     void reset() override;
+    // The gain is shared; only the delayed input is kept per channel.
+    void copyLeftStateToRight() override;
 
     // One parameter, the on switch "onBypass"; no values are stored.
     void setParameter(int index, float value) override;

@@ -57,16 +57,17 @@ void NoiseGate::setParameter(int index, float value)
 {
     if (index < 0 || index >= numGateParameters || !sanitiseNormalisedValue(value))
         return;
-    storeParameter(index, value);
-    switch (index)
-    {
-        case bypassParameter: setOnSwitch(value > 0.0f); break;
-        case dualMonoParameter: dualMono_.store(value > 0.0f, std::memory_order_relaxed); break;
-        case thresholdParameter: threshold_.store(skewBase81(value * value), std::memory_order_relaxed); break;
-        case attackParameter: attackControl_ = value; break;
-        case decayParameter: decayControl_ = value; break;
-        default: break;
-    }
+    storeParameter(index, value, [this, index](float v) {
+        switch (index)
+        {
+            case bypassParameter: setOnSwitch(v > 0.0f); break;
+            case dualMonoParameter: dualMono_.store(v > 0.0f, std::memory_order_relaxed); break;
+            case thresholdParameter: threshold_.store(skewBase81(v * v), std::memory_order_relaxed); break;
+            case attackParameter: attackControl_ = v; break;
+            case decayParameter: decayControl_ = v; break;
+            default: break;
+        }
+    });
 }
 
 void NoiseGate::updateParameter(int index)

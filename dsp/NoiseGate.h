@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ModuleModel.h"
+#include "RelaxedAtomic.h"
 
 #include <atomic>
 
@@ -58,8 +59,9 @@ private:
     std::atomic<float> decayCoefficient_ { 0.0f };
     std::atomic<bool> dualMono_ { false };
 
-    float attackControl_ = 0.0f;
-    float decayControl_ = 0.0f;
+    // Stored by whichever thread sets the parameter; read when the coefficient is updated.
+    RelaxedAtomic<float> attackControl_ { 0.0f };
+    RelaxedAtomic<float> decayControl_ { 0.0f };
     float envelopeLeft_ = 1.0f;
     float envelopeRight_ = 1.0f;
 };

@@ -8,6 +8,7 @@ class OnePole final : public ModuleBase
 public:
     void reset() override;
     void update() override;
+    void copyLeftStateToRight() override { lastOutputRight_ = lastOutputLeft_; }
     void processStereo(double* left, double* right) override
     {
         *left = filter(*left, lastOutputLeft_);

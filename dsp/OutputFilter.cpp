@@ -42,6 +42,12 @@ void OutputFilter::reset()
     lowpass_.reset();
 }
 
+void OutputFilter::copyLeftStateToRight()
+{
+    highpass_.copyLeftStateToRight();
+    lowpass_.copyLeftStateToRight();
+}
+
 void OutputFilter::update()
 {
     highpass_.update();
@@ -54,18 +60,19 @@ void OutputFilter::setParameter(int index, float value)
 {
     if (index < 0 || index >= numFilterParameters || !sanitiseNormalisedValue(value))
         return;
-    storeParameter(index, value);
-    switch (index)
-    {
-        case bypassParameter: setOnSwitch(value > 0.0f); break;
-        case highpassParameter:
-            highpassFrequency_.store(5.0f + 995.0f * skewBase81(value), std::memory_order_relaxed);
-            break;
-        case lowpassParameter:
-            lowpassFrequency_.store(1000.0f + 19000.0f * skewBase81(value), std::memory_order_relaxed);
-            break;
-        default: break;
-    }
+    storeParameter(index, value, [this, index](float v) {
+        switch (index)
+        {
+            case bypassParameter: setOnSwitch(v > 0.0f); break;
+            case highpassParameter:
+                highpassFrequency_.store(5.0f + 995.0f * skewBase81(v), std::memory_order_relaxed);
+                break;
+            case lowpassParameter:
+                lowpassFrequency_.store(1000.0f + 19000.0f * skewBase81(v), std::memory_order_relaxed);
+                break;
+            default: break;
+        }
+    });
 }
 
 void OutputFilter::updateParameter(int index)

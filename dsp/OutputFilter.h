@@ -24,6 +24,7 @@ public:
     void setSampleRate(float rate) override;
     void reset() override;
     void update() override;
+    void copyLeftStateToRight() override;
 
     void setParameter(int index, float value) override;
     void updateParameter(int index) override;

@@ -1,6 +1,7 @@
 #include "OversamplingBase2.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace
 {
@@ -57,7 +58,16 @@ void OversamplingBase2::clearFilterStates()
 {
     up_ = FilterState{};
     down_ = FilterState{};
-    staleRightPasses_ = 0;
+}
+
+void OversamplingBase2::copyLeftFilterStatesToRight()
+{
+    for (FilterState* s : { &up_, &down_ })
+        for (int k = 0; k < 2 * kOrder; ++k)
+        {
+            s->x[k][1] = s->x[k][0];
+            s->y[k][1] = s->y[k][0];
+        }
 }
 
 void OversamplingBase2::setOversamplingExponent(int exponent)

@@ -20,6 +20,8 @@ public:
 
     virtual void resetAll();
     virtual void clearFilterStates();
+    // The right channel's filter histories become the left's (see DspBase::copyLeftStateToRight).
+    void copyLeftFilterStatesToRight();
     // Stores the request (0 = 1x .. 3 = 8x); it takes effect at the next loadCoefficients.
     virtual void setOversamplingExponent(int exponent);
     // Caps the requested exponent in place by the host rate and derives the oversampled rate.
@@ -34,14 +36,11 @@ public:
     {
         if (enabled_)
             filterPair(left, right, up_);
-        if (staleRightPasses_ > 0)
-            --staleRightPasses_;
     }
     void upFilterMono(double* sample)
     {
         if (enabled_)
             *sample = filter(*sample, up_);
-        staleRightPasses_ = kOrder;
     }
     void downFilterStereo(double* left, double* right)
     {
@@ -56,9 +55,9 @@ public:
 
     // The up filter over one group of Factor passes (Factor = 2^loaded exponent, at least 2)
     // whose inputs are a carrier in [0] followed by Factor - 1 zeros, in place: the same
-    // outputs as upFilterStereo/upFilterMono on each pass in turn, bit for bit. Stereo groups
-    // need a right history that holds the zeros of its groups: after mono passes (which leave
-    // the right history as it was) use upFilterStereo until isRightUpHistoryStale() is false.
+    // outputs as upFilterStereo/upFilterMono on each pass in turn, bit for bit, where the
+    // history holds the zeros of the groups before. Mono leaves the right history as it was:
+    // stereo after mono starts with copyLeftFilterStatesToRight.
     template <int Factor>
     void upFilterGroupStereo(double* left, double* right)
     {
@@ -72,7 +71,6 @@ public:
     template <int Factor>
     void upFilterGroupMono(double* samples)
     {
-        staleRightPasses_ = kOrder;
 #if defined(__SSE2__)
         upFilterGroup<Factor, false>(samples, nullptr, std::make_integer_sequence<int, Factor>());
 #else
@@ -80,8 +78,6 @@ public:
             upFilterMono(&samples[pass]);
 #endif
     }
-
-    bool isRightUpHistoryStale() const { return staleRightPasses_ > 0; }
 
     int getOversamplingExponent() const { return exponent_; }
     int getLoadedExponent() const { return loadedExponent_; }
@@ -263,7 +259,4 @@ protected:
 
 private:
     FilterState up_, down_;
-    // Stereo passes still needed before the up filter's right history window holds only what
-    // stereo passes wrote.
-    int staleRightPasses_ = 0;
 };

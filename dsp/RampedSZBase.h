@@ -19,6 +19,7 @@ public:
     void initialise() override;
     void reset() override;
     void update() override;
+    void copyLeftStateToRight() override { right_ = left_; }
     // Inline: the pre amplifiers call these once per oversampled sample.
     void processStereo(double* left, double* right) override
     {

@@ -10,6 +10,7 @@ public:
 
     void reset() override;
     void update() override;
+    void copyLeftStateToRight() override { right_ = left_; }
     void processStereo(double* left, double* right) override
     {
         *left = filter(*left, left_);

@@ -21,6 +21,7 @@ public:
 
     void reset() override;
     void refresh() override;
+    void copyLeftStateToRight() override { keptStateRight_ = keptStateLeft_; }
     [[gnu::always_inline]] void processStereo(double* left, double* right) override
     {
         lookup(left, &keptStateLeft_);

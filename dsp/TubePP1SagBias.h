@@ -18,6 +18,12 @@ public:
     void reset() override;
     void update() override;
     void refresh() override;
+    void copyLeftStateToRight() override
+    {
+        peakRight_ = peakLeft_;
+        smoothedRight_ = smoothedLeft_;
+        sagLowpass_.copyLeftStateToRight();
+    }
     // The sag and bias controls as one block reads them: loaded once, then passed to every
     // sample of the block.
     struct Controls

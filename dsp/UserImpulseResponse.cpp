@@ -125,10 +125,10 @@ UserImpulseResponse::Result UserImpulseResponse::build(WavFileReader& reader, co
     const auto usableFrames = [resample, hostRate, maxLength](int fileRate) {
         return framesUsed(resample, fileRate, hostRate, maxLength);
     };
-    if (path == nullptr || *path == '\0' || !reader.readFile(path, usableFrames))
+    // Files with more than two channels give their first two; the others are not even read.
+    if (path == nullptr || *path == '\0' || !reader.readFile(path, usableFrames, 2))
         return result;
 
-    // Files with more than two channels give their first two.
     const int channels = reader.getNumChannels();
     const int frames = reader.getNumSamples() / channels;
     const double* samples = reader.getSamples();

@@ -20,8 +20,9 @@ public:
     // Reads path and writes maxLength taps into left and right (zeros after the usable
     // length). A one-channel file gives the same response on both sides. With resample the
     // file is converted from its own rate to hostRate (truncated to an integer). Only the
-    // frames that can reach the kept taps are read. A file whose kept taps are not all finite
-    // and within largestTap is refused like a file the reader cannot read.
+    // first two channels, and of them only the frames that can reach the kept taps, are read.
+    // A file whose kept taps are not all finite and within largestTap is refused like a file
+    // the reader cannot read.
     static Result build(WavFileReader& reader, const char* path, bool resample, float hostRate,
                         int maxLength, float* left, float* right);
     // Whether build accepts the file with these settings: the check before a path is handed

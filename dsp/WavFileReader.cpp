@@ -3,7 +3,6 @@
 #include "RegularFile.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -85,23 +84,87 @@ double convertSample(const uint8_t* p, int bits, bool isFloat)
     }
     if (isFloat)
     {
+        // Kept as it is, NaN and infinities too: a damaged value must reach the check that
+        // refuses the file, not pass it as a quiet 0.
         const uint32_t u = readU32(p);
         float f;
         std::memcpy(&f, &u, sizeof f);
-        // A NaN or infinity in a response would make every output sample NaN.
-        return std::isfinite(f) ? static_cast<double>(f) : 0.0;
+        return static_cast<double>(f);
     }
     const int32_t v = readI32(p);
     return v <= 0 ? v / 2147483648.0 : v / 2147483647.0;
 }
+
+// How the samples lie in the data chunk, and which of them are wanted.
+struct SampleLayout
+{
+    int64_t dataStart;
+    int channels;      // samples per frame in the file
+    int channelsRead;  // the first channelsRead of each frame are converted
+    int bits;
+    bool isFloat;
+};
+
+// Read pieces are a whole number of samples of every width.
+constexpr int64_t readPiece = 12 * 4096;
+
+// Converts count consecutive samples from offset into out, a piece at a time.
+bool convertSamples(RegularFile& file, const SampleLayout& layout, int64_t offset, int64_t count, double*& out)
+{
+    uint8_t buffer[readPiece];
+    const int bytesPerSample = layout.bits / 8;
+    const int64_t total = count * bytesPerSample;
+    for (int64_t done = 0; done < total;)
+    {
+        const int64_t length = std::min(readPiece, total - done);
+        if (!file.readAt(offset + done, buffer, static_cast<size_t>(length)))
+            return false;
+        for (int64_t i = 0; i < length; i += bytesPerSample)
+            *out++ = convertSample(buffer + i, layout.bits, layout.isFloat);
+        done += length;
+    }
+    return true;
+}
+
+// Where the channels left out take up to this many bytes per frame, frames are read together,
+// left-out channels and all, as reading past a few kilobytes costs about what a read of its
+// own costs; beyond it, each frame's channels read are read alone. Either way a frame costs
+// about one small read, however many channels the file declares.
+constexpr int64_t largestSkippedBytes = 4096;
+
+// Converts the wanted channels of the first frames into out.
+bool convertFrames(RegularFile& file, const SampleLayout& layout, int64_t frames, double* out)
+{
+    const int bytesPerSample = layout.bits / 8;
+    const int64_t frameBytes = int64_t { layout.channels } * bytesPerSample;
+    const int64_t usedBytes = int64_t { layout.channelsRead } * bytesPerSample;
+    if (usedBytes == frameBytes)
+        return convertSamples(file, layout, layout.dataStart, frames * layout.channels, out);
+    if (frameBytes - usedBytes > largestSkippedBytes || frameBytes > readPiece)
+    {
+        for (int64_t frame = 0; frame < frames; ++frame)
+            if (!convertSamples(file, layout, layout.dataStart + frame * frameBytes, layout.channelsRead, out))
+                return false;
+        return true;
+    }
+    uint8_t buffer[readPiece];
+    const int64_t framesPerRead = readPiece / frameBytes;
+    for (int64_t frame = 0; frame < frames; frame += framesPerRead)
+    {
+        // The left-out channels after the last frame's are not needed.
+        const int64_t count = std::min(framesPerRead, frames - frame);
+        const int64_t length = (count - 1) * frameBytes + usedBytes;
+        if (!file.readAt(layout.dataStart + frame * frameBytes, buffer, static_cast<size_t>(length)))
+            return false;
+        for (int64_t k = 0; k < count; ++k)
+            for (int64_t i = k * frameBytes, end = i + usedBytes; i < end; i += bytesPerSample)
+                *out++ = convertSample(buffer + i, layout.bits, layout.isFloat);
+    }
+    return true;
+}
 }  // namespace
 
 WavFileReader::WavFileReader() = default;
-
-int WavFileReader::getNumChannels() const
-{
-    return loaded_ ? readU16(header_ + 22) : 1;
-}
 
 double WavFileReader::getSample(int index) const
 {
@@ -119,20 +182,20 @@ void WavFileReader::freeSamples()
 
 bool WavFileReader::readFile(const char* path)
 {
-    return read(path, Mode::samples, nullptr);
+    return read(path, Mode::samples, nullptr, maxChannels);
 }
 
-bool WavFileReader::readFile(const char* path, const FrameLimit& usableFrames)
+bool WavFileReader::readFile(const char* path, const FrameLimit& usableFrames, int usableChannels)
 {
-    return read(path, Mode::samples, &usableFrames);
+    return read(path, Mode::samples, &usableFrames, usableChannels);
 }
 
 bool WavFileReader::readHeader(const char* path)
 {
-    return read(path, Mode::headerOnly, nullptr);
+    return read(path, Mode::headerOnly, nullptr, maxChannels);
 }
 
-bool WavFileReader::read(const char* path, Mode mode, const FrameLimit* usableFrames)
+bool WavFileReader::read(const char* path, Mode mode, const FrameLimit* usableFrames, int usableChannels)
 {
     freeSamples();
 
@@ -187,12 +250,11 @@ bool WavFileReader::read(const char* path, Mode mode, const FrameLimit* usableFr
         return true;
 
     sampleRate_ = static_cast<int>(sampleRate);
+    int64_t frames = count / channels;
     if (usableFrames != nullptr && *usableFrames)
-    {
-        const int64_t frames = std::max(1, (*usableFrames)(sampleRate_));
-        count = std::min(count, frames * channels);
-        numSamples_ = static_cast<int>(count);
-    }
+        frames = std::min<int64_t>(frames, std::max(1, (*usableFrames)(sampleRate_)));
+    const int channelsRead = std::min(channels, std::max(1, usableChannels));
+    numSamples_ = static_cast<int>(frames * channelsRead);
     std::unique_ptr<double[]> samples(new (std::nothrow) double[static_cast<size_t>(numSamples_)]());
     if (samples == nullptr)
     {
@@ -200,27 +262,15 @@ bool WavFileReader::read(const char* path, Mode mode, const FrameLimit* usableFr
         return false;
     }
 
-    // Converted a piece at a time; a piece is a whole number of samples of every width.
-    const bool isFloat = formatTag == 3 && bits == 32;
-    constexpr int piece = 12 * 4096;
-    uint8_t buffer[piece];
-    const int64_t totalBytes = count * bytesPerSample;
-    int64_t done = 0;
-    size_t index = 0;
-    while (done < totalBytes)
+    const SampleLayout layout { dataStart, channels, channelsRead, bits, formatTag == 3 && bits == 32 };
+    if (!convertFrames(file, layout, frames, samples.get()))
     {
-        const int64_t length = std::min<int64_t>(piece, totalBytes - done);
-        if (!file.readAt(dataStart + done, buffer, static_cast<size_t>(length)))
-        {
-            numSamples_ = 0;
-            return false;
-        }
-        for (int64_t i = 0; i < length; i += bytesPerSample)
-            samples[index++] = convertSample(buffer + i, bits, isFloat);
-        done += length;
+        numSamples_ = 0;
+        return false;
     }
 
     samples_ = std::move(samples);
+    numChannels_ = channelsRead;
     loaded_ = true;
     return true;
 }

@@ -14,6 +14,7 @@ public:
 
     void reset() override;
     void update() override;
+    void copyLeftStateToRight() override { state_[1] = state_[0]; }
     // Computes the coefficients for the current rate. Cutoffs are held within 0..0.49 x the
     // rate: at half the rate tan() leaves the positive reals and the section blows up.
     void setCutoff(float hz);

@@ -603,15 +603,8 @@ void DurovexCorvantisAudioProcessorEditor::micSliderValueChanged(TirnelMicSlider
     else
         return;
 
-    // Both values reach the cabinet before it rebuilds its responses, once. A processor that
-    // is not prepared yet has no modules to rebuild and stays not ready.
-    const bool wasReady = processor_->areModulesReady();
-    processor_->setModulesReady(false);
-    processor_->setParameterNotifyingHost(axisIndex, pad->getValueX());
-    processor_->setParameterNotifyingHost(distanceIndex, pad->getValueY());
-    if (wasReady)
-        processor_->getCabinet().updateAll();
-    processor_->setModulesReady(wasReady);
+    // Both values reach the cabinet before it rebuilds its responses, once.
+    processor_->setMicPosition(axisIndex, pad->getValueX(), distanceIndex, pad->getValueY());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -687,13 +680,10 @@ void DurovexCorvantisAudioProcessorEditor::stepBox(ComboBoxCustom& box, int inde
 
 void DurovexCorvantisAudioProcessorEditor::stepPreset(bool forward)
 {
-    // A preset that could not be read must not bar the way through the folder: the step goes
-    // on from it.
-    if (presetStepRefused_.isNotEmpty() && presetMenu_->getCurrentPath() == processor_->getCurrentPresetPath())
-        presetMenu_->setCurrentPath(presetStepRefused_);
-    presetStepRefused_.clear();
-    const juce::String previous = processor_->getCurrentPresetPath();
+    // Taken before the menu goes on from a refused preset, which shows that one unmarked.
     const bool wasModified = presetMenu_->isModified();
+    presetMenu_->resumeFromRefusedStep();
+    const juce::String previous = processor_->getCurrentPresetPath();
     if (forward)
         presetMenu_->selectNext();
     else
@@ -701,7 +691,7 @@ void DurovexCorvantisAudioProcessorEditor::stepPreset(bool forward)
     const juce::String chosen = presetMenu_->getCurrentPath();
     if (!loadPresetOrReport(chosen, previous, wasModified))
     {
-        presetStepRefused_ = chosen;
+        presetMenu_->rememberRefusedStep(chosen);
         return;
     }
     processor_->raiseRefreshFlag(RefreshFlag::refreshAllControls);
@@ -776,10 +766,7 @@ void DurovexCorvantisAudioProcessorEditor::stepImpulseResponse(bool forward)
 {
     if (irMenu_->getCurrentFile().isEmpty())
         return;
-    // One file that cannot be loaded must not bar the way through the folder.
-    if (irStepRefused_.isNotEmpty() && irMenu_->getCurrentFile() == irStepShownAfterRefusal_)
-        irMenu_->setIrFile(irStepRefused_);
-    irStepRefused_.clear();
+    irMenu_->resumeFromRefusedStep();
     if (forward)
         irMenu_->selectNext();
     else
@@ -788,8 +775,7 @@ void DurovexCorvantisAudioProcessorEditor::stepImpulseResponse(bool forward)
     if (!acceptImpulseResponsePath(path))
     {
         showPlayingImpulseResponse();
-        irStepRefused_ = path;
-        irStepShownAfterRefusal_ = irMenu_->getCurrentFile();
+        irMenu_->rememberRefusedStep(path);
     }
 }
 
@@ -800,19 +786,18 @@ void DurovexCorvantisAudioProcessorEditor::showPlayingImpulseResponse()
 
 bool DurovexCorvantisAudioProcessorEditor::acceptImpulseResponsePath(const juce::String& path)
 {
+    // The menu goes back to the file that plays: the message names the one refused.
+    const auto refuse = [this, &path](const char* reason) {
+        showMessage(EditorOptionsMenu::refusalMessage(PresetPaths::fileNameOf(path), reason), 1);
+        return false;
+    };
     // A path the impulse-response module cannot keep would be refused there without a word.
     if (TirnelIrBrowser::isPathTooLong(path))
-    {
-        showMessage(EditorOptionsMenu::irPathTooLongMessage, 1);
-        return false;
-    }
+        return refuse(EditorOptionsMenu::irPathTooLongMessage);
     if (refuseUnstorablePath(path))
         return false;
     if (!irBrowser_->checkWavFile(path))
-    {
-        showMessage(EditorOptionsMenu::unrecognisedWavMessage, 1);
-        return false;
-    }
+        return refuse(EditorOptionsMenu::unrecognisedWavMessage);
     processor_->setTextParameter(0, path);
     irPathSetByEditor_ = true;
     processor_->raiseRefreshFlag(RefreshFlag::refreshAllControls);
@@ -924,25 +909,47 @@ void DurovexCorvantisAudioProcessorEditor::savePreset()
     savePresetBrowser_->show();
 }
 
-// The folder is not made here: a folder that is not there is reported.
+// On a first start the folder is made, as saving makes it; one that cannot be made is reported.
 void DurovexCorvantisAudioProcessorEditor::openPresetFolder()
 {
+    ensurePresetFolder();
     const juce::File folder = processor_->getPresetFolder();
-    auto report = [this, folder] { showMessage(EditorOptionsMenu::unavailablePresetFolderMessage(folder), 4); };
+    const juce::String missing = EditorOptionsMenu::unavailablePresetFolderMessage(folder);
     if (folder.isDirectory())
-        opener_->open(folder, report);
+        openOnDesktop(folder, "preset folder", missing);
     else
-        report();
+        showMessage(missing, 4);
 }
 
 void DurovexCorvantisAudioProcessorEditor::openUserManual()
 {
     const juce::File manual = EditorOptionsMenu::userManualFile();
-    auto report = [this, manual] { showMessage(EditorOptionsMenu::missingManualMessage(manual), 4); };
+    const juce::String missing = EditorOptionsMenu::missingManualMessage(manual);
     if (manual.existsAsFile())
-        opener_->open(manual, report);
+        openOnDesktop(manual, "user manual", missing);
     else
-        report();
+        showMessage(missing, 4);
+}
+
+// A failure is reported as what the opener says went wrong: a file or folder that is there but
+// that no application opens is not called missing.
+void DurovexCorvantisAudioProcessorEditor::openOnDesktop(const juce::File& target, const juce::String& what,
+                                                         const juce::String& missingMessage)
+{
+    opener_->open(target, [this, target, what, missingMessage](DesktopOpener::Failure failure) {
+        switch (failure)
+        {
+        case DesktopOpener::Failure::missing:
+            showMessage(missingMessage, 4);
+            break;
+        case DesktopOpener::Failure::noApplication:
+            showMessage(EditorOptionsMenu::noApplicationMessage(what, target), 4);
+            break;
+        case DesktopOpener::Failure::failed:
+            showMessage(EditorOptionsMenu::openFailedMessage(what, target), 4);
+            break;
+        }
+    });
 }
 
 void DurovexCorvantisAudioProcessorEditor::ensurePresetFolder()

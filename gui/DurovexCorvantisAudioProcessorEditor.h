@@ -126,6 +126,8 @@ private:
     void ensurePresetFolder();
     void openPresetFolder();
     void openUserManual();
+    // Opens the file or folder on the desktop; what names it in a message ("user manual").
+    void openOnDesktop(const juce::File& target, const juce::String& what, const juce::String& missingMessage);
     void openIrBrowser();
     void showMessage(const juce::String& text, int iconType);
     void showNewerVersionMessageIfNeeded(int status);
@@ -222,12 +224,6 @@ private:
     std::unique_ptr<DesktopOpener> opener_;
 
     bool irPathSetByEditor_ = false;
-    // The preset a step refused, from which the next step goes on.
-    juce::String presetStepRefused_;
-    // The file a step refused, and the file irMenu_ was put back on: the next step goes on from
-    // the refused one while the menu still shows that same file.
-    juce::String irStepRefused_;
-    juce::String irStepShownAfterRefusal_;
     juce::TooltipWindow tooltipWindow_;
     DurovexCorvantisAudioProcessor* processor_;
 

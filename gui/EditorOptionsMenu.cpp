@@ -41,12 +41,12 @@ juce::String newerVersionMessage(const juce::String& presetPath)
 
 juce::String unstorablePathMessage(const juce::String& path)
 {
-    return "\"" + path + "\"\ncannot be used: its name or path cannot be stored. Please rename or move it.";
+    return refusalMessage(path, "cannot be used: its name or path cannot be stored. Please rename or move it.");
 }
 
 juce::String unreadablePresetMessage(const juce::String& path)
 {
-    return "\"" + path + "\"\ncould not be read as a preset. Nothing was changed.";
+    return refusalMessage(path, "could not be read as a preset. Nothing was changed.");
 }
 
 juce::String missingManualMessage(const juce::File& manual)
@@ -59,8 +59,23 @@ juce::String unavailablePresetFolderMessage(const juce::File& folder)
     return "Preset folder on: \"" + folder.getFullPathName() + "\" is not available.";
 }
 
+juce::String noApplicationMessage(const juce::String& what, const juce::File& target)
+{
+    return "There is no application on this system to open the " + what + ":\n\"" + target.getFullPathName() + "\"";
+}
+
+juce::String openFailedMessage(const juce::String& what, const juce::File& target)
+{
+    return "The " + what + " could not be opened:\n\"" + target.getFullPathName() + "\"";
+}
+
 juce::String overwriteQuestion(const juce::String& relativePath)
 {
     return "Are you sure you want to overwrite this preset?\n\n\"" + relativePath + "\"";
+}
+
+juce::String refusalMessage(const juce::String& named, const juce::String& reason)
+{
+    return "\"" + named + "\"\n" + reason;
 }
 }

@@ -26,12 +26,19 @@ juce::String downloadPageAddress();
 juce::String newerVersionMessage(const juce::String& presetPath);
 juce::String missingManualMessage(const juce::File& manual);
 juce::String unavailablePresetFolderMessage(const juce::File& folder);
+// The manual or the preset folder (what: "user manual", "preset folder") is there, but no
+// application on this desktop opens it, or the one that does failed.
+juce::String noApplicationMessage(const juce::String& what, const juce::File& target);
+juce::String openFailedMessage(const juce::String& what, const juce::File& target);
 juce::String overwriteQuestion(const juce::String& relativePath);
 // A file whose path the program could not store as it is (its name holds bytes that are not
 // text, or control characters, or the path is too long).
 juce::String unstorablePathMessage(const juce::String& path);
 // A preset file that could not be read (not a preset of ours, or damaged).
 juce::String unreadablePresetMessage(const juce::String& path);
+// A refusal names the file (its name or path, in double quotes, on a line of its own) above the
+// reason, so that it is not read as being about the file a menu shows.
+juce::String refusalMessage(const juce::String& named, const juce::String& reason);
 extern const char* const irPathTooLongMessage;
 extern const char* const unrecognisedWavMessage;
 }

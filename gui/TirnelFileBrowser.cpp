@@ -40,6 +40,7 @@ TirnelFileBrowser::~TirnelFileBrowser()
 {
     stopTimer();
     newFolderComponent_.reset();
+    fileList_.reset();
     if (browserComponent_ != nullptr)
         browserComponent_->removeListener(this);
     browserComponent_.reset();
@@ -65,6 +66,7 @@ void TirnelFileBrowser::build(int browserFlags)
     addAndMakeVisible(*browserComponent_);
     browserComponent_->addListener(this);
     browserComponent_->setColour(juce::Label::textColourId, juce::Colours::black);
+    fileList_ = std::make_unique<FolderFirstFileList>(*browserComponent_);
 
     okButton_ = std::make_unique<Tirnel2StateKickButton>("OK");
     okButton_->setImage(DialogPictures::load(DialogPictures::buttonStrip(okImageType_)));
@@ -153,11 +155,15 @@ void TirnelFileBrowser::selectionChanged() {}
 
 void TirnelFileBrowser::fileClicked(const juce::File&, const juce::MouseEvent&) {}
 
-// Through the message queue: the click acts only if OK is enabled when it arrives.
+// Through the message queue: the click acts only if OK is enabled when it arrives. The first
+// click of the pair has just selected the file, and the timer would enable OK only at its next
+// tick, after the posted click: the buttons follow the selection now.
 void TirnelFileBrowser::fileDoubleClicked(const juce::File&)
 {
-    if (okButton_ != nullptr)
-        okButton_->triggerClick();
+    if (okButton_ == nullptr)
+        return;
+    timerCallback();
+    okButton_->triggerClick();
 }
 
 void TirnelFileBrowser::browserRootChanged(const juce::File&) {}

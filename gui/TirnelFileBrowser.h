@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FolderFirstFileList.h"
 #include "Tirnel2StateKickButton.h"
 #include "TirnelNewFolderComponent.h"
 
@@ -68,6 +69,8 @@ protected:
     // points at the browser, so that each is destroyed after its users.
     std::unique_ptr<juce::WildcardFileFilter> fileFilter_;
     std::unique_ptr<juce::FileBrowserComponent> browserComponent_;
+    // Shown in place of the browser's own list: folders first, in the menus' order.
+    std::unique_ptr<FolderFirstFileList> fileList_;
     std::unique_ptr<TirnelNewFolderComponent> newFolderComponent_;
 
 private:

@@ -16,6 +16,7 @@ TirnelIrMenu::TirnelIrMenu(const juce::String& menuName)
 
 void TirnelIrMenu::setIrFile(const juce::String& fullPath)
 {
+    forgetRefusedStep();
     if (fullPath.isEmpty())
     {
         rootFolder_ = juce::File();
@@ -47,4 +48,9 @@ void TirnelIrMenu::setIrFile(const juce::String& fullPath)
         setText(nameWithoutExtension(fullPath), juce::dontSendNotification);
         setColour(juce::Label::textColourId, missingFileColour);
     }
+}
+
+void TirnelIrMenu::returnToRefusedStep(const juce::String& refusedPath)
+{
+    setIrFile(refusedPath);
 }

@@ -1,5 +1,6 @@
 #include "TirnelOptionMenuTree.h"
 
+#include "FolderListing.h"
 #include "PresetPaths.h"
 
 namespace
@@ -15,27 +16,6 @@ bool leadsBackUp(const juce::File& subFolder, const juce::File& parent)
         return false;
     const juce::File target = subFolder.getLinkedTarget();
     return target == parent || PresetPaths::isInside(target, parent);
-}
-
-// The file system lists a folder in no useful order (hash order on some): the menus, their ids
-// and stepping follow the names as a user reads them, ignoring letter case. Names that differ
-// only in case keep a fixed order among themselves.
-struct ByNameIgnoringCase
-{
-    static int compareElements(const juce::File& a, const juce::File& b)
-    {
-        const juce::String nameA = a.getFileName(), nameB = b.getFileName();
-        const int order = nameA.compareIgnoreCase(nameB);
-        return order != 0 ? order : nameA.compare(nameB);
-    }
-};
-
-juce::Array<juce::File> childrenByName(const juce::File& folder, int whatToFind)
-{
-    juce::Array<juce::File> children = folder.findChildFiles(whatToFind, false, "*");
-    ByNameIgnoringCase order;
-    children.sort(order);
-    return children;
 }
 }
 
@@ -83,7 +63,11 @@ void TirnelOptionMenuTree::setCurrentPath(const juce::String& relativePath)
 
 bool TirnelOptionMenuTree::showCurrentPath(const juce::String& relativePath)
 {
-    currentPath_ = relativePath.replaceCharacter('/', '\\');
+    const juce::String path = relativePath.replaceCharacter('/', '\\');
+    // The editor shows the file in use again for a while after every load: that is no detour.
+    if (path != currentPath_)
+        forgetRefusedStep();
+    currentPath_ = path;
     const bool found = rebuild();
     if (found)
         setText(itemNames_[selectedIndex_ - 1], juce::dontSendNotification);
@@ -149,7 +133,7 @@ int TirnelOptionMenuTree::buildMenu(const juce::File& folder, bool topLevel, boo
     juce::Array<juce::File> subFolders;
     if (includeSubfolders_ && hasRoot && depth < maximumFolderDepth)
     {
-        for (const auto& subFolder : childrenByName(folder, juce::File::findDirectories))
+        for (const auto& subFolder : FolderListing::childrenOf(folder, juce::File::findDirectories))
         {
             if (leadsBackUp(subFolder, folder))
                 continue;
@@ -166,8 +150,9 @@ int TirnelOptionMenuTree::buildMenu(const juce::File& folder, bool topLevel, boo
 
     if (hasRoot)
     {
-        const juce::String currentFullPath = resolve(currentPath_).getFullPathName();
-        for (const auto& file : childrenByName(folder, juce::File::findFiles))
+        const juce::File currentFile = resolve(currentPath_);
+        const juce::String currentFullPath = currentFile.getFullPathName();
+        for (const auto& file : FolderListing::childrenOf(folder, juce::File::findFiles, currentFile))
         {
             if (!PresetPaths::matchesPattern(file.getFileName(), wildcard_))
                 continue;
@@ -239,6 +224,7 @@ void TirnelOptionMenuTree::choosePopupItem(int itemId)
 {
     if (itemId <= 0 || itemId > nextItemId_ - 1)
         return;
+    forgetRefusedStep();
     selectedIndex_ = itemId;
     currentPath_ = relativePathOfItem(itemId);
     const juce::String name = itemNames_[itemId - 1];
@@ -261,6 +247,25 @@ void TirnelOptionMenuTree::choosePopupItem(int itemId)
         // Reaches the listeners only when the text changes (a marker disappears).
         setText(name, juce::sendNotificationSync);
     }
+}
+
+void TirnelOptionMenuTree::rememberRefusedStep(const juce::String& refusedPath)
+{
+    refusedStep_ = refusedPath;
+}
+
+void TirnelOptionMenuTree::resumeFromRefusedStep()
+{
+    if (refusedStep_.isEmpty())
+        return;
+    const juce::String refused = refusedStep_;
+    forgetRefusedStep();
+    returnToRefusedStep(refused);
+}
+
+void TirnelOptionMenuTree::returnToRefusedStep(const juce::String& refusedPath)
+{
+    setCurrentPath(refusedPath);
 }
 
 juce::String TirnelOptionMenuTree::relativePathOfItem(int itemId) const

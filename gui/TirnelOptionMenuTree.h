@@ -6,7 +6,8 @@
 
 // A label that shows the current file of a folder tree and, when clicked, offers the tree as
 // popup menus: one sub-menu per sub-folder, one item per file matching the pattern (in any
-// letter case). Folders and files are taken in name order, ignoring case; item ids run from 1
+// letter case). Folders and files are taken in the order the file panels show them
+// (FolderListing: natural order ignoring case, hidden files left out); item ids run from 1
 // through the tree depth-first in that order. Listeners (juce::Label::Listener)
 // hear of a file the user picks from the popup; every other way of changing the current file
 // is silent, since its caller loads the file itself.
@@ -47,6 +48,14 @@ public:
     // new choice or brings back the name the label had lost (results of 0 or less: nothing).
     virtual void choosePopupItem(int itemId);
 
+    // A step refused this file (its path as getCurrentPath or getCurrentFile gave it) and the
+    // menu was put back on the file in use: the next step goes on from the refused file, so
+    // that one file that cannot be loaded does not bar the way. A popup choice, or the menu
+    // being put on another file, forgets it; showing the same file again keeps it.
+    void rememberRefusedStep(const juce::String& refusedPath);
+    // Puts the menu on the remembered refused file, if any, for the step that follows.
+    void resumeFromRefusedStep();
+
     // The menu of the root folder from the last build, or null before any build.
     const juce::PopupMenu* getRootMenu() const;
     int getSelectedItemId() const { return selectedIndex_; }
@@ -58,6 +67,9 @@ public:
 protected:
     // What setCurrentPath does; true when the file is in the tree.
     bool showCurrentPath(const juce::String& relativePath);
+    void forgetRefusedStep() { refusedStep_.clear(); }
+    // Makes the remembered refused file current again.
+    virtual void returnToRefusedStep(const juce::String& refusedPath);
     // Shows the root menu modally at the label and returns the chosen id (0: dismissed).
     virtual int showRootMenu(juce::PopupMenu& rootMenu);
     // The relative path (stored form) of item id.
@@ -100,6 +112,9 @@ private:
 
     // Fills the menu of one folder (sub-folders first) and returns its index in menus_.
     int buildMenu(const juce::File& folder, bool topLevel, bool& found, int depth);
+
+    // The file a refused step went to, from which the next step goes on; empty when none.
+    juce::String refusedStep_;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TirnelOptionMenuTree)
 };

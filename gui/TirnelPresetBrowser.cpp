@@ -60,6 +60,24 @@ bool isWithin(const juce::File& file, const juce::File& folder)
     const auto realFolder = realPathOf(folder);
     return realFile && realFolder && isSameOrBelow(*realFile, *realFolder);
 }
+
+// The preset file a chosen name saves to. The extension is recognised in any letter case, as
+// the menus list it, and is appended otherwise; a preset already there under the same name with
+// the extension in another letter case is that file, so that saving over it asks first instead
+// of adding a second preset of the same name.
+juce::File presetFileFor(const juce::File& chosen)
+{
+    const bool hasExtension = PresetPaths::matchesPattern(chosen.getFileName(), PresetPaths::presetPattern);
+    const juce::File named = hasExtension ? chosen : juce::File(chosen.getFullPathName() + ".dwrp");
+    if (named.exists())
+        return named;
+    const juce::String stem = named.getFileNameWithoutExtension();
+    for (const auto& sibling : named.getParentDirectory().findChildFiles(juce::File::findFiles, false, "*"))
+        if (sibling.getFileNameWithoutExtension() == stem
+            && PresetPaths::matchesPattern(sibling.getFileName(), PresetPaths::presetPattern))
+            return sibling;
+    return named;
+}
 }
 
 TirnelPresetBrowser::TirnelPresetBrowser(const juce::String& name, const juce::String& titleText,
@@ -138,18 +156,16 @@ void TirnelPresetBrowser::savePreset()
         return;
     const juce::File folder = presetFolder();
     const juce::File chosenFile = browserComponent_->getSelectedFile(0);
-    juce::String chosen = chosenFile.getFullPathName();
     if (!isWithin(chosenFile, folder))
         return;
-    if (chosen.isEmpty() || chosenFile == browserComponent_->getRoot())
+    if (chosenFile.getFullPathName().isEmpty() || chosenFile == browserComponent_->getRoot())
         return;
-    if (!chosen.endsWith(".dwrp"))
-        chosen += ".dwrp";
 
     // The name with its extension must still name a file inside the folder: ".." typed in a
     // sub-folder chooses the preset folder itself, whose ".dwrp" sibling lies outside; and a
     // link of that name may lead outside.
-    const juce::File target(chosen);
+    const juce::File target = presetFileFor(chosenFile);
+    const juce::String chosen = target.getFullPathName();
     if (!isWithin(target, folder) || target.isDirectory())
         return;
 

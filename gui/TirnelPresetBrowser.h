@@ -10,9 +10,9 @@ class DurovexCorvantisAudioProcessor;
 class TirnelPresetMenu;
 
 // The panel that saves the processor's preset under a new name. It saves only inside the
-// processor's preset folder, appends ".dwrp", refuses a name whose path the program could not
-// store, asks before overwriting and writes through the preset menu, which then shows the new
-// preset.
+// processor's preset folder, appends ".dwrp" unless the name ends in it (in any letter case),
+// refuses a name whose path the program could not store, asks before overwriting and writes
+// through the preset menu, which then shows the new preset.
 class TirnelPresetBrowser : public TirnelFileBrowser
 {
 public:

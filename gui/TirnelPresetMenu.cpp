@@ -76,6 +76,7 @@ void TirnelPresetMenu::savePresetFile(DurovexCorvantisAudioProcessor* processor,
     const juce::String relativePath = relativePathOf(file);
     if (processor == nullptr)
         return;
+    forgetRefusedStep();
     // Writing replaces the target by a renamed temporary file, which would take the place of
     // an empty folder of that name.
     auto xml = file.isDirectory() ? nullptr : processor->createStateXml(true);

@@ -28,7 +28,8 @@ public:
     // returns the processor's status, or 0 when nothing was handed to it.
     virtual int loadPresetFile(DurovexCorvantisAudioProcessor* processor, const juce::String& path);
     // Writes the processor's preset to the file (relative to the root, or a full path inside
-    // it) and makes it current. Paths that lead out of the root write nothing.
+    // it) and makes it current, forgetting a refused step even when it is the same file. Paths
+    // that lead out of the root write nothing.
     virtual void savePresetFile(DurovexCorvantisAudioProcessor* processor, const juce::String& path);
 
     bool isModified() const { return modified_; }

@@ -1,6 +1,7 @@
 #include "DurovexCorvantisAudioProcessor.h"
 
 #include "DspMath.h"
+#include "LatestValue.h"
 #include "PresetPaths.h"
 #include "ProcessorParameter.h"
 #include "SafeXmlReader.h"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace
@@ -95,13 +97,115 @@ void DurovexCorvantisAudioProcessor::setParameter(int index, float newValue)
 {
     if (!ParameterTable::isValidIndex(index) || !std::isfinite(newValue))
         return;
-    const float v = std::clamp(newValue, 0.0f, 1.0f);
-    activeChannelState().values[static_cast<size_t>(index)].store(v);
-    currentValues_[static_cast<size_t>(index)].store(v);
+    activeChannelState().values[static_cast<size_t>(index)].store(std::clamp(newValue, 0.0f, 1.0f));
     // By index: hosts may automate from their audio thread, where no string may be built.
     markParameterChanged(index);
-    router_.send(index, v);
-    applyParameter(index);
+    sendLatest(index);
+    heldUpdates_.fetch_or(std::uint64_t { 1 } << index);
+    // The path is never applied here: this may be the audio thread.
+    applyHeldUpdates(numericUpdates);
+}
+
+void DurovexCorvantisAudioProcessor::sendLatest(int index)
+{
+    const auto i = static_cast<size_t>(index);
+    LatestValue::apply([this, i] { return activeChannelState().values[i].load(); },
+                       [this, index, i](float v) {
+                           currentValues_[i].store(v);
+                           router_.send(index, v);
+                       });
+}
+
+void DurovexCorvantisAudioProcessor::sendLatestText()
+{
+    LatestValue::apply([this] { return activeChannelState().texts[0].get(); },
+                       [this](const juce::String& path) {
+                           currentTexts_[0].set(path);
+                           // The path stays as the user set it; the loader is given it only while
+                           // the file is there.
+                           irLoader_.setTextParameter(0, PresetPaths::loadableIrPath(path));
+                       });
+}
+
+// Single changes go to the modules without a lock, from any thread, but never while an
+// activation or another bulk change has them (modulesReady_ false): they are held and applied
+// once it is done, by whichever thread comes first. The counter lets a bulk change wait for
+// changes already under way before it starts (all sequentially consistent: either the change
+// sees the modules held, or the bulk change sees it under way).
+void DurovexCorvantisAudioProcessor::applyHeldUpdates(std::uint64_t mask)
+{
+    updatesInFlight_.fetch_add(1);
+    if (modulesReady_.load())
+    {
+        std::uint64_t taken = heldUpdates_.fetch_and(~mask) & mask;
+        for (int index = 0; taken != 0; ++index, taken >>= 1)
+        {
+            if ((taken & 1) == 0)
+                continue;
+            if (index == textUpdateBit)
+            {
+                sendLatestText();
+                irLoader_.applyTextParameter(0);
+                raiseRefreshFlag(RefreshFlag::refreshAllControls);
+                raiseRefreshFlag(RefreshFlag::irPathChanged);
+            }
+            else if (index != ParameterTable::ampType) // the running switch timer picks it up
+            {
+                // The module may hold an older value an activation put there meanwhile.
+                sendLatest(index);
+                const RefreshFlag flag = router_.update(index, currentAmpType_.load());
+                if (flag != RefreshFlag::none)
+                    raiseRefreshFlag(flag);
+            }
+        }
+    }
+    updatesInFlight_.fetch_sub(1);
+}
+
+bool DurovexCorvantisAudioProcessor::holdUpdates()
+{
+    const bool wasReady = modulesReady_.exchange(false);
+    while (updatesInFlight_.load() != 0)
+        std::this_thread::yield();
+    return wasReady;
+}
+
+void DurovexCorvantisAudioProcessor::releaseUpdates()
+{
+    modulesReady_.store(true);
+    applyHeldUpdates(allUpdates);
+}
+
+void DurovexCorvantisAudioProcessor::setModulesReady(bool ready)
+{
+    if (ready)
+        releaseUpdates();
+    else
+        holdUpdates();
+}
+
+void DurovexCorvantisAudioProcessor::setMicPosition(int axisIndex, float axis, int distanceIndex, float distance)
+{
+    if (!ParameterTable::isValidIndex(axisIndex) || !ParameterTable::isValidIndex(distanceIndex) || !std::isfinite(axis)
+        || !std::isfinite(distance))
+        return;
+    {
+        const std::lock_guard<std::mutex> lock(activationLock_);
+        // A processor that is not prepared yet has no modules to rebuild and stays not ready.
+        const bool wasReady = holdUpdates();
+        setParameter(axisIndex, axis);
+        setParameter(distanceIndex, distance);
+        // The one rebuild below serves both; other changes held meanwhile are applied after it.
+        heldUpdates_.fetch_and(~((std::uint64_t { 1 } << axisIndex) | (std::uint64_t { 1 } << distanceIndex)));
+        if (wasReady)
+        {
+            cabinet_.updateAll();
+            releaseUpdates();
+        }
+    }
+    // Outside the lock: the host may answer on this thread.
+    for (int index : { axisIndex, distanceIndex })
+        getParameters()[index]->sendValueChangedMessageToListeners(getParameter(index));
 }
 
 void DurovexCorvantisAudioProcessor::setParameterNotifyingHost(int index, float newValue)
@@ -109,18 +213,6 @@ void DurovexCorvantisAudioProcessor::setParameterNotifyingHost(int index, float 
     if (!ParameterTable::isValidIndex(index) || !std::isfinite(newValue))
         return;
     getParameters()[index]->setValueNotifyingHost(std::clamp(newValue, 0.0f, 1.0f));
-}
-
-void DurovexCorvantisAudioProcessor::applyParameter(int index)
-{
-    if (!modulesReady_.load())
-        return;
-    // The running switch timer picks a new amplifier type up.
-    if (index == ParameterTable::ampType)
-        return;
-    const RefreshFlag flag = router_.update(index, currentAmpType_.load());
-    if (flag != RefreshFlag::none)
-        raiseRefreshFlag(flag);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -131,21 +223,17 @@ void DurovexCorvantisAudioProcessor::setTextParameter(int index, juce::String te
     if (index < 0 || index >= getNumTextParameters())
         return;
     activeChannelState().texts[static_cast<size_t>(index)].set(text);
-    currentTexts_[static_cast<size_t>(index)].set(text);
     markParameterChanged(getTextParameterName(index));
-    // The path stays as the user set it; the loader is given it only while the file is there.
-    if (index == 0)
-        irLoader_.setTextParameter(0, PresetPaths::loadableIrPath(text));
+    sendLatestText();
     applyTextParameter(index);
 }
 
 void DurovexCorvantisAudioProcessor::applyTextParameter(int index)
 {
-    if (!modulesReady_.load() || index != 0)
+    if (index != 0)
         return;
-    irLoader_.applyTextParameter(0);
-    raiseRefreshFlag(RefreshFlag::refreshAllControls);
-    raiseRefreshFlag(RefreshFlag::irPathChanged);
+    heldUpdates_.fetch_or(std::uint64_t { 1 } << textUpdateBit);
+    applyHeldUpdates(allUpdates);
 }
 
 juce::String DurovexCorvantisAudioProcessor::getTextParameter(int index)
@@ -186,7 +274,7 @@ void DurovexCorvantisAudioProcessor::setCurrentProgram(int index)
     currentProgram_.store(index);
 
     suspendProcessing(true);
-    modulesReady_.store(false);
+    holdUpdates();
     for (int i = 0; i < ParameterTable::size; ++i)
     {
         setParameter(i, activeChannelState().values[static_cast<size_t>(i)].load());
@@ -341,6 +429,7 @@ void DurovexCorvantisAudioProcessor::applyProgramToModules()
 {
     if (!isPrepared_.load())
         return;
+    const std::lock_guard<std::mutex> lock(activationLock_);
     for (RefreshFlag f : { RefreshFlag::refreshAllControls, RefreshFlag::cabinetAChanged, RefreshFlag::cabinetBChanged,
                            RefreshFlag::stereoCabChanged, RefreshFlag::micAChanged, RefreshFlag::micBChanged,
                            RefreshFlag::irPathChanged })
@@ -350,6 +439,10 @@ void DurovexCorvantisAudioProcessor::applyProgramToModules()
 
 void DurovexCorvantisAudioProcessor::prepareModules(bool allAmpModels)
 {
+    // Changes held until now are in the values read below; any that arrive from here on are
+    // applied once the modules are ready again.
+    holdUpdates();
+    heldUpdates_.store(0);
     float values[ParameterTable::size];
     for (int i = 0; i < ParameterTable::size; ++i)
         values[i] = value(i);
@@ -383,7 +476,7 @@ void DurovexCorvantisAudioProcessor::prepareModules(bool allAmpModels)
     router_.activate(ModuleSlot::limiter, values, {});
 
     ampSwitchPending_ = false;
-    modulesReady_.store(true);
+    releaseUpdates();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -393,6 +486,9 @@ void DurovexCorvantisAudioProcessor::prepareToPlay(double sampleRate, int sample
 {
     // A host that announces no usable rate gets the common one rather than infinite ramps.
     const float rate = (std::isfinite(sampleRate) && sampleRate > 0.0) ? static_cast<float>(sampleRate) : 44100.0f;
+    const std::lock_guard<std::mutex> lock(activationLock_);
+    // No single change reaches a module while it is re-sized and re-rated.
+    holdUpdates();
     rampLength_ = rampLengthForRate(rate);
     rampStep_ = 1.0f / static_cast<float>(rampLength_);
 
@@ -706,12 +802,19 @@ void DurovexCorvantisAudioProcessor::timerCallback()
         stopTimer();
         return;
     }
-    // While the audio thread still plays two models, neither may be re-initialised: try again
-    // at the next tick.
+    // While the audio thread still plays two models, neither may be re-initialised; while an
+    // activation runs on a host thread, it decides the model: try again at the next tick.
     if (ampCrossfadeActive_.load(std::memory_order_acquire))
+        return;
+    std::unique_lock<std::mutex> lock(activationLock_, std::try_to_lock);
+    if (!lock.owns_lock())
         return;
 
     const int type = choice(ParameterTable::ampType);
+    if (type == currentAmpType_.load() && !ampSwitchPending_)
+        return;
+    // The incoming model is activated: changes arriving meanwhile are applied after it.
+    const bool wasReady = holdUpdates();
     if (type != currentAmpType_.load())
     {
         ampSwitchPending_ = true;
@@ -726,6 +829,8 @@ void DurovexCorvantisAudioProcessor::timerCallback()
         ampSwitchPending_ = false;
         ampCrossfadeActive_.store(true, std::memory_order_release);
     }
+    if (wasReady)
+        releaseUpdates();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -967,7 +1072,7 @@ int DurovexCorvantisAudioProcessor::readStateXml(std::unique_ptr<juce::XmlElemen
             return readFailed;
 
         suspendProcessing(true);
-        modulesReady_.store(false);
+        holdUpdates();
         applyPresetValues(*properties);
         applyProgramToModules();
         suspendProcessing(false);

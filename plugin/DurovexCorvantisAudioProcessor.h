@@ -20,7 +20,9 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
+#include <mutex>
 
 // The one audio processor: the signal chain, the 44 parameters and the text parameter,
 // twelve programs of two channels, and the values the editor polls.
@@ -131,7 +133,12 @@ public:
     void raiseRefreshFlag(RefreshFlag flag);
     void clearRefreshFlag(RefreshFlag flag);
     bool areModulesReady() const { return modulesReady_.load(); }
-    void setModulesReady(bool ready) { modulesReady_.store(ready); }
+    // False holds single changes back from the modules (after any that are under way); true
+    // applies, with the latest stored values, every change that was held back.
+    void setModulesReady(bool ready);
+    // The editor's microphone pad: both values reach the cabinet before it rebuilds its
+    // responses, once, and the host hears both.
+    void setMicPosition(int axisIndex, float axis, int distanceIndex, float distance);
     bool isCabinetPanelVisible() const { return cabinetPanelVisible_.load(); }
     void setCabinetPanelVisible(bool visible) { cabinetPanelVisible_.store(visible); }
     float getInputMeterLevel() const { return inputMeterLevel_.load(); }
@@ -162,7 +169,16 @@ private:
 
     ChannelState& activeChannelState();
     void markParameterChanged(int index);
-    void applyParameter(int index);
+    // Carries the active channel's value (or path) into currentValues_ (currentTexts_) and
+    // the modules; the latest one when other threads store at the same time.
+    void sendLatest(int index);
+    void sendLatestText();
+    // Applies the held changes among mask while the modules are ready.
+    void applyHeldUpdates(std::uint64_t mask);
+    // Returns whether the modules were ready.
+    bool holdUpdates();
+    void releaseUpdates();
+    // The caller holds activationLock_.
     void prepareModules(bool allAmpModels);
     void processChunk(juce::AudioBuffer<float>& buffer, int start, int numSamples);
     void passThrough(juce::AudioBuffer<float>& buffer, int start, int numSamples);
@@ -205,6 +221,22 @@ private:
     float clipHold_ = 0.0f;
     float secondsPerSample_ = 0.0f;
     std::atomic<bool> modulesReady_ { false };
+
+    // Activation (prepareToPlay, and a program, preset, state or channel change), the amplifier
+    // switch and the microphone pad take turns on this lock; hosts may activate from a thread
+    // of their own while the message thread runs the timer and the editor. Single changes and
+    // the audio thread never take it.
+    std::mutex activationLock_;
+    // Single changes stored while the modules were held, to be applied once they are ready: bit
+    // i for parameter i, textUpdateBit for the impulse-response path. Whoever applies them
+    // applies the values stored last, so an activation's older snapshot never has the last word.
+    static constexpr int textUpdateBit = ParameterTable::size;
+    static_assert(textUpdateBit < 64, "one bit per parameter and one for the path");
+    static constexpr std::uint64_t numericUpdates = (std::uint64_t { 1 } << textUpdateBit) - 1;
+    static constexpr std::uint64_t allUpdates = numericUpdates | (std::uint64_t { 1 } << textUpdateBit);
+    std::atomic<std::uint64_t> heldUpdates_ { 0 };
+    // Threads applying single changes right now; holding the modules waits until none is.
+    std::atomic<int> updatesInFlight_ { 0 };
 
     // Work buffers, allocated by prepareToPlay; chunkSize_ is the longest run the chain
     // processes at once, so that no module meets a block longer than it was prepared for.

@@ -323,3 +323,91 @@ TEST_F(AmpModelLogic, OnSwitchWhileAChangeWaitsFadesInFromTheInputNotFromSilence
     EXPECT_EQ(after.left[0], 0.25f); // the fade starts from the input, without a drop
     EXPECT_LT(maxStep(after.left), 0.001f);
 }
+
+TEST_F(AmpModelLogic, ToneChangesDuringAHostThreadActivationNeverDesignAChannelBeforeItIsLoaded)
+{
+    // A host activates from its own thread (alternating rate and channel) while tone changes
+    // keep arriving from two others: a design made between a channel's update and its load
+    // would be made for the rate and factor it had before.
+    prepareModel(model_, 44100.0f, 256);
+    std::atomic<bool> stop { false };
+    // Mostly the update half alone, as a processor sends when it applies held changes.
+    auto changeTone = [&](int offset) {
+        for (int i = offset; !stop.load(); ++i)
+        {
+            if (i % 16 == 0)
+                model_.setParameter(ampLow, static_cast<float>(i % 100) / 100.0f);
+            model_.updateParameter(ampLow);
+        }
+    };
+    std::thread editor(changeTone, 0);
+    std::thread automation(changeTone, 50);
+    std::thread host([&] {
+        for (int round = 0; round < 100; ++round)
+            prepareModel(model_, round % 2 == 0 ? 48000.0f : 44100.0f, 256, static_cast<float>(round % 2));
+    });
+    host.join();
+    stop.store(true);
+    editor.join();
+    automation.join();
+    EXPECT_GT(model_.normalPreAmp().toneRefreshes() + model_.vibratoPreAmp().toneRefreshes(), 0);
+    EXPECT_EQ(model_.designsBeforeLoad(), 0);
+}
+
+TEST_F(AmpModelLogic, AHostThreadActivationAndTheReinitialisationTimerTakeTurns)
+{
+    // A new factor has parked the model when the host activates it from its own thread; the
+    // message thread's timer, which would re-initialise the parked channel, ticks meanwhile.
+    int rounds = 0;
+    for (int round = 0; round < 20; ++round)
+    {
+        prepareModel(model_, 44100.0f, 256);
+        change(model_, ampOversampling, static_cast<float>(round % 3 + 1) / 3.0f);
+        auto fade = constant(12288, 0.1f);
+        run(model_, fade, 256);
+        ASSERT_TRUE(model_.hasPendingWork());
+
+        std::atomic<bool> done { false };
+        std::thread host([&] {
+            prepareModel(model_, 48000.0f, 256, 1.0f);
+            done.store(true);
+        });
+        while (!done.load())
+            model_.timerCallback();
+        host.join();
+        model_.timerCallback();
+        ++rounds;
+
+        // Whoever went first, the activation's settings are the ones in force.
+        EXPECT_EQ(model_.getCurrentChannel(), Vibrato);
+        EXPECT_EQ(model_.getFadeState(), AmpFadeState::active);
+        EXPECT_FALSE(model_.hasPendingWork());
+    }
+    EXPECT_EQ(rounds, 20);
+    EXPECT_EQ(model_.overlaps(), 0);
+}
+
+TEST_F(AmpModelLogic, ControlsStoredFromTwoThreadsAtOnceEndOnTheStoredValue)
+{
+    // Each thread stores its own series; whichever stores last, the stages hold that value.
+    int differing = 0;
+    for (int round = 0; round < 400; ++round)
+    {
+        std::atomic<int> ready { 0 };
+        auto store = [&](float base) {
+            ready.fetch_add(1);
+            while (ready.load() < 2)
+            {
+            }
+            for (int i = 0; i < 20; ++i)
+                model_.setParameter(ampLow, base + static_cast<float>(i) / 100.0f);
+        };
+        std::thread host([&] { store(0.5f); });
+        store(0.1f);
+        host.join();
+        const float stored = model_.getParameter(ampLow);
+        if (model_.normalPreAmp().low() != stored || model_.vibratoPreAmp().low() != stored)
+            ++differing;
+    }
+    EXPECT_EQ(differing, 0);
+}

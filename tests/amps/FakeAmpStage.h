@@ -19,7 +19,11 @@ public:
 
     void setSampleRate(float rate) { sampleRate_ = rate; }
     void reset() { guarded([this] { state_[0] = state_[1] = 0.0; }); }
-    void update() { ++updates_; }
+    void update()
+    {
+        ++updates_;
+        awaitingLoad_.store(true);
+    }
     void setOversamplingExponent(int exponent) { exponent_ = exponent; }
     void loadCoefficients()
     {
@@ -35,6 +39,7 @@ public:
             lastLoadThread_ = std::this_thread::get_id();
             appliedLow_.store(low_.load());
         });
+        awaitingLoad_.store(false);
         loads_.fetch_add(1);
         loadingNow_.store(false);
     }
@@ -77,7 +82,16 @@ public:
         }
     }
 
-    void setLow(float v) { low_ = v; }
+    void setLow(float v)
+    {
+        // Takes a moment, as a control converted through its law does: long enough for a store
+        // from another thread to fall between the model's stored value and this one.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(2);
+        while (std::chrono::steady_clock::now() < until)
+        {
+        }
+        low_ = v;
+    }
     void setMid(float v) { mid_ = v; }
     void setHigh(float v) { high_ = v; }
     void setVolume(float v) { volume_ = v; }
@@ -87,6 +101,9 @@ public:
         // Refreshing publishes a coefficient design, as loading does: no two of them may overlap.
         if (loadingNow_.load() || refreshingNow_.fetch_add(1) != 0)
             toneConflicts_.fetch_add(1);
+        // Between update and the load a stage has no coefficients for its rate and factor.
+        if (awaitingLoad_.load())
+            designsBeforeLoad_.fetch_add(1);
         // Long enough for a refresh from another thread to fall inside it.
         const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(20);
         while (std::chrono::steady_clock::now() < until)
@@ -105,6 +122,7 @@ public:
     std::thread::id lastLoadThread() const { return lastLoadThread_; }
     int toneRefreshes() const { return toneRefreshes_.load(); }
     int toneConflicts() const { return toneConflicts_.load(); }
+    int designsBeforeLoad() const { return designsBeforeLoad_.load(); }
     float low() const { return low_; }
     // The bass control as the stage last made it sound (at a load or a tone refresh).
     float appliedLow() const { return appliedLow_.load(); }
@@ -142,6 +160,8 @@ private:
     std::thread::id lastLoadThread_;
     std::atomic<int> toneRefreshes_ { 0 };
     std::atomic<int> toneConflicts_ { 0 };
+    std::atomic<int> designsBeforeLoad_ { 0 };
+    std::atomic<bool> awaitingLoad_ { false };
     std::atomic<bool> loadingNow_ { false };
     std::atomic<int> refreshingNow_ { 0 };
     std::atomic<float> low_ { 0.0f }, appliedLow_ { 0.0f };
@@ -159,4 +179,5 @@ public:
         return normalPreAmp().overlaps() + vibratoPreAmp().overlaps() + normalPowerAmp().overlaps()
                + vibratoPowerAmp().overlaps();
     }
+    int designsBeforeLoad() const { return normalPreAmp().designsBeforeLoad() + vibratoPreAmp().designsBeforeLoad(); }
 };

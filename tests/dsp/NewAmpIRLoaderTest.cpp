@@ -251,10 +251,12 @@ TEST_F(NewAmpIRLoaderTest, RefusedFileStagesSilenceWhileOn)
         ASSERT_EQ(v, 0.0f);
 }
 
-TEST_F(NewAmpIRLoaderTest, FilesWithHugeSamplesAreRefusedAndTheOutputStaysFinite)
+TEST_F(NewAmpIRLoaderTest, FilesWithHugeOrNonFiniteSamplesAreRefusedAndTheOutputStaysFinite)
 {
     std::vector<float> loudStart = noise(3000, 9);
     loudStart[0] = 1e30f;
+    std::vector<float> damaged = noise(3000, 11);
+    damaged[200] = std::nanf("");
     struct Case
     {
         const char* name;
@@ -263,6 +265,7 @@ TEST_F(NewAmpIRLoaderTest, FilesWithHugeSamplesAreRefusedAndTheOutputStaysFinite
     };
     const std::vector<Case> cases {
         { "first sample 1e30", writeIr(loudStart), false },
+        { "a NaN sample", writeIr(damaged), false },
         { "two samples of 3.4e38 at 3 kHz, resampled", writeIr({ 3.4e38f, 3.4e38f }, 1, 3000), true },
     };
     for (const auto& c : cases)

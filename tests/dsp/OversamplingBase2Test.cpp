@@ -271,10 +271,12 @@ void expectGroupsMatchPassByPass()
             monoGot.push_back(m[pass]);
         }
         // Stereo groups after mono ones continue both channels as the pass-by-pass filter
-        // would: mono leaves the right channel's history alone, so the first stereo groups
-        // run pass by pass until the right history is refilled.
+        // would: mono leaves the right channel's history alone, so stereo starts by taking
+        // the left's, which mono groups wrote.
         if (n == 0 || n == 2000)
         {
+            monoByPass.copyLeftFilterStatesToRight();
+            monoByGroup.copyLeftFilterStatesToRight();
             for (int g = 0; g < 10; ++g)
             {
                 double gl[Factor] = { 0.25 * g - 1.0 }, gr[Factor] = { -0.75 + 0.5 * g };
@@ -284,15 +286,10 @@ void expectGroupsMatchPassByPass()
                     monoByPass.upFilterStereo(&a, &b);
                     monoExpected.insert(monoExpected.end(), { a, b });
                 }
-                if (monoByGroup.isRightUpHistoryStale())
-                    for (int pass = 0; pass < Factor; ++pass)
-                        monoByGroup.upFilterStereo(&gl[pass], &gr[pass]);
-                else
-                    monoByGroup.upFilterGroupStereo<Factor>(gl, gr);
+                monoByGroup.upFilterGroupStereo<Factor>(gl, gr);
                 for (int pass = 0; pass < Factor; ++pass)
                     monoGot.insert(monoGot.end(), { gl[pass], gr[pass] });
             }
-            EXPECT_FALSE(monoByGroup.isRightUpHistoryStale());
         }
     }
     EXPECT_TRUE(bitsEqualAll(expected, got)) << Factor << "x stereo";
@@ -305,4 +302,36 @@ TEST(Oversampler, UpFilterOverAZeroStuffedGroupEqualsThePassByPassFilterBitForBi
     expectGroupsMatchPassByPass<2>();
     expectGroupsMatchPassByPass<4>();
     expectGroupsMatchPassByPass<8>();
+}
+
+// After mono passes the right histories are those of the last stereo pass, in slots the mono
+// passes have moved past: they belong to no input. Taken from the left, they go on exactly as
+// the left channel does.
+TEST(Oversampler, RightChannelTakesTheLeftHistoriesAndFiltersAsTheLeftDoes)
+{
+    for (const int exponent : { 1, 2, 3 })
+    {
+        SCOPED_TRACE(exponent);
+        OversamplingBase2 o = loaded(48000.0f, exponent);
+        for (int n = 0; n < 500; ++n)
+        {
+            double l = carrierAt(n), r = -0.7 * carrierAt(n + 5);
+            o.upFilterStereo(&l, &r);
+            o.downFilterStereo(&l, &r);
+        }
+        for (int n = 500; n < 537; ++n)
+        {
+            double m = carrierAt(n);
+            o.upFilterMono(&m);
+            o.downFilterMono(&m);
+        }
+        o.copyLeftFilterStatesToRight();
+        for (int n = 537; n < 1500; ++n)
+        {
+            double l = carrierAt(n), r = l;
+            o.upFilterStereo(&l, &r);
+            o.downFilterStereo(&l, &r);
+            ASSERT_EQ(l, r) << "sample " << n;
+        }
+    }
 }

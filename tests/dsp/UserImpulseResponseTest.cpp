@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -342,5 +343,56 @@ TEST_F(UserImpulseResponseTest, TapsThatAreHugeOrNotFiniteAfterConversionAreRefu
             }
         }
         EXPECT_EQ(reader.getSamples(), nullptr);
+    }
+}
+
+TEST_F(UserImpulseResponseTest, NonFiniteSamplesInTheKeptTapsAreRefused)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const auto monoWith = [](int length, int index, float value) {
+        std::vector<float> samples = noise(static_cast<size_t>(length), 11);
+        samples[static_cast<size_t>(index)] = value;
+        return samples;
+    };
+    std::vector<float> rightInfinite = noise(2 * 2000, 12);
+    rightInfinite[2 * 700 + 1] = -inf;
+    std::vector<float> thirdChannelNan = noise(3 * 2000, 13);
+    for (size_t frame = 0; frame < 2000; ++frame)
+        thirdChannelNan[3 * frame + 2] = nan;
+
+    struct Case
+    {
+        const char* name;
+        Bytes file;
+        bool resample;
+        bool accepted;
+    };
+    const std::vector<Case> cases {
+        { "NaN at tap 100", floatWav(monoWith(2000, 100, nan), 1, 48000), false, false },
+        { "infinity at the first tap", floatWav(monoWith(2000, 0, inf), 1, 48000), false, false },
+        { "minus infinity in the right channel", floatWav(rightInfinite, 2, 48000), false, false },
+        { "NaN, resampled from 44.1 kHz", floatWav(monoWith(2000, 1500, nan), 1, 44100), true, false },
+        { "infinity in a 3 kHz file, resampled", floatWav(monoWith(20, 5, inf), 1, 3000), true, false },
+        // What is not used cannot reach the response.
+        { "NaN in every frame of a third channel", floatWav(thirdChannelNan, 3, 48000), false, true },
+        { "NaN after the kept taps", floatWav(monoWith(6000, 5000, nan), 1, 48000), false, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.write("ir" + std::to_string(count++) + ".wav", c.file);
+        const auto result = UserImpulseResponse::build(reader, path.c_str(), c.resample, 48000.0f, maxLength,
+                                                       left.data(), right.data());
+        EXPECT_EQ(result.loaded, c.accepted);
+        EXPECT_EQ(UserImpulseResponse::isUsable(path.c_str(), c.resample, 48000.0f, maxLength), c.accepted);
+        for (int l = 0; l < maxLength; ++l)
+        {
+            ASSERT_TRUE(std::isfinite(left[static_cast<size_t>(l)]) && std::isfinite(right[static_cast<size_t>(l)])) << l;
+            if (!c.accepted)
+            {
+                ASSERT_TRUE(left[static_cast<size_t>(l)] == 0.0f && right[static_cast<size_t>(l)] == 0.0f) << l;
+            }
+        }
     }
 }

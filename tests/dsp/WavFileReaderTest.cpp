@@ -91,8 +91,9 @@ TEST_F(WavFileReaderTest, Reads32BitIntegerWithAsymmetricScaling)
     EXPECT_EQ(reader.getSample(3), -1.0 / 2147483648.0);
 }
 
-TEST_F(WavFileReaderTest, Reads32BitFloatExactlyAndNonFiniteAsZero)
+TEST_F(WavFileReaderTest, Reads32BitFloatExactlyNonFiniteValuesIncluded)
 {
+    // NaN and infinities are passed on as they are, for the response check to refuse them.
     const float inf = std::numeric_limits<float>::infinity();
     const std::vector<float> values { 0.25f, -1.5f, 1e-3f, std::nanf(""), inf, -inf };
     ASSERT_TRUE(reader.readFile(write(floatWav(values, 2, 96000)).c_str()));
@@ -103,8 +104,9 @@ TEST_F(WavFileReaderTest, Reads32BitFloatExactlyAndNonFiniteAsZero)
     EXPECT_EQ(reader.getSample(0), 0.25);
     EXPECT_EQ(reader.getSample(1), -1.5);
     EXPECT_EQ(reader.getSample(2), static_cast<double>(1e-3f));
-    for (int i = 3; i < 6; ++i)
-        EXPECT_EQ(reader.getSample(i), 0.0) << i;
+    EXPECT_TRUE(std::isnan(reader.getSample(3)));
+    EXPECT_EQ(reader.getSample(4), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(reader.getSample(5), -std::numeric_limits<double>::infinity());
 }
 
 TEST_F(WavFileReaderTest, FloatTagWith16BitsIsReadAsIntegers)
@@ -388,5 +390,84 @@ TEST_F(WavFileReaderTest, AFrameLimitConvertsOnlyTheFirstFramesExactlyAsAWholeRe
         EXPECT_EQ(reader.getSampleRate(), 44100);
         EXPECT_TRUE(std::equal(reader.getSamples(), reader.getSamples() + 2 * c.expectedFrames, whole.begin()))
             << c.limit;
+    }
+}
+
+namespace
+{
+// Interleaved samples that differ from frame to frame and from channel to channel.
+Bytes distinctSamples(const Format& f, int frames)
+{
+    Bytes data;
+    for (uint32_t i = 0; i < static_cast<uint32_t>(frames) * f.channels; ++i)
+    {
+        const uint32_t v = i * 2654435761u;
+        if (f.formatTag == 3)
+        {
+            const Bytes sample = float32({ static_cast<float>(static_cast<int32_t>(v)) / 2147483648.0f });
+            data.insert(data.end(), sample.begin(), sample.end());
+        }
+        else if (f.bits == 16)
+            put16(data, v & 0xFFFFu);
+        else if (f.bits == 24)
+            put24(data, v & 0xFFFFFFu);
+        else
+            put32(data, v);
+    }
+    return data;
+}
+}  // namespace
+
+TEST_F(WavFileReaderTest, AChannelLimitConvertsOnlyTheFirstChannelsOfEachFrameExactlyAsAWholeRead)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t channels;
+        uint32_t bits;
+        uint32_t formatTag;
+        int frames;
+        int channelLimit;
+        int frameLimit;
+        int expectedChannels;
+        int32_t blockAlign = -1;  // -1: channels x bits / 8
+    };
+    // Frames close together are read whole; frames whose left-out channels span kilobytes, or
+    // that are larger than a read piece, are read one by one. Both must give the same samples.
+    const std::vector<Case> cases {
+        { "4 x 16 bit, first two, over several read pieces", 4, 16, 1, 20000, 2, 20000, 2 },
+        { "3 x 24 bit, first two, over several read pieces", 3, 24, 1, 20000, 2, 20000, 2 },
+        { "5 x 32-bit float, first two", 5, 32, 3, 3000, 2, 3000, 2 },
+        { "5 x 32-bit integer, first one, 7 frames", 5, 32, 1, 3000, 1, 7, 1 },
+        { "2049 x 16 bit, first two", 2049, 16, 1, 40, 2, 40, 2 },
+        { "2052 x 16 bit, first two", 2052, 16, 1, 40, 2, 40, 2 },
+        // Only a header whose block align disagrees with its channels has frames this large.
+        { "30000 x 16 bit, first two, frames larger than a read piece", 30000, 16, 1, 3, 2, 3, 2, 2 },
+        { "1000 x 24 bit, first 600", 1000, 24, 1, 30, 600, 30, 600 },
+        { "mono, limit 2", 1, 16, 1, 100, 2, 100, 1 },
+        { "stereo, limit 0 reads one", 2, 16, 1, 100, 0, 100, 1 },
+        { "3 channels, limit above the count reads all", 3, 16, 1, 100, 70000, 100, 3 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Format f;
+        f.channels = c.channels;
+        f.bits = c.bits;
+        f.formatTag = c.formatTag;
+        f.blockAlign = c.blockAlign;
+        const std::string path = write(wav(f, distinctSamples(f, c.frames)));
+        ASSERT_TRUE(reader.readFile(path.c_str()));
+        ASSERT_EQ(reader.getNumSamples(), c.frames * static_cast<int>(c.channels));
+        const std::vector<double> whole(reader.getSamples(), reader.getSamples() + reader.getNumSamples());
+
+        ASSERT_TRUE(reader.readFile(path.c_str(), [&](int) { return c.frameLimit; }, c.channelLimit));
+        EXPECT_EQ(reader.getNumChannels(), c.expectedChannels);
+        ASSERT_EQ(reader.getNumSamples(), c.frameLimit * c.expectedChannels);
+        for (int frame = 0; frame < c.frameLimit; ++frame)
+            for (int channel = 0; channel < c.expectedChannels; ++channel)
+                ASSERT_EQ(reader.getSample(frame * c.expectedChannels + channel),
+                          whole[static_cast<size_t>(frame) * c.channels + static_cast<size_t>(channel)])
+                    << "frame " << frame << ", channel " << channel;
     }
 }

@@ -3,6 +3,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <stdexcept>
 
 // Shared ground of the dialog and file-panel tests: a window on the test display for the panels
 // to live in (a modal component must be showing to stay modal), child lookup by name, message
@@ -53,6 +54,18 @@ inline void postClick(juce::Button& button)
 {
     button.triggerClick();
     deliverPending();
+}
+
+// The list of files a panel's browser shows the user, once its scan has finished.
+inline juce::ListBox& visibleFileList(juce::FileBrowserComponent& browser)
+{
+    const auto& listing = browser.getDisplayComponent()->directoryContentsList;
+    deliverUntil([&listing] { return !listing.isStillLoading(); });
+    deliverPending();
+    for (auto* child : browser.getChildren())
+        if (auto* list = dynamic_cast<juce::ListBox*>(child); list != nullptr && list->isVisible())
+            return *list;
+    throw std::runtime_error("no visible file list");
 }
 
 // A fresh folder under the system's temporary folder, deleted with the object; named uniquely

@@ -1,4 +1,5 @@
 #include "EditorFixture.h"
+#include "../plugin/ProcessorTestSupport.h"
 #include "EditorOptionsMenu.h"
 #include "Pictures.h"
 #include "RecordingOpener.h"
@@ -13,11 +14,14 @@
 #include "TirnelPresetBrowser.h"
 #include "TirnelPresetMenu.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <chrono>
 #include <cmath>
+#include <initializer_list>
 #include <thread>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -451,12 +455,8 @@ TEST_P(EditorRefusedPreset, ChangesNothingAndTheUserIsToldItCouldNotBeRead)
         ASSERT_TRUE(refused.replaceWithText(c.content));
     else
         ASSERT_EQ(::mkfifo(refused.getFullPathName().toRawUTF8(), 0600), 0);
-    processor.setCurrentPresetPath("A Lead.dwrp");
-    openEditor();
-    editor->timerCallback();
     // A knob moved since the preset was loaded: the name carries the marker.
-    processor.setParameter(11, 0.6f);
-    editor->timerCallback();
+    openEditorThenMoveAKnob("A Lead.dwrp", 0.6f);
     auto& menu = control<TirnelPresetMenu>("presetMenu_");
     ASSERT_EQ(menu.getText(), juce::String("A Lead*"));
     const std::vector<float> values = parameterValues();
@@ -484,6 +484,198 @@ TEST_P(EditorRefusedPreset, ChangesNothingAndTheUserIsToldItCouldNotBeRead)
 }
 
 INSTANTIATE_TEST_SUITE_P(DamagedForeignAndBlocking, EditorRefusedPreset, ::testing::ValuesIn(refusedPresetCases));
+
+namespace
+{
+// A step refused a file; then a detour (what happens meanwhile, one of the enum D), the refused
+// file repaired or not, and the next step.
+template <class D>
+struct DetourCase
+{
+    D detour;
+    bool repairedMeanwhile;
+};
+
+template <class D>
+std::ostream& operator<<(std::ostream& os, const DetourCase<D>& c)
+{
+    return os << static_cast<int>(c.detour) << (c.repairedMeanwhile ? " repaired" : " still broken");
+}
+
+// Each detour with the refused file repaired meanwhile, and still broken.
+template <class D>
+std::vector<DetourCase<D>> repairedAndStillBroken(std::initializer_list<D> detours)
+{
+    std::vector<DetourCase<D>> cases;
+    for (D detour : detours)
+        for (bool repaired : { true, false })
+            cases.push_back({ detour, repaired });
+    return cases;
+}
+
+const char* const unreadablePreset = "<tirnelPatch><Properties><?x?></Properties></tirnelPatch>";
+
+enum class PresetDetour
+{
+    refreshTicksOnly,
+    otherPresetAndBackFromThePopup,
+    playingPresetFromThePopup,
+    playingPresetSavedOver,
+    otherProgramAndBackByTheHost,
+    otherChannelAndBack,
+};
+}
+
+class EditorPresetDetour : public EditorFixture, public ::testing::WithParamInterface<DetourCase<PresetDetour>>
+{
+protected:
+    void ticks(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            editor->timerCallback();
+    }
+};
+
+// A step refused by a preset goes on from it at the next step, even after the editor's refresh
+// has put the playing preset into the menu again; after anything else was chosen, loaded or
+// saved meanwhile, the next step goes on from the playing preset and tries the refused one again.
+TEST_P(EditorPresetDetour, AStepAfterAnotherChoiceSkipsNothing)
+{
+    const DetourCase<PresetDetour> c = GetParam();
+    processor.setParameter(11, 0.1f);
+    writePreset("A.dwrp");
+    processor.setParameter(11, 0.2f);
+    const juce::File b = writePreset("B.dwrp");
+    const juce::String repairedB = b.loadFileAsString();
+    ASSERT_TRUE(b.replaceWithText(unreadablePreset));
+    processor.setParameter(11, 0.3f);
+    writePreset("C.dwrp");
+    processor.setParameter(11, 0.4f);
+    writePreset("D.dwrp");
+    // Another program, and the other channel of this one, name C.
+    processor.setCurrentProgram(1);
+    processor.setCurrentPresetPath("C.dwrp");
+    processor.setCurrentProgram(0);
+    processor.setActiveChannel(1);
+    processor.setCurrentPresetPath("C.dwrp");
+    processor.setActiveChannel(0);
+    processor.setCurrentPresetPath("D.dwrp");
+    openEditor();
+    ticks(4);
+    auto& menu = control<TirnelPresetMenu>("presetMenu_");
+    auto& alert = control<TirnelAlertComponent>("alert_");
+
+    // A step that loads and, before the editor's next tick, one that is refused.
+    click("presetIncButton_");
+    ASSERT_EQ(processor.getCurrentPresetPath(), juce::String("A.dwrp"));
+    click("presetIncButton_");
+    ASSERT_TRUE(alert.isVisible());
+    ASSERT_EQ(processor.getCurrentPresetPath(), juce::String("A.dwrp"));
+    alert.hide();
+    // The refresh that follows the load puts A into the menu again on three ticks.
+    ticks(4);
+
+    switch (c.detour)
+    {
+    case PresetDetour::refreshTicksOnly:
+        break;
+    case PresetDetour::otherPresetAndBackFromThePopup:
+        menu.choosePopupItem(presets.itemIdIn(menu, "C.dwrp"));
+        ASSERT_EQ(processor.getCurrentPresetPath(), juce::String("C.dwrp"));
+        ticks(4);
+        menu.choosePopupItem(presets.itemIdIn(menu, "A.dwrp"));
+        break;
+    case PresetDetour::playingPresetFromThePopup:
+        menu.choosePopupItem(presets.itemIdIn(menu, "A.dwrp"));
+        break;
+    case PresetDetour::playingPresetSavedOver:
+    {
+        editor->performOptionsMenuItem(EditorOptionsMenu::savePreset);
+        auto& question = control<TirnelOverwriteComponent>("overwritePresetComponent_");
+        ASSERT_TRUE(question.isVisible());
+        question.okClicked();
+        break;
+    }
+    case PresetDetour::otherProgramAndBackByTheHost:
+        processor.setCurrentProgram(1);
+        ticks(4);
+        ASSERT_EQ(menu.getCurrentPath(), juce::String("C.dwrp"));
+        processor.setCurrentProgram(0);
+        break;
+    case PresetDetour::otherChannelAndBack:
+        click("presetABButton_");
+        ticks(4);
+        ASSERT_EQ(menu.getCurrentPath(), juce::String("C.dwrp"));
+        click("presetABButton_");
+        break;
+    }
+    ticks(4);
+    ASSERT_EQ(processor.getCurrentPresetPath(), juce::String("A.dwrp"));
+    ASSERT_EQ(menu.getCurrentPath(), juce::String("A.dwrp"));
+    ASSERT_FALSE(alert.isVisible());
+    if (c.repairedMeanwhile)
+    {
+        ASSERT_TRUE(b.replaceWithText(repairedB));
+    }
+
+    click("presetIncButton_");
+    if (c.detour == PresetDetour::refreshTicksOnly)
+    {
+        // Nothing else happened: the step goes on from the refused preset.
+        EXPECT_EQ(processor.getCurrentPresetPath(), juce::String("C.dwrp"));
+        EXPECT_FLOAT_EQ(processor.getParameter(11), 0.3f);
+        EXPECT_FALSE(alert.isVisible());
+    }
+    else if (c.repairedMeanwhile)
+    {
+        EXPECT_EQ(processor.getCurrentPresetPath(), juce::String("B.dwrp"));
+        EXPECT_EQ(menu.getCurrentPath(), juce::String("B.dwrp"));
+        EXPECT_FLOAT_EQ(processor.getParameter(11), 0.2f);
+        EXPECT_FALSE(alert.isVisible());
+    }
+    else
+    {
+        EXPECT_EQ(processor.getCurrentPresetPath(), juce::String("A.dwrp"));
+        EXPECT_EQ(menu.getCurrentPath(), juce::String("A.dwrp"));
+        EXPECT_FLOAT_EQ(processor.getParameter(11), 0.1f);
+        EXPECT_TRUE(alert.isVisible());
+        EXPECT_EQ(messageOf(alert), juce::String("\"B.dwrp\"\ncould not be read as a preset. Nothing was changed."));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ChoicesLoadsSavesAndProgramChanges, EditorPresetDetour,
+                         ::testing::ValuesIn(repairedAndStillBroken(
+                             { PresetDetour::refreshTicksOnly, PresetDetour::otherPresetAndBackFromThePopup,
+                               PresetDetour::playingPresetFromThePopup, PresetDetour::playingPresetSavedOver,
+                               PresetDetour::otherProgramAndBackByTheHost, PresetDetour::otherChannelAndBack })));
+
+TEST_F(EditorFixture, TwoRefusedPresetStepsInARowLeaveThePlayingPresetMarkedModified)
+{
+    writePreset("A.dwrp");
+    for (const char* name : { "B.dwrp", "C.dwrp" })
+        ASSERT_TRUE(presets.root().getChildFile(name).replaceWithText(unreadablePreset));
+    processor.setParameter(11, 0.4f);
+    writePreset("D.dwrp");
+    processor.setParameter(11, 0.1f);
+    openEditorThenMoveAKnob("A.dwrp", 0.6f);
+    auto& menu = control<TirnelPresetMenu>("presetMenu_");
+    ASSERT_EQ(menu.getText(), juce::String("A*"));
+    auto& alert = control<TirnelAlertComponent>("alert_");
+
+    for (const char* refused : { "B.dwrp", "C.dwrp" })
+    {
+        click("presetIncButton_");
+        EXPECT_EQ(messageOf(alert), "\"" + juce::String(refused) + "\"\ncould not be read as a preset. Nothing was changed.");
+        alert.hide();
+        EXPECT_EQ(menu.getText(), juce::String("A*")) << refused;
+        EXPECT_TRUE(menu.isModified()) << refused;
+        EXPECT_FLOAT_EQ(processor.getParameter(11), 0.6f) << refused;
+    }
+
+    click("presetIncButton_");
+    EXPECT_EQ(processor.getCurrentPresetPath(), juce::String("D.dwrp"));
+    EXPECT_EQ(menu.getText(), juce::String("D"));
+}
 
 TEST_F(EditorFixture, APresetHandEditedWithBannerCommentsAndADocumentTypeLoads)
 {
@@ -695,37 +887,75 @@ TEST_F(EditorFixture, ManualAndPresetFolderGoToTheOpenerAsOnePathAndAreNeverRun)
     EXPECT_FALSE(wasRunAsProgram(manual));
 }
 
-TEST_F(EditorFixture, AManualOrPresetFolderThatCannotBeOpenedIsReportedWithItsPath)
+TEST_F(EditorFixture, AManualOrPresetFolderThatCannotBeOpenedIsReportedWithWhatFailed)
 {
     ScopedHome home;
     const juce::File manual = EditorOptionsMenu::userManualFile();
     manual.getParentDirectory().createDirectory();
     manual.replaceWithText("%PDF");
-    const juce::File missingFolder = presets.root().getChildFile("Gone");
+    const juce::File folder = presets.root();
+    const juce::String manualPath = "\"" + manual.getFullPathName() + "\"";
+    const juce::String folderPath = "\"" + folder.getFullPathName() + "\"";
     const struct
     {
         int item;
-        juce::File presetFolder;
-        const char* expected;
+        int exitStatus; // -1: there is no opener at all
+        juce::String expected;
     } cases[] = {
-        { EditorOptionsMenu::userManual, presets.root(), "User manual on: \"" },
-        { EditorOptionsMenu::goToPresetFolder, presets.root(), "Preset folder on: \"" },
-        { EditorOptionsMenu::goToPresetFolder, missingFolder, "Preset folder on: \"" },
+        // xdg-open's "no method available": the manual or folder is there, nothing opens it.
+        { EditorOptionsMenu::userManual, 3, "There is no application on this system to open the user manual:\n" + manualPath },
+        { EditorOptionsMenu::goToPresetFolder, 3,
+          "There is no application on this system to open the preset folder:\n" + folderPath },
+        { EditorOptionsMenu::userManual, -1, "There is no application on this system to open the user manual:\n" + manualPath },
+        { EditorOptionsMenu::goToPresetFolder, -1,
+          "There is no application on this system to open the preset folder:\n" + folderPath },
+        // The application it chose failed.
+        { EditorOptionsMenu::userManual, 4, "The user manual could not be opened:\n" + manualPath },
+        { EditorOptionsMenu::goToPresetFolder, 4, "The preset folder could not be opened:\n" + folderPath },
+        // Gone by the time the opener looked.
+        { EditorOptionsMenu::userManual, 2, "User manual on: " + manualPath + " is not available." },
+        { EditorOptionsMenu::goToPresetFolder, 2, "Preset folder on: " + folderPath + " is not available." },
     };
-    RecordingOpener failingOpener(4);
     openEditor();
     auto& alert = control<TirnelAlertComponent>("alert_");
     for (const auto& c : cases)
     {
-        processor.setPresetFolder(c.presetFolder);
-        const juce::File opened = c.item == EditorOptionsMenu::userManual ? manual : c.presetFolder;
+        RecordingOpener opener(std::max(c.exitStatus, 0));
+        if (c.exitStatus < 0)
+            DesktopOpener::setCommand("durovex-no-such-opener");
         editor->performOptionsMenuItem(c.item);
-        ASSERT_TRUE(DialogTestSupport::deliverUntil([&] { return alert.isVisible(); })) << c.item;
+        ASSERT_TRUE(DialogTestSupport::deliverUntil([&] { return alert.isVisible(); })) << c.expected;
         EXPECT_EQ(alert.getIconType(), 4);
-        EXPECT_EQ(messageOf(alert), c.expected + opened.getFullPathName() + "\" is not available.");
+        EXPECT_EQ(messageOf(alert), c.expected);
         alert.hide();
     }
-    EXPECT_FALSE(missingFolder.exists());
+}
+
+TEST_F(EditorFixture, OnAFirstStartGoToPresetFolderMakesTheFolderAndOpensIt)
+{
+    const juce::File folder = presets.root().getChildFile("Tirnel/Presets/DurovexCorvantis");
+    processor.setPresetFolder(folder);
+    RecordingOpener recorder;
+    openEditor();
+    editor->performOptionsMenuItem(EditorOptionsMenu::goToPresetFolder);
+    EXPECT_TRUE(folder.isDirectory());
+    ASSERT_TRUE(DialogTestSupport::deliverUntil([&] { return recorder.wasRun(); }));
+    EXPECT_EQ(recorder.arguments(), juce::StringArray(folder.getFullPathName()));
+    DialogTestSupport::deliverPending();
+    EXPECT_FALSE(control<juce::Component>("alert_").isVisible());
+
+    // A folder that cannot be made (a file has its name) is reported as not there, unopened.
+    const juce::File blocked = presets.root().getChildFile("blocked");
+    blocked.replaceWithText("x");
+    processor.setPresetFolder(blocked.getChildFile("DurovexCorvantis"));
+    recorder.forget();
+    editor->performOptionsMenuItem(EditorOptionsMenu::goToPresetFolder);
+    auto& alert = control<TirnelAlertComponent>("alert_");
+    EXPECT_TRUE(alert.isVisible());
+    EXPECT_EQ(messageOf(alert), "Preset folder on: \"" + blocked.getChildFile("DurovexCorvantis").getFullPathName()
+                                    + "\" is not available.");
+    DialogTestSupport::deliverPending();
+    EXPECT_FALSE(recorder.wasRun());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -789,7 +1019,8 @@ TEST_P(EditorIrChoice, AChosenFileIsCheckedBeforeTheProcessorTakesIt)
     {
         EXPECT_EQ(processor.getTextParameter(0), juce::String());
         EXPECT_TRUE(alert.isVisible());
-        EXPECT_EQ(messageOf(alert), juce::String(c.message));
+        // Named, since the menu goes back to the file that plays.
+        EXPECT_EQ(messageOf(alert), "\"impulse.wav\"\n" + juce::String(c.message));
         EXPECT_FALSE(anyRefreshFlagRaised());
     }
 }
@@ -851,6 +1082,7 @@ struct RefusedIrCase
     bool validHeader;
     bool viaPopup; // else by the next button
     bool goodOneLoaded;
+    bool storable = true; // else its message names the whole path that cannot be stored
 };
 
 std::ostream& operator<<(std::ostream& os, const RefusedIrCase& c)
@@ -866,11 +1098,11 @@ const RefusedIrCase refusedIrCases[] = {
     { "b.wav", false, true, false },
     { "bbbbbbbbbbbbbbbbbbbbbbbbbbbbbb.wav", true, true, false },
     // Names the program could not store as they are: control characters, bytes that are not text.
-    { "b\tc.wav", true, false, true },
-    { "b\nc.wav", true, true, true },
-    { "b\xc2\x85" "c.wav", true, true, false },
-    { "b\x96" "c.wav", true, false, true },
-    { "b\xed\xa0\x80" "c.wav", true, true, true },
+    { "b\tc.wav", true, false, true, false },
+    { "b\nc.wav", true, true, true, false },
+    { "b\xc2\x85" "c.wav", true, true, false, false },
+    { "b\x96" "c.wav", true, false, true, false },
+    { "b\xed\xa0\x80" "c.wav", true, true, true, false },
 };
 }
 
@@ -878,7 +1110,7 @@ class EditorRefusedIr : public EditorFixture, public ::testing::WithParamInterfa
 {
 };
 
-TEST_P(EditorRefusedIr, TheMenuNamesTheImpulseResponseThatPlaysNotTheRefusedOne)
+TEST_P(EditorRefusedIr, TheMenuNamesTheImpulseResponseThatPlaysAndTheMessageTheRefusedOne)
 {
     const RefusedIrCase c = GetParam();
     // A folder whose path leaves room for a.wav but not for the long name.
@@ -908,7 +1140,18 @@ TEST_P(EditorRefusedIr, TheMenuNamesTheImpulseResponseThatPlaysNotTheRefusedOne)
         editor->labelTextChanged(&menu);
     }
 
-    EXPECT_TRUE(control<juce::Component>("alert_").isVisible());
+    auto& alert = control<TirnelAlertComponent>("alert_");
+    EXPECT_TRUE(alert.isVisible());
+    if (c.storable)
+    {
+        EXPECT_EQ(messageOf(alert), "\"" + juce::String(c.name) + "\"\n"
+                                        + (c.validHeader ? tooLong : "Unrecognised *.wav format. Please use another file."));
+    }
+    else
+    {
+        EXPECT_EQ(messageOf(alert), "\"" + refused.getFullPathName()
+                                        + "\"\ncannot be used: its name or path cannot be stored. Please rename or move it.");
+    }
     EXPECT_EQ(processor.getTextParameter(0), c.goodOneLoaded ? a.getFullPathName() : juce::String());
     EXPECT_EQ(menu.getCurrentFile(), c.goodOneLoaded ? a.getFullPathName() : juce::String());
     EXPECT_EQ(menu.getText(), c.goodOneLoaded ? juce::String("a") : juce::String(TirnelIrMenu::prompt));
@@ -942,6 +1185,108 @@ TEST_F(EditorFixture, AStepRefusedByOneFileGoesOnFromItAtTheNextStep)
     EXPECT_EQ(menu.getCurrentFile(), third.getFullPathName());
     EXPECT_FALSE(alert.isVisible());
 }
+
+namespace
+{
+// What happens between an impulse-response step that was refused and the next step.
+enum class Detour
+{
+    otherFileAndBackFromThePopup,
+    playingFileFromThePopup,
+    playingFileFromTheBrowser,
+    unloadThenPlayingFileFromTheBrowser,
+    playingFileSetByTheHost,
+};
+}
+
+class EditorIrDetour : public EditorFixture, public ::testing::WithParamInterface<DetourCase<Detour>>
+{
+protected:
+    void loadThroughBrowser(const juce::File& file)
+    {
+        click("irLoadButton_");
+        auto& panel = control<TirnelIrBrowser>("irBrowser_");
+        panel.getBrowserComponent()->setRoot(file.getParentDirectory());
+        panel.getBrowserComponent()->setFileName(file.getFileName());
+        panel.loadSelectedFile();
+        editor->timerCallback();
+    }
+};
+
+// After a step refused a file, the next step goes on from it; after anything else was chosen or
+// loaded meanwhile, the next step goes on from the file that plays and tries the refused one again.
+TEST_P(EditorIrDetour, AStepAfterAnotherChoiceSkipsNothing)
+{
+    const DetourCase<Detour> c = GetParam();
+    const juce::File irs = presets.root().getChildFile("irs");
+    const juce::File a = irs.getChildFile("a.wav"), b = irs.getChildFile("b.wav"), cFile = irs.getChildFile("c.wav");
+    writeWav(a, true);
+    writeWav(b, false);
+    writeWav(cFile, true);
+    processor.setTextParameter(0, a.getFullPathName());
+    openEditor();
+    // The browser is modal, which it stays only on a window that is showing.
+    editor->addToDesktop(0);
+    editor->setVisible(true);
+    editor->timerCallback();
+    auto& menu = control<TirnelIrMenu>("irMenu_");
+    auto& alert = control<TirnelAlertComponent>("alert_");
+
+    click("irIncButton_");
+    ASSERT_TRUE(alert.isVisible());
+    ASSERT_EQ(processor.getTextParameter(0), a.getFullPathName());
+    alert.hide();
+
+    switch (c.detour)
+    {
+    case Detour::otherFileAndBackFromThePopup:
+        menu.choosePopupItem(presets.itemIdIn(menu, "irs/c.wav"));
+        ASSERT_EQ(processor.getTextParameter(0), cFile.getFullPathName());
+        menu.choosePopupItem(presets.itemIdIn(menu, "irs/a.wav"));
+        break;
+    case Detour::playingFileFromThePopup:
+        menu.choosePopupItem(presets.itemIdIn(menu, "irs/a.wav"));
+        break;
+    case Detour::playingFileFromTheBrowser:
+        loadThroughBrowser(a);
+        break;
+    case Detour::unloadThenPlayingFileFromTheBrowser:
+        click("irUnloadButton_");
+        loadThroughBrowser(a);
+        break;
+    case Detour::playingFileSetByTheHost:
+        processor.setTextParameter(0, a.getFullPathName());
+        processor.raiseRefreshFlag(RefreshFlag::refreshAllControls);
+        processor.raiseRefreshFlag(RefreshFlag::irPathChanged);
+        editor->timerCallback();
+        break;
+    }
+    ASSERT_EQ(processor.getTextParameter(0), a.getFullPathName());
+    ASSERT_EQ(menu.getCurrentFile(), a.getFullPathName());
+    ASSERT_FALSE(alert.isVisible());
+    if (c.repairedMeanwhile)
+        writeWav(b, true);
+
+    click("irIncButton_");
+    if (c.repairedMeanwhile)
+    {
+        EXPECT_EQ(processor.getTextParameter(0), b.getFullPathName());
+        EXPECT_EQ(menu.getCurrentFile(), b.getFullPathName());
+        EXPECT_FALSE(alert.isVisible());
+    }
+    else
+    {
+        EXPECT_EQ(processor.getTextParameter(0), a.getFullPathName());
+        EXPECT_TRUE(alert.isVisible());
+        EXPECT_EQ(messageOf(alert), "\"b.wav\"\nUnrecognised *.wav format. Please use another file.");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ChoicesLoadsAndUnloads, EditorIrDetour,
+                         ::testing::ValuesIn(repairedAndStillBroken(
+                             { Detour::otherFileAndBackFromThePopup, Detour::playingFileFromThePopup,
+                               Detour::playingFileFromTheBrowser, Detour::unloadThenPlayingFileFromTheBrowser,
+                               Detour::playingFileSetByTheHost })));
 
 TEST_F(EditorFixture, LoadButtonOpensTheBrowserThatReportsItsPathToTheEditor)
 {
@@ -1028,6 +1373,37 @@ TEST_F(EditorFixture, NextAndPreviousImpulseResponsesLoadTheFolderInNameOrderAnd
     EXPECT_FALSE(control<juce::Component>("alert_").isVisible());
 }
 
+TEST_F(EditorFixture, NextAndPreviousStepByNumberAndNeverIntoHiddenFiles)
+{
+    // Unpacked from an archive made on another system: each file has a "._" companion that is
+    // no impulse response at all.
+    const juce::File irs = presets.root().getChildFile("irs");
+    for (const char* name : { "IR 10.wav", "IR 2.wav", "IR 1.wav" })
+    {
+        writeWav(irs.getChildFile(name), true);
+        writeWav(irs.getChildFile(juce::String("._") + name), false);
+    }
+    processor.setTextParameter(0, irs.getChildFile("IR 1.wav").getFullPathName());
+    openEditor();
+    editor->timerCallback();
+
+    const struct
+    {
+        const char* button;
+        const char* loads;
+    } steps[] = { { "irIncButton_", "IR 2.wav" },
+                  { "irIncButton_", "IR 10.wav" },
+                  { "irIncButton_", "IR 1.wav" },
+                  { "irDecButton_", "IR 10.wav" },
+                  { "irDecButton_", "IR 2.wav" } };
+    for (const auto& step : steps)
+    {
+        click(step.button);
+        EXPECT_EQ(processor.getTextParameter(0), irs.getChildFile(step.loads).getFullPathName()) << step.loads;
+        EXPECT_FALSE(control<juce::Component>("alert_").isVisible()) << step.loads;
+    }
+}
+
 TEST_F(EditorFixture, AFileTakenAfterAMissingOneIsNamedAsPlaying)
 {
     const juce::File irs = presets.root().getChildFile("irs");
@@ -1089,4 +1465,68 @@ TEST_F(EditorFixture, TheOptionsMenuOpensAtTheFileButtonAndAnEditorClosedMeanwhi
     open->buttonClicked(&fileButton);
     EXPECT_EQ(editor, nullptr);
     EXPECT_FALSE(anyRefreshFlagRaised());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Host automation while the editor acts
+
+namespace
+{
+struct EditorActionCase
+{
+    const char* name;
+    // The k-th time the user acts.
+    void (*act)(DurovexCorvantisAudioProcessorEditor& editor, int k);
+};
+
+void movePad(DurovexCorvantisAudioProcessorEditor& editor, int k)
+{
+    auto* pad = dynamic_cast<TirnelMicSlider2*>(editortest::findByName(editor, "micAxisDistancePadA_"));
+    pad->setValueX(static_cast<float>(k % 7) / 7.0f, juce::dontSendNotification);
+    pad->setValueY(static_cast<float>(k % 5) / 5.0f, juce::dontSendNotification);
+    editor.micSliderValueChanged(pad);
+}
+
+void switchChannel(DurovexCorvantisAudioProcessorEditor& editor, int)
+{
+    auto* button = dynamic_cast<juce::Button*>(editortest::findByName(editor, "presetABButton_"));
+    button->setToggleState(!button->getToggleState(), juce::sendNotificationSync);
+}
+
+const EditorActionCase editorActionCases[] = { { "micPad", movePad }, { "channelSwitch", switchChannel } };
+}
+
+TEST_F(EditorFixture, HostThreadChangesDuringAPadDragOrAChannelSwitchArePlayedOnceTheEditorIsDone)
+{
+    // The host's last bass and limiter changes of each round fall wherever the editor's
+    // repeated action happens to be.
+    openEditor();
+    for (const EditorActionCase& c : editorActionCases)
+    {
+        SCOPED_TRACE(c.name);
+        int disagreeing = 0;
+        int actions = 0;
+        for (int round = 0; round < 20; ++round)
+        {
+            std::atomic<bool> hostDone { false };
+            std::thread automation([&] {
+                for (int i = 0; i < 40; ++i)
+                {
+                    processor.setParameter(11, 0.1f + 0.02f * static_cast<float>((round + i) % 40));
+                    processor.setParameter(43, static_cast<float>((round + i) % 2));
+                    std::this_thread::sleep_for(std::chrono::microseconds(300));
+                }
+                hostDone.store(true);
+            });
+            while (!hostDone.load())
+                c.act(*editor, actions++);
+            automation.join();
+            const BypassFadeState limiter = processor.getLimiter().getFadeState();
+            if ((limiter == fadingIn || limiter == active) != (processor.getParameter(43) > 0.0f)
+                || !ProcessorTestSupport::playsStoredBass(processor, 44100.0, 512))
+                ++disagreeing;
+        }
+        EXPECT_GT(actions, 20);
+        EXPECT_EQ(disagreeing, 0);
+    }
 }

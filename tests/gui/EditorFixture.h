@@ -118,6 +118,17 @@ protected:
             EXPECT_EQ(processor.getParameter(i), expected[(size_t) i]) << "parameter " << i;
     }
 
+    // Opens the editor on that preset, then moves a knob as a user would: the preset menu then
+    // shows the name with the modified marker.
+    void openEditorThenMoveAKnob(const juce::String& presetPath, float ampLow)
+    {
+        processor.setCurrentPresetPath(presetPath);
+        openEditor();
+        editor->timerCallback();
+        processor.setParameter(11, ampLow);
+        editor->timerCallback();
+    }
+
     // Writes the processor's preset (its active channel) to a file of the preset folder.
     juce::File writePreset(const juce::String& relativePath)
     {

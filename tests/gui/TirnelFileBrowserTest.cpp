@@ -1,5 +1,6 @@
 #include "DialogTestSupport.h"
 #include "TirnelFileBrowser.h"
+#include "TirnelIrMenu.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,16 @@ juce::StringArray listedNames(TirnelFileBrowser& panel)
         names.add(list.getFile(i).getFileName());
     names.sort(true);
     return names;
+}
+
+// Its rows, top first.
+juce::StringArray shownRows(TirnelFileBrowser& panel)
+{
+    juce::ListBox& list = visibleFileList(*panel.getBrowserComponent());
+    juce::StringArray rows;
+    for (int row = 0; row < list.getModel()->getNumRows(); ++row)
+        rows.add(list.getModel()->getNameForRow(row));
+    return rows;
 }
 }
 
@@ -77,4 +88,40 @@ TEST(TirnelFileBrowser, AModalParentIsSuspendedWhileShownAndRestoredAfter)
     EXPECT_FALSE(panel.isVisible());
     EXPECT_TRUE(parent.isCurrentlyModal());
     parent.exitModalState(0);
+}
+
+TEST(TirnelFileBrowser, BothPanelsShowFoldersFirstThenFilesInTheMenusOrderWithoutHiddenOnes)
+{
+    TemporaryFolder folder;
+    for (const char* name : { "IR 10.wav", "._IR 2.wav", "IR 2.wav", "ir 1.wav", ".hidden.wav", "IR 11.wav" })
+        writeWavFile(folder.get().getChildFile(name));
+    for (const char* name : { "Set 10", ".cache", "Set 9", "b" })
+        folder.get().getChildFile(name).createDirectory();
+    const juce::StringArray files { "ir 1.wav", "IR 2.wav", "IR 10.wav", "IR 11.wav" };
+    TirnelIrMenu menu("menu");
+    menu.setWildcard("*.wav");
+    menu.setIrFile(folder.get().getChildFile("IR 2.wav").getFullPathName());
+    juce::StringArray menuOrder;
+    for (int id = 1; id <= menu.getNumItems(); ++id)
+        menuOrder.add(juce::File(menu.getItemPath(id)).getFileName());
+    EXPECT_EQ(menuOrder.joinIntoString(", "), files.joinIntoString(", "));
+    DesktopHost host;
+
+    for (const int mode : { TirnelFileBrowser::openMode, TirnelFileBrowser::saveMode })
+    {
+        TirnelFileBrowser panel { "panel", "Panel", folder.get(), "*.wav", mode, 2, 6 };
+        host.addChildComponent(panel);
+        panel.show();
+        juce::StringArray expected { "b", "Set 9", "Set 10" };
+        expected.addArray(files);
+        EXPECT_EQ(shownRows(panel).joinIntoString(", "), expected.joinIntoString(", ")) << mode;
+
+        // A folder made while the panel is open takes its place among the folders.
+        folder.get().getChildFile("Set 1").createDirectory();
+        panel.getBrowserComponent()->refresh();
+        expected.insert(1, "Set 1");
+        EXPECT_EQ(shownRows(panel).joinIntoString(", "), expected.joinIntoString(", ")) << mode;
+        folder.get().getChildFile("Set 1").deleteRecursively();
+        panel.hide();
+    }
 }

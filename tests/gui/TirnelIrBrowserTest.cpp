@@ -1,5 +1,6 @@
 #include "DialogTestSupport.h"
 #include "DurovexCorvantisAudioProcessor.h"
+#include "MouseEvents.h"
 #include "ParameterTable.h"
 #include "TirnelIrBrowser.h"
 #include "TirnelIrMenu.h"
@@ -191,6 +192,40 @@ TEST_F(IrBrowserFixture, ADoubleClickLoadsOnlyWhenOkIsEnabled)
     panel.fileDoubleClicked(ir);
     deliverPending();
     EXPECT_EQ(processor.getIrPath(), ir.getFullPathName());
+}
+
+TEST_F(IrBrowserFixture, OneDoubleClickInTheListOpensAFolderOrLoadsAFile)
+{
+    const juce::File sub = createdFolder(folder.get().getChildFile("Sub"));
+    const juce::File room = sub.getChildFile("Room.wav");
+    writeWavFile(room);
+    panel.show();
+    browser().setRoot(folder.get());
+    // The panel's timer has not looked at the selection yet when the double-click arrives.
+    panel.stopTimer();
+
+    const struct
+    {
+        juce::String name;
+        juce::File listedAfter;
+        juce::String loaded;
+    } cases[] = { { "Sub", sub, {} }, { "Room.wav", sub, room.getFullPathName() } };
+    mouse::Pointer pointer(host);
+    for (const auto& c : cases)
+    {
+        juce::ListBox& list = visibleFileList(browser());
+        int row = 0;
+        while (row < list.getModel()->getNumRows() && list.getModel()->getNameForRow(row) != c.name)
+            ++row;
+        ASSERT_LT(row, list.getModel()->getNumRows()) << c.name;
+        const auto at = host.getLocalPoint(&list, list.getRowPosition(row, true).getCentre()).toFloat();
+        pointer.pause();
+        pointer.doubleClick(at);
+        deliverPending();
+        EXPECT_EQ(browser().getRoot(), c.listedAfter) << c.name;
+        EXPECT_EQ(processor.getIrPath(), c.loaded) << c.name;
+    }
+    EXPECT_FALSE(panel.isVisible());
 }
 
 TEST_F(IrBrowserFixture, OpensAtTheCurrentImpulseResponsesFolderOrTheDocumentsFolder)

@@ -120,3 +120,27 @@ TEST_F(IrMenuTest, FilesOfAnyLetterCaseAreListedAndSteppedInNameOrder)
     }
     EXPECT_EQ(menu.getCurrentFile(), folder.root().getChildFile("chamber.Wav").getFullPathName());
 }
+
+TEST_F(IrMenuTest, HiddenFilesAreLeftOutUnlessOneIsTheCurrentFile)
+{
+    for (const char* name : { "a.wav", "._a.wav", ".b.wav" })
+        folder.addFile(name);
+    const struct
+    {
+        const char* current;
+        juce::StringArray listed;
+    } cases[] = {
+        { "a.wav", { "a.wav" } },
+        // Chosen in a panel showing hidden files, it plays, so it shows as there.
+        { ".b.wav", { ".b.wav", "a.wav" } },
+    };
+    for (const auto& c : cases)
+    {
+        menu.setIrFile(folder.root().getChildFile(c.current).getFullPathName());
+        juce::StringArray listed;
+        for (juce::PopupMenu::MenuItemIterator it(*menu.getRootMenu()); it.next();)
+            listed.add(it.getItem().text);
+        EXPECT_EQ(listed, c.listed) << c.current;
+        EXPECT_EQ(textColour(), juce::Colours::white) << c.current;
+    }
+}

@@ -77,6 +77,19 @@ protected:
         menu.setWildcard("*.dwrp");
     }
     int idOf(const juce::String& relativePath) const { return folder.itemIdIn(menu, relativePath); }
+
+    // Rebuilds, then checks the files in id order and the root menu's entries, top first.
+    void expectTree(const std::vector<const char*>& inIdOrder, const std::vector<juce::String>& rootEntries)
+    {
+        menu.rebuild();
+        ASSERT_EQ(menu.getNumItems(), static_cast<int>(inIdOrder.size()));
+        for (int id = 1; id <= menu.getNumItems(); ++id)
+            EXPECT_EQ(idOf(inIdOrder[static_cast<size_t>(id - 1)]), id) << inIdOrder[static_cast<size_t>(id - 1)];
+        std::vector<juce::String> shown;
+        for (const auto& entry : entriesOf(*menu.getRootMenu()))
+            shown.push_back(entry.text);
+        EXPECT_EQ(shown, rootEntries);
+    }
 };
 }
 
@@ -115,18 +128,20 @@ TEST_F(OptionMenuTreeTest, IdsRunDepthFirstThroughFoldersAndFilesInNameOrderIgno
     for (const char* path : { "Y.dwrp", "C/c1.dwrp", "x.DWRP", "b/b1.dwrp", "A/D/E/e1.dwrp", "A/a2.dwrp",
                               "C/F/f1.dwrp", "A/a1.Dwrp", "w.dwrp", "A/D/d1.dwrp" })
         folder.addFile(path);
-    menu.rebuild();
+    expectTree({ "A/D/E/e1.dwrp", "A/D/d1.dwrp", "A/a1.Dwrp", "A/a2.dwrp", "b/b1.dwrp", "C/F/f1.dwrp", "C/c1.dwrp",
+                 "w.dwrp", "x.DWRP", "Y.dwrp" },
+               { "A", "b", "C", "w.dwrp", "x.DWRP", "Y.dwrp" });
+}
 
-    const char* const inIdOrder[] = { "A/D/E/e1.dwrp", "A/D/d1.dwrp", "A/a1.Dwrp", "A/a2.dwrp", "b/b1.dwrp",
-                                      "C/F/f1.dwrp",   "C/c1.dwrp",   "w.dwrp",    "x.DWRP",    "Y.dwrp" };
-    ASSERT_EQ(menu.getNumItems(), 10);
-    for (int id = 1; id <= 10; ++id)
-        EXPECT_EQ(idOf(inIdOrder[id - 1]), id) << inIdOrder[id - 1];
-
-    std::vector<juce::String> rootEntries;
-    for (const auto& entry : entriesOf(*menu.getRootMenu()))
-        rootEntries.push_back(entry.text);
-    EXPECT_EQ(rootEntries, (std::vector<juce::String> { "A", "b", "C", "w.dwrp", "x.DWRP", "Y.dwrp" }));
+TEST_F(OptionMenuTreeTest, NumbersInNamesCountByValueAndHiddenFilesAndFoldersAreLeftOut)
+{
+    // As the file panels and desktop file managers show them. Dot-files come with packs unpacked
+    // from archives made on other systems ("._IR 3.dwrp").
+    for (const char* path : { "IR 10.dwrp", "Set 10/x.dwrp", "IR 2.dwrp", "._IR 3.dwrp", "ir 1.dwrp", ".cache/z.dwrp",
+                              "IR 11.dwrp", "Set 9/y.dwrp", ".hidden.dwrp", "Set 9/._y.dwrp" })
+        folder.addFile(path);
+    expectTree({ "Set 9/y.dwrp", "Set 10/x.dwrp", "ir 1.dwrp", "IR 2.dwrp", "IR 10.dwrp", "IR 11.dwrp" },
+               { "Set 9", "Set 10", "ir 1.dwrp", "IR 2.dwrp", "IR 10.dwrp", "IR 11.dwrp" });
 }
 
 TEST_F(OptionMenuTreeTest, PatternMatchesFilesInAnyLetterCase)
@@ -455,13 +470,4 @@ TEST_F(OptionMenuTreeTest, MenuDeletedWhileItsPopupIsOpenIsLeftAlone)
     click(*raw);
     EXPECT_EQ(owned, nullptr);
     EXPECT_TRUE(listener.calls.empty());
-}
-
-TEST_F(OptionMenuTreeTest, HiddenFilesAndFoldersAreListed)
-{
-    folder.addFile(".hidden.dwrp");
-    folder.addFile(".Private/p.dwrp");
-    menu.rebuild();
-    EXPECT_EQ(menu.getNumItems(), 2);
-    EXPECT_EQ(idOf(".Private/p.dwrp"), 1);
 }

@@ -82,24 +82,52 @@ TEST_F(PresetBrowserFixture, ShowOpensModallyWithAnEmptyNameAndOkDisabled)
     EXPECT_FALSE(panel.isCurrentlyModal(false));
 }
 
-TEST_F(PresetBrowserFixture, TheExtensionIsAppendedUnlessTheNameEndsInItExactly)
+TEST_F(PresetBrowserFixture, TheExtensionIsRecognisedInAnyLetterCaseAndAppendedOtherwise)
 {
     const struct
     {
+        const char* existing; // a preset already in the folder, or none
         const char* typed;
-        const char* saved;
-    } cases[] = { { "MyTone", "MyTone.dwrp" }, { "MyTone.dwrp", "MyTone.dwrp" }, { "MyTone.DWRP", "MyTone.DWRP.dwrp" } };
+        const char* target;
+        bool asks;
+    } cases[] = {
+        { "", "MyTone", "MyTone.dwrp", false },
+        { "", "MyTone.dwrp", "MyTone.dwrp", false },
+        { "", "MyTone.DWRP", "MyTone.DWRP", false },
+        { "", "MyTone.Dwrp", "MyTone.Dwrp", false },
+        // A preset there under the same name with the extension in another letter case is the
+        // same preset: it is saved over, after the question, never doubled.
+        { "c.DWRP", "c.DWRP", "c.DWRP", true },
+        { "c.DWRP", "c", "c.DWRP", true },
+        { "c.DWRP", "c.dwrp", "c.DWRP", true },
+        // A name in another letter case is another preset.
+        { "C.dwrp", "c", "c.dwrp", false },
+    };
     for (const auto& c : cases)
     {
+        const juce::String existing(c.existing);
+        if (existing.isNotEmpty())
+            presetFolder.getChildFile(existing).replaceWithText("old");
         choose(presetFolder, c.typed);
         pressOk();
-        const juce::File saved = presetFolder.getChildFile(c.saved);
-        EXPECT_TRUE(saved.existsAsFile()) << c.typed;
+        auto& question = panel.getOverwriteComponent();
+        EXPECT_EQ(question.isVisible(), c.asks) << c.typed;
+        if (question.isVisible())
+        {
+            EXPECT_EQ(findChild<juce::Label>(question, "titleText_")->getText(),
+                      "Are you sure you want to overwrite this preset?\n\n\"" + juce::String(c.target) + "\"")
+                << c.typed;
+            postClick(*findChild<juce::Button>(question, "OK"));
+        }
+        const juce::File saved = presetFolder.getChildFile(c.target);
         EXPECT_NE(juce::XmlDocument::parse(saved), nullptr) << c.typed;
-        EXPECT_EQ(processor.getCurrentPresetPath(), c.saved) << c.typed;
+        EXPECT_EQ(processor.getCurrentPresetPath(), c.target) << c.typed;
         EXPECT_FALSE(panel.isVisible()) << c.typed;
         EXPECT_FALSE(panel.isCurrentlyModal(false)) << c.typed;
-        saved.deleteFile();
+        const int expectedFiles = existing.isNotEmpty() && existing != c.target ? 2 : 1;
+        EXPECT_EQ(presetFolder.getNumberOfChildFiles(juce::File::findFiles), expectedFiles) << c.typed;
+        for (const auto& file : presetFolder.findChildFiles(juce::File::findFiles, false))
+            file.deleteFile();
     }
 }
 

@@ -8,16 +8,17 @@ fi
 work=$(mktemp -d)
 # Not the lowest free number: a program started without DISPLAY (JUCE in a plug-in inside a
 # headless host, for one) falls back to :0 and would lose its connection when this display goes.
-# A number taken by another server makes Xvfb exit at once; then try another.
+# A number taken by another server makes Xvfb exit at once; then try another. Nothing here
+# draws with OpenGL, so the server starts without loading it.
 for _ in $(seq 20); do
   : >"$work/display"
-  Xvfb :$((100 + RANDOM % 800)) -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp \
+  Xvfb :$((100 + RANDOM % 800)) -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp -extension GLX \
     3>"$work/display" >"$work/xvfb.log" 2>&1 &
   xvfb=$!
-  for _ in $(seq 100); do
+  for _ in $(seq 500); do
     [ -s "$work/display" ] && break
     kill -0 $xvfb 2>/dev/null || break
-    sleep 0.05
+    sleep 0.01
   done
   [ -s "$work/display" ] && break
   kill $xvfb 2>/dev/null
@@ -28,13 +29,8 @@ if [ ! -s "$work/display" ]; then
   kill $xvfb 2>/dev/null; rm -rf "$work"; exit 1
 fi
 export DISPLAY=:$(cat "$work/display")
-# JUCE looks these names up without creating them, expecting a window manager to have done so;
-# a bare Xvfb has none, and a window on the desktop then dies with BadAtom. -noreset keeps the
-# names after xprop disconnects.
-for atom in WM_PROTOCOLS WM_TAKE_FOCUS WM_DELETE_WINDOW WM_CHANGE_STATE WM_STATE _NET_WM_PING \
-            _NET_WM_WINDOW_TYPE _NET_WM_STATE _NET_WM_STATE_HIDDEN; do
-  xprop -root -f "$atom" 8s -set "$atom" x && xprop -root -remove "$atom"
-done
+# The window-manager names JUCE expects are created by the test program itself
+# (JuceGuiEnvironment.cpp): one connection instead of a program start per name.
 "$@"
 status=$?
 kill $xvfb 2>/dev/null

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// How the menus and the file panels list a folder, so that they agree: folders before files,
+// each in natural order ignoring letter case (numbers by value: "IR 2" before "IR 10", as
+// desktop file managers show them), and hidden (dot) files left out.
+namespace FolderListing
+{
+// Negative when name a comes first. Names that differ only in letter case keep a fixed order.
+int compareNames(const juce::String& a, const juce::String& b);
+// Negative when entry a comes first: folders before files, then by name.
+int compareEntries(bool aIsFolder, const juce::String& a, bool bIsFolder, const juce::String& b);
+// The folder's immediate sub-folders or files (whatToFind: juce::File::findDirectories or
+// findFiles) in that order, hidden ones left out except shownAnyway (a current file that is
+// hidden still shows as there).
+juce::Array<juce::File> childrenOf(const juce::File& folder, int whatToFind, const juce::File& shownAnyway = {});
+}

@@ -1,0 +1,154 @@
+// A host that activates the plug-in from its own thread (as the VST wrapper does on Linux, where
+// it runs a message thread of its own) while the message thread runs the processor's timers and
+// the editor changes values.
+#include "ProcessorTestSupport.h"
+
+#include "../dsp/HostThreadDriver.h"
+#include "../dsp/WavFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <vector>
+
+using namespace ProcessorTestSupport;
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr int blockSize = 256;
+
+bool plays(BypassFadeState state) { return state == fadingIn || state == active; }
+
+// Dispatches messages (the modules' timers) until agrees() holds or a second has passed.
+bool settle(const std::function<bool()>& agrees)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (!agrees() && std::chrono::steady_clock::now() < deadline)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    return agrees();
+}
+
+struct EditorChangeCase
+{
+    const char* name;
+    // The k-th change the editor makes.
+    std::function<void(DurovexCorvantisAudioProcessor&, int)> change;
+    // Whether the modules, activated at the rate, play what the processor stores.
+    std::function<bool(DurovexCorvantisAudioProcessor&, double)> agrees;
+};
+
+void PrintTo(const EditorChangeCase& c, std::ostream* os) { *os << c.name; }
+
+class ChangeDuringActivation : public ::testing::TestWithParam<EditorChangeCase>
+{
+protected:
+    juce::ScopedJuceInitialiser_GUI messageThread_;
+};
+}
+
+TEST(HostThreadActivation, TypeChangedBeforeAnActivationIsMadeAndItsCrossfadeEnds)
+{
+    // The host sets the amplifier type and activates at once, from its thread, while the
+    // message thread's timer makes type changes.
+    juce::ScopedJuceInitialiser_GUI messageThread;
+    DurovexCorvantisAudioProcessor p;
+    makeTransparent(p);
+    p.prepareToPlay(rate, blockSize);
+    int notMade = 0, endless = 0;
+    for (int round = 0; round < 60; ++round)
+    {
+        const int type = (round + 1) % 3;
+        hostthread::runWhileDispatching(
+            [&] {
+                p.setParameter(9, 0.5f * static_cast<float>(type));
+                p.prepareToPlay(rate, blockSize);
+            },
+            [&] { p.timerCallback(); }, [] { return true; });
+        if (!settle([&] { return p.getCurrentAmpType() == type; }))
+            ++notMade;
+        // A crossfade that started ends within one ramp.
+        auto block = constantBuffer(blockSize, 0.1f, 0.1f);
+        for (int n = 0; n <= p.getRampLength(); n += blockSize)
+            process(p, block);
+        if (p.isAmpCrossfadeActive())
+            ++endless;
+    }
+    EXPECT_EQ(notMade, 0);
+    EXPECT_EQ(endless, 0);
+}
+
+TEST_P(ChangeDuringActivation, TheModulesPlayTheLatestValueAfterIt)
+{
+    const EditorChangeCase& c = GetParam();
+    DurovexCorvantisAudioProcessor p;
+    makeTransparent(p);
+    p.setParameter(8, 1.0f); // the amplifier on, for its tone stack
+    p.setParameter(9, 1.0f); // FV, the model activated last
+    p.setParameter(7, 1.0f); // 8x: warm-ups long enough for several changes to fall inside
+    p.prepareToPlay(rate, blockSize);
+    int disagreeing = 0;
+    int changes = 0;
+    for (int round = 0; round < 30; ++round)
+    {
+        // The editor's changes all fall inside the activation.
+        std::atomic<bool> activating { false };
+        const double roundRate = round % 2 == 0 ? 44100.0 : rate;
+        hostthread::runWhileDispatching(
+            [&] {
+                activating.store(true);
+                p.prepareToPlay(roundRate, blockSize);
+                activating.store(false);
+            },
+            [&] {
+                if (activating.load())
+                    c.change(p, changes++);
+            },
+            [] { return true; });
+        if (!settle([&] { return c.agrees(p, roundRate); }))
+            ++disagreeing;
+    }
+    EXPECT_GT(changes, 30);
+    EXPECT_EQ(disagreeing, 0);
+}
+
+namespace
+{
+wavfixture::TempFolder responses;
+const std::string monoResponse = responses.write("mono.wav", wavfixture::floatWav({ 1.0f, 0.5f, 0.25f }, 1, 48000));
+const std::string stereoResponse =
+    responses.write("stereo.wav", wavfixture::floatWav({ 1.0f, 0.0f, 0.0f, 1.0f, 0.5f, 0.5f }, 2, 48000));
+
+bool loaderPlaysTheStoredPath(DurovexCorvantisAudioProcessor& p, double)
+{
+    NewAmpIRLoader& loader = p.getIrLoader();
+    const juce::String path = p.getIrPath();
+    if (loader.isLoadPending() || loader.getTextParameter(0) != path || plays(loader.getFadeState()) == path.isEmpty())
+        return false;
+    return path.isEmpty() || loader.getNumIrChannels() == (path.endsWith("stereo.wav") ? 2 : 1);
+}
+
+const EditorChangeCase changeCases[] = {
+    { "limiterOn", [](auto& p, int k) { p.setParameter(43, static_cast<float>(k % 2)); },
+      [](auto& p, double) { return plays(p.getLimiter().getFadeState()) == (p.getParameter(43) > 0.0f); } },
+    { "gateOn", [](auto& p, int k) { p.setParameter(3, static_cast<float>(k % 2)); },
+      [](auto& p, double) { return plays(p.getNoiseGate().getFadeState()) == (p.getParameter(3) > 0.0f); } },
+    { "outputFilterOn", [](auto& p, int k) { p.setParameter(39, static_cast<float>(k % 2)); },
+      [](auto& p, double) { return plays(p.getOutputFilter().getFadeState()) == (p.getParameter(39) > 0.0f); } },
+    { "ampType", [](auto& p, int k) { p.setParameter(9, 0.5f * static_cast<float>(k % 3)); },
+      [](auto& p, double) { return p.getCurrentAmpType() == ParameterTable::choiceEntry(9, p.getParameter(9)); } },
+    { "ampLow", [](auto& p, int k) { p.setParameter(11, 0.1f + 0.08f * static_cast<float>(k % 10)); },
+      [](auto& p, double at) { return playsStoredBass(p, at, blockSize); } },
+    { "irPathText",
+      [](auto& p, int k) {
+          const std::string& path = k % 3 == 0 ? monoResponse : stereoResponse;
+          p.setIrPath(k % 5 == 4 ? juce::String() : juce::String(path));
+      },
+      loaderPlaysTheStoredPath },
+};
+}
+
+INSTANTIATE_TEST_SUITE_P(FromTheMessageThread, ChangeDuringActivation, ::testing::ValuesIn(changeCases),
+                         [](const auto& test) { return std::string(test.param.name); });
