@@ -81,7 +81,8 @@ done
 failed=0
 for entry in "${pids[@]}"; do
   if wait "${entry#*:}"; then
-    echo "== ${entry%%:*}: $(grep -h 'stat::number_of_executed_units' "$dir/${entry%%:*}.log" | tail -1)"
+    # The fuzzer's last progress line: the executions so far, the coverage and the corpus.
+    echo "== ${entry%%:*}: $(grep -a '^#[0-9]' "$dir/${entry%%:*}.log" | tail -1)"
   else
     echo "== ${entry%%:*}: FAILED, see $dir/${entry%%:*}.log" >&2
     failed=1
