@@ -46,9 +46,3 @@ set_target_properties(durovex_juce PROPERTIES
   VISIBILITY_INLINES_HIDDEN TRUE
   C_VISIBILITY_PRESET hidden
   CXX_VISIBILITY_PRESET hidden)
-
-# Half the time of compiling one of our sources that uses the editor or the processor goes to
-# reading these module headers; each target that uses them reads them once, as a precompiled
-# header.
-set(DUROVEX_JUCE_PRECOMPILED_HEADERS
-  <juce_gui_basics/juce_gui_basics.h> <juce_audio_processors/juce_audio_processors.h>)
