@@ -9,6 +9,15 @@
 // chooses one loop, and no pass tests it.
 #include <cmath>
 
+// Flattening pays for itself in the product; under the sanitizers the checks it multiplies make
+// each flattened loop take a minute or more to compile, and they find the same faults in the
+// loops left as calls.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define DUROVEX_FLATTEN
+#else
+#define DUROVEX_FLATTEN [[gnu::flatten]]
+#endif
+
 namespace oversampledloop
 {
 // A non-finite input sample would sit in the up filter's history for good and silence the
@@ -57,7 +66,7 @@ template <int Factor, class Stage, class Finish>
 
 // The chain and the down filter interleaved, pass by pass.
 template <int Factor, class Stage>
-[[gnu::flatten]] inline void processStereoAt(Stage& stage, float* left, float* right, int numSamples, float outputGain)
+DUROVEX_FLATTEN inline void processStereoAt(Stage& stage, float* left, float* right, int numSamples, float outputGain)
 {
     forEachGroupStereo<Factor>(stage, left, right, numSamples, [&](double* l, double* r, int i) {
         for (int pass = 0; pass < Factor; ++pass)
@@ -71,7 +80,7 @@ template <int Factor, class Stage>
 }
 
 template <int Factor, class Stage>
-[[gnu::flatten]] inline void processMonoAt(Stage& stage, float* samples, int numSamples, float outputGain)
+DUROVEX_FLATTEN inline void processMonoAt(Stage& stage, float* samples, int numSamples, float outputGain)
 {
     forEachGroupMono<Factor>(stage, samples, numSamples, [&](double* x, int i) {
         for (int pass = 0; pass < Factor; ++pass)
@@ -116,7 +125,7 @@ inline void processMono(Stage& stage, float* samples, int numSamples, int expone
 // amplifiers. The power amplifiers keep the chain and the down filter interleaved: their
 // feedback is a long serial path, and the down filter's work fills its gaps.
 template <int Factor, class Stage>
-[[gnu::flatten]] inline void processStereoByKindAt(Stage& stage, float* left, float* right, int numSamples)
+DUROVEX_FLATTEN inline void processStereoByKindAt(Stage& stage, float* left, float* right, int numSamples)
 {
     forEachGroupStereo<Factor>(stage, left, right, numSamples, [&](double* l, double* r, int i) {
         for (int pass = 0; pass < Factor; ++pass)
@@ -129,7 +138,7 @@ template <int Factor, class Stage>
 }
 
 template <int Factor, class Stage>
-[[gnu::flatten]] inline void processMonoByKindAt(Stage& stage, float* samples, int numSamples)
+DUROVEX_FLATTEN inline void processMonoByKindAt(Stage& stage, float* samples, int numSamples)
 {
     forEachGroupMono<Factor>(stage, samples, numSamples, [&](double* x, int i) {
         for (int pass = 0; pass < Factor; ++pass)
@@ -172,7 +181,7 @@ inline void processMonoByKind(Stage& stage, float* samples, int numSamples, int 
 // what processMonoByKind and then processMono would give it, in the same order (the pre
 // amplifier by kind, the power amplifier interleaved), so the result is the same bit for bit.
 template <int Factor, class Pre, class Power>
-[[gnu::flatten]] inline void processMonoPipelinedAt(Pre& pre, Power& power, float* samples, int numSamples,
+DUROVEX_FLATTEN inline void processMonoPipelinedAt(Pre& pre, Power& power, float* samples, int numSamples,
                                                     float outputGain)
 {
     static_assert(Factor >= 2, "1x runs the stages one after the other");
@@ -240,7 +249,7 @@ inline bool processMonoPipelined(Pre& pre, Power& power, float* samples, int num
 
 // One host-rate pair through the chain; the kept pass's result stays in the arguments.
 template <class Stage>
-[[gnu::flatten]] inline void processPair(Stage& stage, double* left, double* right, int exponent)
+DUROVEX_FLATTEN inline void processPair(Stage& stage, double* left, double* right, int exponent)
 {
     if (exponent < 0 || exponent > 3)
         return;

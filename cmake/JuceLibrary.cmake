@@ -41,6 +41,12 @@ target_include_directories(durovex_juce
   INTERFACE $<TARGET_PROPERTY:durovex_juce,INCLUDE_DIRECTORIES>)
 target_compile_definitions(durovex_juce
   INTERFACE $<TARGET_PROPERTY:durovex_juce,COMPILE_DEFINITIONS>)
+if(DUROVEX_SANITIZE)
+  # JUCE's own undefined behaviour is not ours to mend, and checking it doubles the time the
+  # modules take to compile. They stay under AddressSanitizer, so a memory fault our calls
+  # cause inside them is still reported.
+  target_compile_options(durovex_juce PRIVATE -fno-sanitize=undefined)
+endif()
 set_target_properties(durovex_juce PROPERTIES
   POSITION_INDEPENDENT_CODE TRUE
   VISIBILITY_INLINES_HIDDEN TRUE
