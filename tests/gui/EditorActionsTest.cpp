@@ -1505,12 +1505,15 @@ TEST_F(EditorFixture, HostThreadChangesDuringAPadDragOrAChannelSwitchArePlayedOn
     {
         SCOPED_TRACE(c.name);
         int disagreeing = 0;
-        int actions = 0;
+        std::atomic<int> actions { 0 };
         for (int round = 0; round < 20; ++round)
         {
             std::atomic<bool> hostDone { false };
+            const int actionsBefore = actions.load();
+            // The host goes on until the editor has acted a few times, however slowly it acts
+            // (under a sanitizer one action can outlast the host's forty changes).
             std::thread automation([&] {
-                for (int i = 0; i < 40; ++i)
+                for (int i = 0; i < 40 || actions.load() < actionsBefore + 3; ++i)
                 {
                     processor.setParameter(11, 0.1f + 0.02f * static_cast<float>((round + i) % 40));
                     processor.setParameter(43, static_cast<float>((round + i) % 2));
@@ -1519,14 +1522,14 @@ TEST_F(EditorFixture, HostThreadChangesDuringAPadDragOrAChannelSwitchArePlayedOn
                 hostDone.store(true);
             });
             while (!hostDone.load())
-                c.act(*editor, actions++);
+                c.act(*editor, actions.fetch_add(1));
             automation.join();
             const BypassFadeState limiter = processor.getLimiter().getFadeState();
             if ((limiter == fadingIn || limiter == active) != (processor.getParameter(43) > 0.0f)
                 || !ProcessorTestSupport::playsStoredBass(processor, 44100.0, 512))
                 ++disagreeing;
         }
-        EXPECT_GT(actions, 20);
+        EXPECT_GE(actions.load(), 60);
         EXPECT_EQ(disagreeing, 0);
     }
 }
