@@ -108,10 +108,11 @@ struct SampleLayout
 // Read pieces are a whole number of samples of every width.
 constexpr int64_t readPiece = 12 * 4096;
 
-// Converts count consecutive samples from offset into out, a piece at a time.
-bool convertSamples(RegularFile& file, const SampleLayout& layout, int64_t offset, int64_t count, double*& out)
+// Converts count consecutive samples from offset into out, a piece at a time through buffer
+// (readPiece bytes).
+bool convertSamples(RegularFile& file, const SampleLayout& layout, int64_t offset, int64_t count, uint8_t* buffer,
+                    double*& out)
 {
-    uint8_t buffer[readPiece];
     const int bytesPerSample = layout.bits / 8;
     const int64_t total = count * bytesPerSample;
     for (int64_t done = 0; done < total;)
@@ -135,19 +136,20 @@ constexpr int64_t largestSkippedBytes = 4096;
 // Converts the wanted channels of the first frames into out.
 bool convertFrames(RegularFile& file, const SampleLayout& layout, int64_t frames, double* out)
 {
+    // One buffer for every read: the loader may run on a host thread with a small stack.
+    uint8_t buffer[readPiece];
     const int bytesPerSample = layout.bits / 8;
     const int64_t frameBytes = int64_t { layout.channels } * bytesPerSample;
     const int64_t usedBytes = int64_t { layout.channelsRead } * bytesPerSample;
     if (usedBytes == frameBytes)
-        return convertSamples(file, layout, layout.dataStart, frames * layout.channels, out);
+        return convertSamples(file, layout, layout.dataStart, frames * layout.channels, buffer, out);
     if (frameBytes - usedBytes > largestSkippedBytes || frameBytes > readPiece)
     {
         for (int64_t frame = 0; frame < frames; ++frame)
-            if (!convertSamples(file, layout, layout.dataStart + frame * frameBytes, layout.channelsRead, out))
+            if (!convertSamples(file, layout, layout.dataStart + frame * frameBytes, layout.channelsRead, buffer, out))
                 return false;
         return true;
     }
-    uint8_t buffer[readPiece];
     const int64_t framesPerRead = readPiece / frameBytes;
     for (int64_t frame = 0; frame < frames; frame += framesPerRead)
     {
