@@ -3,6 +3,7 @@
 #include "FolderListing.h"
 
 #include <algorithm>
+#include <utility>
 
 FolderFirstFileList::FolderFirstFileList(juce::FileBrowserComponent& browser)
     : juce::ListBox("folderFirstFileList", nullptr),
@@ -46,15 +47,18 @@ void FolderFirstFileList::reorder()
 {
     const juce::DirectoryContentsList& listing = listing_.directoryContentsList;
     rowsFolder_ = listing.getDirectory();
-    rows_.clear();
+    std::vector<std::pair<FolderListing::SortKey, juce::DirectoryContentsList::FileInfo>> entries;
     juce::DirectoryContentsList::FileInfo info;
     for (int i = 0; listing.getFileInfo(i, info); ++i)
-        rows_.push_back(info);
+        entries.emplace_back(FolderListing::SortKey(info.filename, info.isDirectory), info);
     // Stable: names come from outside, and a comparison that is not a strict order must not
     // take the sort out of bounds.
-    std::stable_sort(rows_.begin(), rows_.end(), [](const auto& x, const auto& y) {
-        return FolderListing::compareEntries(x.isDirectory, x.filename, y.isDirectory, y.filename) < 0;
+    std::stable_sort(entries.begin(), entries.end(), [](const auto& x, const auto& y) {
+        return FolderListing::compareKeys(x.first, y.first) < 0;
     });
+    rows_.clear();
+    for (auto& entry : entries)
+        rows_.push_back(std::move(entry.second));
 }
 
 int FolderFirstFileList::getNumRowsShown() const { return static_cast<int>(rows_.size()); }

@@ -145,6 +145,20 @@ TEST(TirnelFileBrowser, BothPanelsShowFoldersFirstThenFilesInTheMenusOrderWithou
     });
 }
 
+TEST(TirnelFileBrowser, AccentedNamesAreListedAmongTheirBaseLettersInTheMenuAndBothPanels)
+{
+    TemporaryFolder folder;
+    const juce::StringArray files { "A very long name for a cabinet.wav", "BIG CAB.WAV", "Eddie.wav",
+                                    juce::String(juce::CharPointer_UTF8("\xc3\x89mile Cab 4x12.wav")), "Fane.wav" };
+    for (const auto& name : files)
+        writeWavFile(folder.get().getChildFile(name));
+    EXPECT_EQ(irMenuOrder(folder.get().getChildFile("Eddie.wav")), files.joinIntoString(", "));
+    DesktopHost host;
+    forEachPanel(host, folder.get(), [&files](TirnelFileBrowser& panel, int mode) {
+        EXPECT_EQ(shownRows(panel).joinIntoString(", "), files.joinIntoString(", ")) << mode;
+    });
+}
+
 // The framework's list keeps its selection as a row number, which a rescan that adds rows
 // points at another entry; the panel's highlight must stay on the entry the user chose, and
 // never show one file while the name box, which OK acts on, names another.
