@@ -788,7 +788,7 @@ bool DurovexCorvantisAudioProcessorEditor::acceptImpulseResponsePath(const juce:
 {
     // The menu goes back to the file that plays: the message names the one refused.
     const auto refuse = [this, &path](const char* reason) {
-        showMessage(EditorOptionsMenu::refusalMessage(PresetPaths::fileNameOf(path), reason), 1);
+        showMessage(EditorOptionsMenu::irRefusalMessage(path, reason), 1);
         return false;
     };
     // A path the impulse-response module cannot keep would be refused there without a word.

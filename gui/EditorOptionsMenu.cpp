@@ -1,5 +1,7 @@
 #include "EditorOptionsMenu.h"
 
+#include "PresetPaths.h"
+
 namespace EditorOptionsMenu
 {
 const char* const irPathTooLongMessage = "The Impulse Response file path is too long, it cannot be loaded.";
@@ -77,5 +79,10 @@ juce::String overwriteQuestion(const juce::String& relativePath)
 juce::String refusalMessage(const juce::String& named, const juce::String& reason)
 {
     return "\"" + named + "\"\n" + reason;
+}
+
+juce::String irRefusalMessage(const juce::String& path, const juce::String& reason)
+{
+    return refusalMessage(PresetPaths::fileNameOf(path), reason);
 }
 }

@@ -39,6 +39,9 @@ juce::String unreadablePresetMessage(const juce::String& path);
 // A refusal names the file (its name or path, in double quotes, on a line of its own) above the
 // reason, so that it is not read as being about the file a menu shows.
 juce::String refusalMessage(const juce::String& named, const juce::String& reason);
+// An impulse-response file refused for the reason, named by its file name: what the menu, the
+// arrows and the file panel say alike.
+juce::String irRefusalMessage(const juce::String& path, const juce::String& reason);
 extern const char* const irPathTooLongMessage;
 extern const char* const unrecognisedWavMessage;
 }

@@ -3,6 +3,7 @@
 #include "FolderListing.h"
 
 #include <algorithm>
+#include <utility>
 
 FolderFirstFileList::FolderFirstFileList(juce::FileBrowserComponent& browser)
     : juce::ListBox("folderFirstFileList", nullptr),
@@ -46,15 +47,18 @@ void FolderFirstFileList::reorder()
 {
     const juce::DirectoryContentsList& listing = listing_.directoryContentsList;
     rowsFolder_ = listing.getDirectory();
-    rows_.clear();
+    std::vector<std::pair<FolderListing::SortKey, juce::DirectoryContentsList::FileInfo>> entries;
     juce::DirectoryContentsList::FileInfo info;
     for (int i = 0; listing.getFileInfo(i, info); ++i)
-        rows_.push_back(info);
+        entries.emplace_back(FolderListing::SortKey(info.filename, info.isDirectory), info);
     // Stable: names come from outside, and a comparison that is not a strict order must not
     // take the sort out of bounds.
-    std::stable_sort(rows_.begin(), rows_.end(), [](const auto& x, const auto& y) {
-        return FolderListing::compareEntries(x.isDirectory, x.filename, y.isDirectory, y.filename) < 0;
+    std::stable_sort(entries.begin(), entries.end(), [](const auto& x, const auto& y) {
+        return FolderListing::compareKeys(x.first, y.first) < 0;
     });
+    rows_.clear();
+    for (auto& entry : entries)
+        rows_.push_back(std::move(entry.second));
 }
 
 int FolderFirstFileList::getNumRowsShown() const { return static_cast<int>(rows_.size()); }
@@ -95,13 +99,16 @@ void FolderFirstFileList::selectedRowsChanged(int)
     if (syncing_)
         return;
     const juce::ScopedValueSetter<bool> guard(syncing_, true);
-    const juce::File file = getFileAtRow(getSelectedRow());
-    if (file != juce::File())
-        listing_.setSelectedFile(file);
+    highlighted_ = getFileAtRow(getSelectedRow());
+    if (highlighted_ != juce::File())
+        listing_.setSelectedFile(highlighted_);
     else
         listing_.deselectAllFiles();
 }
 
+// Called before the framework's list hears of the same change (the broadcaster calls the
+// listener added last first), so that list is put back on the highlighted file before it can
+// report the row it kept as a selection of its own.
 void FolderFirstFileList::changeListenerCallback(juce::ChangeBroadcaster*)
 {
     reorder();
@@ -109,27 +116,65 @@ void FolderFirstFileList::changeListenerCallback(juce::ChangeBroadcaster*)
     if (const juce::File folder = listing_.directoryContentsList.getDirectory(); folder != listedFolder_)
     {
         listedFolder_ = folder;
+        highlighted_ = juce::File();
         getVerticalScrollBar().setCurrentRangeStart(0);
     }
-    showBrowserSelection();
+    keepHighlightAfterRescan();
     repaint();
 }
 
-void FolderFirstFileList::selectionChanged() { showBrowserSelection(); }
-
-void FolderFirstFileList::showBrowserSelection()
+void FolderFirstFileList::keepHighlightAfterRescan()
 {
     if (syncing_)
         return;
     const juce::ScopedValueSetter<bool> guard(syncing_, true);
-    const juce::File highlighted = listing_.getSelectedFile(0);
+    const int row = rowOf(highlighted_);
+    // Selecting a file in the framework's list writes its name into the name box: a file the
+    // name box no longer names stays unselected, so that a rescan never changes what OK acts on.
+    if (row >= 0 && !rows_[static_cast<size_t>(row)].isDirectory && browser_.getSelectedFile(0) != highlighted_)
+    {
+        highlighted_ = juce::File();
+        // Also forgets the file if the framework's list still waits for the scan to select it.
+        listing_.setSelectedFile(juce::File());
+    }
+    showHighlight();
+    if (highlighted_ == juce::File() || row < 0)
+    {
+        if (listing_.getSelectedFile(0) != juce::File())
+            listing_.deselectAllFiles();
+    }
+    else if (listing_.getSelectedFile(0) != highlighted_)
+    {
+        // While the folder is still being read, the framework's list selects it once it is done.
+        listing_.setSelectedFile(highlighted_);
+    }
+}
+
+void FolderFirstFileList::selectionChanged()
+{
+    if (syncing_)
+        return;
+    const juce::ScopedValueSetter<bool> guard(syncing_, true);
+    highlighted_ = listing_.getSelectedFile(0);
+    showHighlight();
+}
+
+int FolderFirstFileList::rowOf(const juce::File& file) const
+{
+    if (file == juce::File())
+        return -1;
     for (int row = 0; row < getNumRowsShown(); ++row)
-        if (highlighted != juce::File() && getFileAtRow(row) == highlighted)
-        {
-            selectRow(row);
-            return;
-        }
-    deselectAllRows();
+        if (getFileAtRow(row) == file)
+            return row;
+    return -1;
+}
+
+void FolderFirstFileList::showHighlight()
+{
+    if (const int row = rowOf(highlighted_); row >= 0)
+        selectRow(row);
+    else
+        deselectAllRows();
 }
 
 void FolderFirstFileList::componentMovedOrResized(juce::Component& component, bool, bool)

@@ -45,8 +45,12 @@ private:
 
     // Reads the listing again in this list's order.
     void reorder();
-    // Highlights the row of the file the browser's list has selected.
-    void showBrowserSelection();
+    // After the listing changed: the framework's list keeps its selection as a row number, which
+    // a rescan that adds or removes rows points at another file; the highlight stays on its file.
+    void keepHighlightAfterRescan();
+    int rowOf(const juce::File& file) const;
+    // Highlights the row of highlighted_, or none.
+    void showHighlight();
 
     juce::FileBrowserComponent& browser_;
     juce::DirectoryContentsDisplayComponent& listing_;
@@ -56,6 +60,9 @@ private:
     std::vector<juce::DirectoryContentsList::FileInfo> rows_;
     juce::File rowsFolder_;
     juce::File listedFolder_;
+    // The entry the panel highlights, kept as a file: the one clicked here or selected through
+    // the browser.
+    juce::File highlighted_;
     // Set while a selection is being handed from one list to the other.
     bool syncing_ = false;
 

@@ -1,31 +1,130 @@
 #include "FolderListing.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace FolderListing
 {
-int compareNames(const juce::String& a, const juce::String& b)
+namespace
 {
-    const int order = a.compareNatural(b, false);
-    return order != 0 ? order : a.compare(b);
+// What each precomposed Latin letter sorts as: its base letter without accents, strokes or
+// hooks, in lower case. An upper-case entry stands for two letters (A: ae, D: dz, I: ij, L: lj,
+// N: nj, O: oe, S: ss, T: th); '.' leaves the character as it is.
+constexpr char latinFolds[] =
+    "aaaaaaAceeeeiiiidnooooo.ouuuuyTS" // U+00C0
+    "aaaaaaAceeeeiiiidnooooo.ouuuuyTy" // U+00E0
+    "aaaaaaccccccccddddeeeeeeeeeegggg" // U+0100
+    "gggghhhhiiiiiiiiiiIIjjkkklllllll" // U+0120
+    "lllnnnnnnnnnooooooOOrrrrrrssssss" // U+0140
+    "ssttttttuuuuuuuuuuuuwwyyyzzzzzzs" // U+0160
+    "bbbb...ccdddd....ffg...ikkl..nno" // U+0180
+    "oo..pp.....ttttuu.vyyzz........." // U+01A0
+    "....DDDLLLNNNaaiioouuuuuuuuuu.aa" // U+01C0
+    "aaAAggggkkoooo..jDDDgg..nnaaAAoo" // U+01E0
+    "aaaaeeeeiiiioooorrrruuuusstt..hh" // U+0200
+    "nd..zzaaeeooooooooyylntj..acclts" // U+0220
+    "z..bu.eejj.qrryy" // U+0240
+    ;
+constexpr char latinAdditionalFolds[] =
+    "aabbbbbbccddddddddddeeeeeeeeeeff" // U+1E00
+    "gghhhhhhhhhhiiiikkkkkkllllllllmm" // U+1E20
+    "mmmmnnnnnnnnoooooooopppprrrrrrrr" // U+1E40
+    "ssssssssssttttttttuuuuuuuuuuvvvv" // U+1E60
+    "wwwwwwwwwwxxxxyyzzzzzzhtwyasssS." // U+1E80
+    "aaaaaaaaaaaaaaaaaaaaaaaaeeeeeeee" // U+1EA0
+    "eeeeeeeeiiiioooooooooooooooooooo" // U+1EC0
+    "oooouuuuuuuuuuuuuuyyyyyyyy....yy" // U+1EE0
+    ;
+
+const char* twoLetterFold(char code)
+{
+    switch (code)
+    {
+        case 'A': return "ae";
+        case 'D': return "dz";
+        case 'I': return "ij";
+        case 'L': return "lj";
+        case 'N': return "nj";
+        case 'O': return "oe";
+        case 'S': return "ss";
+        case 'T': return "th";
+        default: return nullptr;
+    }
 }
+
+// Marks written as characters of their own after a letter (names typed or stored decomposed).
+bool isCombiningMark(juce::juce_wchar c)
+{
+    return (c >= 0x0300 && c <= 0x036f) || (c >= 0x1ab0 && c <= 0x1aff) || (c >= 0x1dc0 && c <= 0x1dff)
+           || (c >= 0x20d0 && c <= 0x20ff) || (c >= 0xfe20 && c <= 0xfe2f);
+}
+
+char foldCode(juce::juce_wchar c)
+{
+    constexpr juce::juce_wchar latinStart = 0x00c0, latinAdditionalStart = 0x1e00;
+    if (c >= latinStart && c < latinStart + sizeof(latinFolds) - 1)
+        return latinFolds[c - latinStart];
+    if (c >= latinAdditionalStart && c < latinAdditionalStart + sizeof(latinAdditionalFolds) - 1)
+        return latinAdditionalFolds[c - latinAdditionalStart];
+    return '.';
+}
+
+juce::String foldAccents(const juce::String& name)
+{
+    juce::String folded;
+    folded.preallocateBytes(name.getNumBytesAsUTF8() + 8);
+    for (auto p = name.getCharPointer(); !p.isEmpty();)
+    {
+        const juce::juce_wchar c = p.getAndAdvance();
+        if (isCombiningMark(c))
+            continue;
+        const char code = foldCode(c);
+        if (code == '.')
+            folded += c;
+        else if (const char* pair = twoLetterFold(code))
+            folded += pair;
+        else
+            folded += code;
+    }
+    return folded;
+}
+}
+
+SortKey::SortKey(const juce::String& entryName, bool entryIsFolder)
+    : name(entryName), folded(foldAccents(entryName)), isFolder(entryIsFolder)
+{
+}
+
+int compareKeys(const SortKey& a, const SortKey& b)
+{
+    if (a.isFolder != b.isFolder)
+        return a.isFolder ? -1 : 1;
+    const int order = a.folded.compareNatural(b.folded, false);
+    return order != 0 ? order : a.name.compare(b.name);
+}
+
+int compareNames(const juce::String& a, const juce::String& b) { return compareKeys({ a, false }, { b, false }); }
 
 int compareEntries(bool aIsFolder, const juce::String& a, bool bIsFolder, const juce::String& b)
 {
-    if (aIsFolder != bIsFolder)
-        return aIsFolder ? -1 : 1;
-    return compareNames(a, b);
+    return compareKeys({ a, aIsFolder }, { b, bIsFolder });
 }
 
 juce::Array<juce::File> childrenOf(const juce::File& folder, int whatToFind, const juce::File& shownAnyway)
 {
-    juce::Array<juce::File> children = folder.findChildFiles(whatToFind, false, "*");
-    children.removeIf([&shownAnyway](const juce::File& child) { return child.isHidden() && child != shownAnyway; });
+    std::vector<std::pair<SortKey, juce::File>> children;
+    for (const juce::File& child : folder.findChildFiles(whatToFind, false, "*"))
+        if (!child.isHidden() || child == shownAnyway)
+            children.emplace_back(SortKey(child.getFileName(), false), child);
     // Stable: names come from outside, and a comparison that is not a strict order must not
     // take the sort out of bounds.
-    std::stable_sort(children.begin(), children.end(), [](const juce::File& x, const juce::File& y) {
-        return compareNames(x.getFileName(), y.getFileName()) < 0;
-    });
-    return children;
+    std::stable_sort(children.begin(), children.end(),
+                     [](const auto& x, const auto& y) { return compareKeys(x.first, y.first) < 0; });
+    juce::Array<juce::File> sorted;
+    sorted.ensureStorageAllocated(static_cast<int>(children.size()));
+    for (const auto& child : children)
+        sorted.add(child.second);
+    return sorted;
 }
 }

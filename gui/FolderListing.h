@@ -4,13 +4,28 @@
 
 // How the menus and the file panels list a folder, so that they agree: folders before files,
 // each in natural order ignoring letter case (numbers by value: "IR 2" before "IR 10", as
-// desktop file managers show them), and hidden (dot) files left out.
+// desktop file managers show them) and accents ("Émile" among the E's, "Straße" as "Strasse"),
+// and hidden (dot) files left out.
 namespace FolderListing
 {
-// Negative when name a comes first. Names that differ only in letter case keep a fixed order.
+// A listing entry ready to be ordered: its name is folded once, not at every comparison of a
+// long listing.
+struct SortKey
+{
+    SortKey(const juce::String& entryName, bool entryIsFolder);
+
+    juce::String name;
+    // The name with the marks on its Latin letters folded away (É as e, ß as ss, æ as ae).
+    juce::String folded;
+    bool isFolder;
+};
+
+// Negative when name a comes first. Names that differ only in letter case or accents keep a
+// fixed order, that of their exact text.
 int compareNames(const juce::String& a, const juce::String& b);
 // Negative when entry a comes first: folders before files, then by name.
 int compareEntries(bool aIsFolder, const juce::String& a, bool bIsFolder, const juce::String& b);
+int compareKeys(const SortKey& a, const SortKey& b);
 // The folder's immediate sub-folders or files (whatToFind: juce::File::findDirectories or
 // findFiles) in that order, hidden ones left out except shownAnyway (a current file that is
 // hidden still shows as there).

@@ -8,6 +8,11 @@
 #include "StoredPath.h"
 #include "TirnelIrMenu.h"
 
+namespace
+{
+const char* const tooLongMessage = "The Impulse Response file path is too long, it won't be loaded.";
+}
+
 TirnelIrBrowser::TirnelIrBrowser(const juce::String& name, const juce::String& titleText,
                                  const juce::File& initialLocation, const juce::String& filePattern,
                                  DurovexCorvantisAudioProcessor* processor, TirnelIrMenu* menu)
@@ -62,7 +67,7 @@ void TirnelIrBrowser::loadSelectedFile()
 
     if (isPathTooLong(path))
     {
-        alert_->setMessage("The Impulse Response file path is too long, it won't be loaded.");
+        alert_->setMessage(EditorOptionsMenu::irRefusalMessage(path, tooLongMessage));
         alert_->show(1, 1);
         return;
     }
@@ -79,7 +84,7 @@ void TirnelIrBrowser::loadSelectedFile()
         return;
     if (!checkWavFile(path))
     {
-        alert_->setMessage(EditorOptionsMenu::unrecognisedWavMessage);
+        alert_->setMessage(EditorOptionsMenu::irRefusalMessage(path, EditorOptionsMenu::unrecognisedWavMessage));
         alert_->show(1, 1);
         return;
     }

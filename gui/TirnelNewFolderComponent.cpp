@@ -118,6 +118,10 @@ void TirnelNewFolderComponent::createFolder(juce::Button* button)
         alertComponent_->show(1, 1);
         return;
     }
+    // The new folder is highlighted and the name box emptied, so that OK acts on nothing chosen
+    // before the folder was made (a name the highlight no longer shows).
+    browserComponent_->setFileName({});
     browserComponent_->refresh();
+    browserComponent_->getDisplayComponent()->setSelectedFile(target);
     hide();
 }

@@ -8,8 +8,9 @@
 #include <memory>
 
 // The dialog in which the user names a new folder for a file browser: a prompt, a one-line
-// field, OK and CANCEL. The folder is made in the folder the browser lists; existing names and
-// failures are reported in the dialog's own message box, and the dialog stays open.
+// field, OK and CANCEL. The folder is made in the folder the browser lists and highlighted there,
+// with the browser's name box emptied; existing names and failures are reported in the dialog's
+// own message box, and the dialog stays open.
 class TirnelNewFolderComponent : public juce::Component,
                                  public juce::Button::Listener,
                                  public juce::TextEditor::Listener,

@@ -68,6 +68,37 @@ inline juce::ListBox& visibleFileList(juce::FileBrowserComponent& browser)
     throw std::runtime_error("no visible file list");
 }
 
+// The row of a file list that shows the name, or -1.
+inline int rowNamed(juce::ListBox& list, const juce::String& name)
+{
+    for (int row = 0; row < list.getModel()->getNumRows(); ++row)
+        if (list.getModel()->getNameForRow(row) == name)
+            return row;
+    return -1;
+}
+
+// The name in the row a file list highlights, or nothing when none is.
+inline juce::String highlightedName(juce::ListBox& list)
+{
+    const int row = list.getSelectedRow();
+    return row >= 0 ? list.getModel()->getNameForRow(row) : juce::String();
+}
+
+// The centre of a row in the coordinates of the window the list is in.
+inline juce::Point<float> rowCentre(juce::ListBox& list, int row)
+{
+    return list.getTopLevelComponent()->getLocalPoint(&list, list.getRowPosition(row, true).getCentre()).toFloat();
+}
+
+// The box in which a browser shows, and the user types, the chosen file's name.
+inline juce::TextEditor& nameBox(juce::FileBrowserComponent& browser)
+{
+    for (auto* child : browser.getChildren())
+        if (auto* box = dynamic_cast<juce::TextEditor*>(child))
+            return *box;
+    throw std::runtime_error("no file-name box");
+}
+
 // A fresh folder under the system's temporary folder, deleted with the object; named uniquely
 // because ctest runs test processes in parallel.
 class TemporaryFolder

@@ -24,6 +24,54 @@ TEST(FolderListing, NamesCompareNaturallyIgnoringCaseAndInAFixedOrder)
     }
 }
 
+TEST(FolderListing, AccentedLettersCompareAsTheirBaseLettersWithTheExactNameBreakingTies)
+{
+    const struct
+    {
+        const char* a; // UTF-8
+        const char* b;
+        int sign;
+    } cases[] = {
+        // Among the E's, not before every letter.
+        { "\xc3\x89mile Cab 4x12.wav", "A very long name.wav", 1 },
+        { "\xc3\x89mile Cab 4x12.wav", "BIG CAB.WAV", 1 },
+        { "\xc3\x89mile", "Eddie", 1 },
+        { "\xc3\x89mile", "Ford", -1 },
+        { "\xc3\xa4rger", "Azur", -1 },
+        { "Zo\xc3\xab", "Zoey", -1 },
+        // Written with a separate combining accent, as some systems store names.
+        { "E\xcc\x81mile", "Emilf", -1 },
+        // Letters that stand for two: sharp s as ss, ligatures, thorn.
+        { "Stra\xc3\x9f" "e", "Strassf", -1 },
+        { "Stra\xc3\x9f" "e", "Strasa", 1 },
+        { "\xc3\x86r\xc3\xb8", "Afton", -1 },
+        { "\xc5\x92uvre", "Ofen", -1 },
+        { "\xc3\x9e\xc3\xb3r", "Tiu", -1 },
+        // Letters with strokes.
+        { "\xc3\x98rsted", "Oslo", -1 },
+        { "\xc5\x81\xc3\xb3" "d\xc5\xba", "Lodzia", -1 },
+        { "\xc4\x90uro", "Dva", -1 },
+        // Equal once folded: the exact text decides, so the order stays fixed.
+        { "\xc3\x89mile", "Emile", 1 },
+        { "\xc3\xa9mile", "\xc3\x89mile", 1 },
+        { "Stra\xc3\x9f" "e", "Strasse", 1 },
+        { "E\xcc\x81mile", "\xc3\x89mile", -1 },
+        { "\xc3\x89mile", "\xc3\x89mile", 0 },
+        // Numbers by value and letter case ignored, accents or not.
+        { "\xc3\x89lan 2", "Elan 10", -1 },
+        { "\xc3\x89LAN 9", "\xc3\xa9lan 10", -1 },
+        { "\xc3\x89MILE", "emilf", -1 },
+    };
+    for (const auto& c : cases)
+    {
+        const juce::String a = juce::String::fromUTF8(c.a), b = juce::String::fromUTF8(c.b);
+        const int order = FolderListing::compareNames(a, b);
+        EXPECT_EQ((order > 0) - (order < 0), c.sign) << c.a << " / " << c.b;
+        const int reverse = FolderListing::compareNames(b, a);
+        EXPECT_EQ((reverse > 0) - (reverse < 0), -c.sign) << c.b << " / " << c.a;
+    }
+}
+
 TEST(FolderListing, FoldersComeBeforeFiles)
 {
     EXPECT_LT(FolderListing::compareEntries(true, "Z", false, "a"), 0);

@@ -1,8 +1,11 @@
 #include "DialogTestSupport.h"
+#include "MouseEvents.h"
 #include "TirnelFileBrowser.h"
 #include "TirnelIrMenu.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace DialogTestSupport;
 
@@ -18,6 +21,34 @@ juce::StringArray listedNames(TirnelFileBrowser& panel)
         names.add(list.getFile(i).getFileName());
     names.sort(true);
     return names;
+}
+
+// The files the impulse-response menu offers in the folder of the current one, in its order.
+juce::String irMenuOrder(const juce::File& current)
+{
+    TirnelIrMenu menu("menu");
+    menu.setWildcard("*.wav");
+    menu.setIrFile(current.getFullPathName());
+    juce::StringArray names;
+    for (int id = 1; id <= menu.getNumItems(); ++id)
+        names.add(juce::File(menu.getItemPath(id)).getFileName());
+    return names.joinIntoString(", ");
+}
+
+// Hands a shown panel of each mode in the window, listing the folder and placed as the editor
+// places them, to the check.
+void forEachPanel(DesktopHost& host, const juce::File& folder,
+                  const std::function<void(TirnelFileBrowser&, int mode)>& check)
+{
+    for (const int mode : { TirnelFileBrowser::openMode, TirnelFileBrowser::saveMode })
+    {
+        TirnelFileBrowser panel { "panel", "Panel", folder, "*.wav", mode, 2, 6 };
+        host.addChildComponent(panel);
+        panel.setBounds(20, 80, 610, 480);
+        panel.show();
+        check(panel, mode);
+        panel.hide();
+    }
 }
 
 // Its rows, top first.
@@ -98,20 +129,9 @@ TEST(TirnelFileBrowser, BothPanelsShowFoldersFirstThenFilesInTheMenusOrderWithou
     for (const char* name : { "Set 10", ".cache", "Set 9", "b" })
         folder.get().getChildFile(name).createDirectory();
     const juce::StringArray files { "ir 1.wav", "IR 2.wav", "IR 10.wav", "IR 11.wav" };
-    TirnelIrMenu menu("menu");
-    menu.setWildcard("*.wav");
-    menu.setIrFile(folder.get().getChildFile("IR 2.wav").getFullPathName());
-    juce::StringArray menuOrder;
-    for (int id = 1; id <= menu.getNumItems(); ++id)
-        menuOrder.add(juce::File(menu.getItemPath(id)).getFileName());
-    EXPECT_EQ(menuOrder.joinIntoString(", "), files.joinIntoString(", "));
+    EXPECT_EQ(irMenuOrder(folder.get().getChildFile("IR 2.wav")), files.joinIntoString(", "));
     DesktopHost host;
-
-    for (const int mode : { TirnelFileBrowser::openMode, TirnelFileBrowser::saveMode })
-    {
-        TirnelFileBrowser panel { "panel", "Panel", folder.get(), "*.wav", mode, 2, 6 };
-        host.addChildComponent(panel);
-        panel.show();
+    forEachPanel(host, folder.get(), [&](TirnelFileBrowser& panel, int mode) {
         juce::StringArray expected { "b", "Set 9", "Set 10" };
         expected.addArray(files);
         EXPECT_EQ(shownRows(panel).joinIntoString(", "), expected.joinIntoString(", ")) << mode;
@@ -122,6 +142,68 @@ TEST(TirnelFileBrowser, BothPanelsShowFoldersFirstThenFilesInTheMenusOrderWithou
         expected.insert(1, "Set 1");
         EXPECT_EQ(shownRows(panel).joinIntoString(", "), expected.joinIntoString(", ")) << mode;
         folder.get().getChildFile("Set 1").deleteRecursively();
-        panel.hide();
-    }
+    });
+}
+
+TEST(TirnelFileBrowser, AccentedNamesAreListedAmongTheirBaseLettersInTheMenuAndBothPanels)
+{
+    TemporaryFolder folder;
+    const juce::StringArray files { "A very long name for a cabinet.wav", "BIG CAB.WAV", "Eddie.wav",
+                                    juce::String(juce::CharPointer_UTF8("\xc3\x89mile Cab 4x12.wav")), "Fane.wav" };
+    for (const auto& name : files)
+        writeWavFile(folder.get().getChildFile(name));
+    EXPECT_EQ(irMenuOrder(folder.get().getChildFile("Eddie.wav")), files.joinIntoString(", "));
+    DesktopHost host;
+    forEachPanel(host, folder.get(), [&files](TirnelFileBrowser& panel, int mode) {
+        EXPECT_EQ(shownRows(panel).joinIntoString(", "), files.joinIntoString(", ")) << mode;
+    });
+}
+
+// The framework's list keeps its selection as a row number, which a rescan that adds rows
+// points at another entry; the panel's highlight must stay on the entry the user chose, and
+// never show one file while the name box, which OK acts on, names another.
+TEST(TirnelFileBrowser, ARescanKeepsTheHighlightOnItsEntryAndNeverOnAFileTheNameBoxDoesNotName)
+{
+    TemporaryFolder folder;
+    for (const char* name : { "b.wav", "c.wav" })
+        writeWavFile(folder.get().getChildFile(name));
+    createdFolder(folder.get().getChildFile("Sub"));
+    const struct
+    {
+        const char* clicked;
+        const char* typedAfter; // typed into the name box after the click, or nothing
+        const char* highlighted;
+        const char* name;
+    } cases[] = {
+        { "c.wav", "", "c.wav", "c.wav" },
+        { "c.wav", "new.wav", "", "new.wav" },
+        { "Sub", "", "Sub", "" },
+    };
+    DesktopHost host;
+    mouse::Pointer pointer(host);
+    for (const auto& c : cases)
+        forEachPanel(host, folder.get(), [&folder, &c, &pointer](TirnelFileBrowser& panel, int mode) {
+            juce::FileBrowserComponent& browser = *panel.getBrowserComponent();
+            juce::ListBox& list = visibleFileList(browser);
+            pointer.pause();
+            pointer.click(rowCentre(list, rowNamed(list, c.clicked)));
+            deliverPending();
+            ASSERT_EQ(highlightedName(list), juce::String(c.clicked)) << mode;
+            if (juce::String(c.typedAfter).isNotEmpty())
+            {
+                nameBox(browser).setText(c.typedAfter);
+                deliverPending();
+            }
+
+            // Entries that sort before both, among the folders and among the files.
+            writeWavFile(folder.get().getChildFile("a.wav"));
+            createdFolder(folder.get().getChildFile("Aaa"));
+            browser.refresh();
+            visibleFileList(browser);
+            EXPECT_EQ(highlightedName(list), juce::String(c.highlighted)) << mode << " " << c.clicked << " " << c.typedAfter;
+            EXPECT_EQ(nameBox(browser).getText(), juce::String(c.name)) << mode << " " << c.clicked << " " << c.typedAfter;
+
+            folder.get().getChildFile("a.wav").deleteFile();
+            folder.get().getChildFile("Aaa").deleteRecursively();
+        });
 }

@@ -13,6 +13,13 @@ using namespace DialogTestSupport;
 
 namespace
 {
+// A refusal as the panel and the editor's menu and arrows word it: the file's name in double
+// quotes on a line of its own, above the reason.
+juce::String named(const juce::File& file, const juce::String& reason)
+{
+    return "\"" + file.getFileName() + "\"\n" + reason;
+}
+
 // The impulse-response panel as the editor builds it.
 struct IrBrowserFixture : public ::testing::Test
 {
@@ -112,7 +119,7 @@ TEST_F(IrBrowserFixture, AFullPathOf259CharactersIsAcceptedAnd260IsTooLong)
     load(tooLong);
     EXPECT_EQ(processor.getIrPath(), accepted.getFullPathName());
     EXPECT_TRUE(panel.getAlert().isVisible());
-    EXPECT_EQ(alertText(), "The Impulse Response file path is too long, it won't be loaded.");
+    EXPECT_EQ(alertText(), named(tooLong, "The Impulse Response file path is too long, it won't be loaded."));
     EXPECT_TRUE(panel.isVisible());
 }
 
@@ -133,7 +140,7 @@ TEST_F(IrBrowserFixture, APathIsCountedInCharactersWhateverItsLengthInBytes)
     load(tooLong);
     EXPECT_EQ(processor.getIrPath(), file.getFullPathName());
     EXPECT_TRUE(panel.getAlert().isVisible());
-    EXPECT_EQ(alertText(), "The Impulse Response file path is too long, it won't be loaded.");
+    EXPECT_EQ(alertText(), named(tooLong, "The Impulse Response file path is too long, it won't be loaded."));
 }
 
 TEST_F(IrBrowserFixture, AfterATooLongPathABrokenHeaderShowsTheFormatMessage)
@@ -145,13 +152,45 @@ TEST_F(IrBrowserFixture, AfterATooLongPathABrokenHeaderShowsTheFormatMessage)
     load(broken);
     EXPECT_TRUE(panel.getAlert().isVisible());
     EXPECT_TRUE(panel.getAlert().isCurrentlyModal());
-    EXPECT_EQ(alertText(), "Unrecognised *.wav format. Please use another file.");
+    EXPECT_EQ(alertText(), named(broken, "Unrecognised *.wav format. Please use another file."));
     EXPECT_TRUE(processor.getIrPath().isEmpty());
     EXPECT_TRUE(panel.isVisible());
 
     postClick(*findChild<juce::Button>(panel.getAlert(), "OK"));
     EXPECT_FALSE(panel.getAlert().isVisible());
     EXPECT_TRUE(panel.isCurrentlyModal());
+}
+
+TEST_F(IrBrowserFixture, AFileRefusedOnADoubleClickInTheListIsNamedAboveTheReason)
+{
+    const juce::File broken = folder.get().getChildFile("Sub").getChildFile("Broken Cab.wav");
+    writeWavFile(broken, false);
+    writeWavFile(broken.getSiblingFile("Another Cab.wav"));
+    const struct
+    {
+        juce::File file;
+        juce::String reason;
+    } cases[] = {
+        { broken, "Unrecognised *.wav format. Please use another file." },
+        { fileWithPathLength(260), "The Impulse Response file path is too long, it won't be loaded." },
+    };
+    mouse::Pointer pointer(host);
+    for (const auto& c : cases)
+    {
+        panel.show();
+        browser().setRoot(c.file.getParentDirectory());
+        juce::ListBox& list = visibleFileList(browser());
+        const int row = rowNamed(list, c.file.getFileName());
+        ASSERT_GE(row, 0) << c.file.getFileName();
+        pointer.pause();
+        pointer.doubleClick(rowCentre(list, row));
+        deliverPending();
+        EXPECT_TRUE(panel.getAlert().isVisible()) << c.reason;
+        EXPECT_EQ(alertText(), named(c.file, c.reason));
+        EXPECT_TRUE(processor.getIrPath().isEmpty()) << c.reason;
+        panel.getAlert().hide();
+        panel.hide();
+    }
 }
 
 TEST_F(IrBrowserFixture, MissingFilesFoldersAndOtherExtensionsAreRefusedSilently)
@@ -331,7 +370,7 @@ TEST_F(IrBrowserFixture, FilesWithHugeSamplesShowTheFormatMessageAndKeepThePrevi
         panel.getAlert().hide();
         load(file);
         EXPECT_TRUE(panel.getAlert().isVisible()) << file.getFileName();
-        EXPECT_EQ(alertText(), "Unrecognised *.wav format. Please use another file.");
+        EXPECT_EQ(alertText(), named(file, "Unrecognised *.wav format. Please use another file."));
         EXPECT_EQ(processor.getIrPath(), room.getFullPathName());
         EXPECT_TRUE(panel.isVisible());
     }

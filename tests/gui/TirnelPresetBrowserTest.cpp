@@ -1,6 +1,7 @@
 #include "DialogTestSupport.h"
 #include "DurovexCorvantisAudioProcessor.h"
 #include "EditorOptionsMenu.h"
+#include "MouseEvents.h"
 #include "TirnelAlertComponent.h"
 #include "TirnelPresetBrowser.h"
 #include "TirnelPresetMenu.h"
@@ -309,6 +310,45 @@ TEST_F(PresetBrowserFixture, TheNewFolderButtonOpensTheDialogOnlyOverAnExistingF
     gone.deleteRecursively();
     panel.newFolderClicked();
     EXPECT_FALSE(dialog->isVisible());
+}
+
+// Double-click "Zed.dwrp", cancel the question, make a folder: the highlight must not stay on
+// the row Zed.dwrp had (another entry once the new folder is listed), and OK must not then save
+// over Zed.dwrp.
+TEST_F(PresetBrowserFixture, AfterNewFolderTheNewFolderIsHighlightedAndOkSavesNothingChosenBefore)
+{
+    for (const char* name : { "Sub 1", "Sub 2", "Sub 10" })
+        createdFolder(presetFolder.getChildFile(name));
+    for (const char* name : { "Alpha.dwrp", "Zed.dwrp" })
+        presetFolder.getChildFile(name).replaceWithText("old");
+    panel.show();
+    juce::ListBox& list = visibleFileList(browser());
+    mouse::Pointer pointer(host);
+    pointer.pause();
+    pointer.doubleClick(rowCentre(list, rowNamed(list, "Zed.dwrp")));
+    deliverPending();
+    auto& question = panel.getOverwriteComponent();
+    ASSERT_TRUE(question.isVisible());
+    postClick(*findChild<juce::Button>(question, "CANCEL"));
+    ASSERT_EQ(highlightedName(list), juce::String("Zed.dwrp"));
+
+    postClick(button("New Folder"));
+    auto* dialog = findChild<TirnelNewFolderComponent>(panel, "newFolderComponent_");
+    ASSERT_TRUE(dialog->isVisible());
+    findChild<juce::TextEditor>(*dialog, "textEditor_")->setText("Sub 3");
+    juce::Button& create = *findChild<juce::Button>(*dialog, "OK");
+    ASSERT_TRUE(deliverUntil([&create] { return create.isEnabled(); }));
+    postClick(create);
+    ASSERT_TRUE(presetFolder.getChildFile("Sub 3").isDirectory());
+
+    visibleFileList(browser());
+    EXPECT_EQ(highlightedName(list), juce::String("Sub 3"));
+    EXPECT_EQ(nameBox(browser()).getText(), juce::String());
+    panel.timerCallback();
+    EXPECT_FALSE(button("OK").isEnabled());
+    postClick(button("OK"));
+    EXPECT_FALSE(question.isVisible());
+    EXPECT_EQ(presetFolder.getChildFile("Zed.dwrp").loadFileAsString(), "old");
 }
 
 TEST_F(PresetBrowserFixture, WithoutProcessorOrMenuNothingIsSaved)
