@@ -2,6 +2,9 @@
 
 #include "StandaloneFilterWindow.h"
 #include "StoredSettings.h"
+#include "UserInstanceLock.h"
+
+#include <iostream>
 
 DurovexCorvantisApplication::DurovexCorvantisApplication() = default;
 DurovexCorvantisApplication::~DurovexCorvantisApplication() = default;
@@ -16,11 +19,11 @@ const juce::String DurovexCorvantisApplication::getApplicationVersion()
     return "1.0.1";
 }
 
-// JUCE keeps a second start from running (on Linux through a lock file in the temporary
-// folder) and hands its command line to this one.
+// JUCE's rule would allow one instance per machine, whoever runs it; initialise keeps to one
+// per user instead. (JUCE hands nothing over on Linux, where a second start just ended.)
 bool DurovexCorvantisApplication::moreThanOneInstanceAllowed()
 {
-    return false;
+    return true;
 }
 
 juce::PropertiesFile::Options DurovexCorvantisApplication::settingsOptions()
@@ -41,9 +44,19 @@ juce::PropertiesFile::Options DurovexCorvantisApplication::settingsOptions()
 
 void DurovexCorvantisApplication::initialise (const juce::String&)
 {
+    const auto settingsFile = settingsOptions().getDefaultFile();
+    // Before the settings are touched: they belong to the instance already running.
+    instanceLock_ = std::make_unique<UserInstanceLock> (UserInstanceLock::fileFor (settingsFile.getParentDirectory()));
+    if (instanceLock_->isHeldElsewhere())
+    {
+        std::cerr << getApplicationName() << " is already running for this user; this start ends.\n";
+        quit();
+        return;
+    }
+
     // JUCE reads the file when it is first asked for a setting; it gets only what passes the
     // screen.
-    StoredSettings::screen (settingsOptions().getDefaultFile());
+    StoredSettings::screen (settingsFile);
     appProperties_ = std::make_unique<juce::ApplicationProperties>();
     appProperties_->setStorageParameters (settingsOptions());
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel_);

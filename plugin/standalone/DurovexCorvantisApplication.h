@@ -6,6 +6,7 @@
 #include <memory>
 
 class StandaloneFilterWindow;
+class UserInstanceLock;
 
 // The desktop program: one window around the processor's editor, its own audio device and a
 // settings file that keeps the device set-up, the programs and the window position.
@@ -34,6 +35,7 @@ private:
     std::unique_ptr<juce::ApplicationProperties> appProperties_;
     juce::LookAndFeel_V3 lookAndFeel_;
     std::unique_ptr<StandaloneFilterWindow> mainWindow_;
+    std::unique_ptr<UserInstanceLock> instanceLock_;
 };
 
 DurovexCorvantisApplication& getApplicationInstance();

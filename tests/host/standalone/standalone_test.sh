@@ -1,7 +1,7 @@
 #!/bin/bash
 # Starts and stops the desktop program the way a user does, on a virtual display (Xvfb with
 # the openbox window manager) with a JACK server on its dummy driver, and checks its window,
-# its settings file and its single instance.
+# its settings file and its one instance per user.
 #   standalone_test.sh PROGRAM PROBE
 set -u
 app=$1
@@ -37,9 +37,13 @@ check() {
 }
 die() { echo "FAIL: $*"; exit 1; }
 
-export HOME=$work/home
+# A user of our own: an empty home folder and runtime folder, where the program keeps its
+# settings and its one-instance lock, so that a program already running on this machine, for
+# this user or another, stays apart from the test's.
+export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime
 settings=$HOME/Tirnel/DurovexCorvantis.settings
 mkdir -p "$HOME"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 # A display of our own: Xvfb picks a free number and reports it.
 timeout $limit Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
@@ -63,8 +67,10 @@ timeout 20 jack_wait -w >/dev/null 2>&1 || die "JACK server did not start: $(cat
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 
 program_pid=
+# A command the program runs under (env with another user's folders, setpriv), if any.
+runner=()
 start_program() {
-  timeout -k 5 60 "$app" "$@" >>"$work/program.log" 2>&1 &
+  timeout -k 5 60 "${runner[@]}" "$app" "$@" >>"$work/program.log" 2>&1 &
   program_pid=$!
   pids+=($program_pid)
 }
@@ -186,7 +192,7 @@ if [ -n "$dialog" ]; then
 fi
 close_program "$window"
 
-echo "== a second instance exits without a window"
+echo "== one instance per user: a second start of the same user ends, another user's opens a window"
 start_program
 first_pid=$program_pid
 window=$(wait_for_window) || die "no window"
@@ -194,6 +200,25 @@ timeout 30 "$app" >>"$work/program.log" 2>&1
 status=$?
 check "second instance ended by itself without error" [ $status -eq 0 ]
 check "still one window" [ "$(window_count)" -eq 1 ]
+other=$work/other
+mkdir -p "$other/home"
+mkdir -m 700 "$other/runtime"
+runner=(env HOME="$other/home" XDG_RUNTIME_DIR="$other/runtime")
+start_program
+runner=()
+for _ in $(seq 150); do
+  [ "$(window_count)" -ge 2 ] && break
+  kill -0 "$program_pid" 2>/dev/null || break
+  sleep 0.2
+done
+check "another user's start opens its own window" [ "$(window_count)" -eq 2 ]
+other_window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | grep -vx "$window" | head -1)
+if [ -n "$other_window" ]; then
+  close_program "$other_window"
+  check "another user's settings in their own home" [ -f "$other/home/Tirnel/DurovexCorvantis.settings" ]
+else
+  wait "$program_pid"
+fi
 program_pid=$first_pid
 close_program "$window"
 
