@@ -55,8 +55,12 @@ void DurovexCorvantisApplication::initialise (const juce::String&)
     }
 
     // JUCE reads the file when it is first asked for a setting; it gets only what passes the
-    // screen.
-    StoredSettings::screen (settingsFile);
+    // screen, or nothing at all when a refused file could not be set aside.
+    const auto screening = StoredSettings::screen (settingsFile);
+    settingsUsable_ = screening.mayOpen;
+    if (screening.message.isNotEmpty())
+        tellAboutSettings (screening.message);
+
     appProperties_ = std::make_unique<juce::ApplicationProperties>();
     appProperties_->setStorageParameters (settingsOptions());
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel_);
@@ -68,6 +72,7 @@ void DurovexCorvantisApplication::initialise (const juce::String&)
     commandManager_.registerAllCommandsForTarget (this);
     commandManager_.registerAllCommandsForTarget (mainWindow_.get());
     mainWindow_->menuItemsChanged();
+    showSettingsMessages();
 }
 
 void DurovexCorvantisApplication::shutdown()
@@ -77,6 +82,28 @@ void DurovexCorvantisApplication::shutdown()
     mainWindow_ = nullptr;
     appProperties_ = nullptr;
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}
+
+juce::PropertiesFile* DurovexCorvantisApplication::getUserSettings()
+{
+    return settingsUsable_ && appProperties_ != nullptr ? appProperties_->getUserSettings() : nullptr;
+}
+
+void DurovexCorvantisApplication::tellAboutSettings (const juce::String& message)
+{
+    settingsMessages_.addIfNotAlreadyThere (message);
+}
+
+// On the terminal for whoever started the program there, and in a message box over the window.
+void DurovexCorvantisApplication::showSettingsMessages()
+{
+    if (settingsMessages_.isEmpty())
+        return;
+    for (const auto& message : settingsMessages_)
+        std::cerr << message << "\n";
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Durovex Corvantis settings",
+                                            settingsMessages_.joinIntoString ("\n\n"), {}, mainWindow_.get());
+    settingsMessages_.clear();
 }
 
 void DurovexCorvantisApplication::anotherInstanceStarted (const juce::String&)
@@ -96,6 +123,11 @@ DurovexCorvantisApplication& getApplicationInstance()
 juce::ApplicationProperties& getApplicationSettings()
 {
     return getApplicationInstance().getSettings();
+}
+
+juce::PropertiesFile* getApplicationUserSettings()
+{
+    return getApplicationInstance().getUserSettings();
 }
 
 juce::ApplicationCommandManager& getApplicationCommandManager()

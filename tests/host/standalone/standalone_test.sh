@@ -89,6 +89,31 @@ wait_for_window() {
 
 window_count() { xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | wc -l; }
 
+# The message box the program shows over its window when its settings could not be read or
+# kept: once it is there, the user reads it and presses Return, which closes it (the window
+# takes no input while it is open).
+settings_message=
+settings_message_shown() {
+  for _ in $(seq 50); do
+    settings_message=$(xdotool search --onlyvisible --name "^Durovex Corvantis settings\$" 2>/dev/null | head -1)
+    [ -n "$settings_message" ] && return 0
+    sleep 0.2
+  done
+  return 1
+}
+settings_message_closes() {
+  [ -n "$settings_message" ] || return 1
+  for _ in 1 2 3 4 5; do
+    xdotool windowactivate --sync "$settings_message" >/dev/null 2>&1
+    xdotool key --clearmodifiers Return >/dev/null 2>&1
+    for _ in $(seq 10); do
+      xdotool search --onlyvisible --name "^Durovex Corvantis settings\$" >/dev/null 2>&1 || return 0
+      sleep 0.2
+    done
+  done
+  return 1
+}
+
 # Closing the window the way a user does: the window manager's close (Alt+F4 in openbox).
 # The key goes again if the window manager had not yet taken the window when it was sent.
 close_program() {
@@ -258,15 +283,57 @@ start_program
 window=$(wait_for_window) || die "no window with a damaged settings file: $(tail -5 "$work/program.log")"
 geometry "$window"
 check "window keeps its size" [ "$WIDTH" -eq 650 ]
+check "the user is told" settings_message_shown
+check "the message closes" settings_message_closes
 close_program "$window"
 check "default programs saved over the damaged state" "$probe" check-default "$settings"
+check "the damaged programs kept in a copy" grep -qF 'val="-5.AAAA"' "$settings.unreadable"
+check "the message names the file" grep -qF "The programs stored in \"$settings\" could not be read" "$work/program.log"
+rm -f "$settings.unreadable"
 
 echo "== a settings file that is not XML at all"
 printf '\x00\xff garbage' >"$settings"
+cp "$settings" "$work/unreadable"
 start_program
 window=$(wait_for_window) || die "no window with an unreadable settings file"
+check "the user is told" settings_message_shown
+check "the message closes" settings_message_closes
 close_program "$window"
 check "settings file rewritten" has_key filterState
+check "the unreadable file kept beside it" cmp -s "$settings.unreadable" "$work/unreadable"
+check "the message names the file" grep -qF "\"$settings\" could not be read" "$work/program.log"
+rm -f "$settings.unreadable"
+
+echo "== a settings file JUCE cannot parse, in a settings folder the program cannot write to"
+# JUCE's own parser never returns from an instruction inside the root.
+printf '<PROPERTIES><?x?>a</PROPERTIES>' >"$settings"
+cp "$settings" "$work/refused"
+chmod 555 "$HOME/Tirnel"
+# Root writes to a read-only folder through its capabilities: as root the program runs
+# without them.
+runner=()
+runnable=yes
+if [ "$(id -u)" -eq 0 ]; then
+  if setpriv --bounding-set=-all true 2>/dev/null; then
+    runner=(setpriv --bounding-set=-all --)
+  else
+    runnable=no
+  fi
+fi
+if [ $runnable = yes ]; then
+  start_program
+  runner=()
+  window=$(wait_for_window) || die "no window with a refused settings file that cannot be set aside: $(tail -5 "$work/program.log")"
+  check "the user is told" settings_message_shown
+check "the message closes" settings_message_closes
+  close_program "$window"
+  check "the refused file left byte for byte" cmp -s "$settings" "$work/refused"
+  check "nothing written beside it" [ "$(ls "$HOME/Tirnel")" = "DurovexCorvantis.settings" ]
+  check "the message names the file" grep -qF "\"$settings\" could not be read, and it could not be set aside" "$work/program.log"
+else
+  echo "SKIP: root cannot drop its capabilities here (setpriv)"; skipped=$((skipped + 1))
+fi
+chmod 755 "$HOME/Tirnel"
 
 if [ $failures -eq 0 ]; then
   [ $skipped -gt 0 ] && echo "$skipped checks skipped"
