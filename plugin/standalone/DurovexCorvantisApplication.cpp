@@ -2,6 +2,9 @@
 
 #include "StandaloneFilterWindow.h"
 #include "StoredSettings.h"
+#include "UserInstanceLock.h"
+
+#include <iostream>
 
 DurovexCorvantisApplication::DurovexCorvantisApplication() = default;
 DurovexCorvantisApplication::~DurovexCorvantisApplication() = default;
@@ -16,11 +19,11 @@ const juce::String DurovexCorvantisApplication::getApplicationVersion()
     return "1.0.1";
 }
 
-// JUCE keeps a second start from running (on Linux through a lock file in the temporary
-// folder) and hands its command line to this one.
+// JUCE's rule would allow one instance per machine, whoever runs it; initialise keeps to one
+// per user instead. (JUCE hands nothing over on Linux, where a second start just ended.)
 bool DurovexCorvantisApplication::moreThanOneInstanceAllowed()
 {
-    return false;
+    return true;
 }
 
 juce::PropertiesFile::Options DurovexCorvantisApplication::settingsOptions()
@@ -41,9 +44,23 @@ juce::PropertiesFile::Options DurovexCorvantisApplication::settingsOptions()
 
 void DurovexCorvantisApplication::initialise (const juce::String&)
 {
+    const auto settingsFile = settingsOptions().getDefaultFile();
+    // Before the settings are touched: they belong to the instance already running.
+    instanceLock_ = std::make_unique<UserInstanceLock> (UserInstanceLock::fileFor (settingsFile.getParentDirectory()));
+    if (instanceLock_->isHeldElsewhere())
+    {
+        std::cerr << getApplicationName() << " is already running for this user; this start ends.\n";
+        quit();
+        return;
+    }
+
     // JUCE reads the file when it is first asked for a setting; it gets only what passes the
-    // screen.
-    StoredSettings::screen (settingsOptions().getDefaultFile());
+    // screen, or nothing at all when a refused file could not be set aside.
+    const auto screening = StoredSettings::screen (settingsFile);
+    settingsUsable_ = screening.mayOpen;
+    if (screening.message.isNotEmpty())
+        tellAboutSettings (screening.message);
+
     appProperties_ = std::make_unique<juce::ApplicationProperties>();
     appProperties_->setStorageParameters (settingsOptions());
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel_);
@@ -55,6 +72,7 @@ void DurovexCorvantisApplication::initialise (const juce::String&)
     commandManager_.registerAllCommandsForTarget (this);
     commandManager_.registerAllCommandsForTarget (mainWindow_.get());
     mainWindow_->menuItemsChanged();
+    showSettingsMessages();
 }
 
 void DurovexCorvantisApplication::shutdown()
@@ -64,6 +82,28 @@ void DurovexCorvantisApplication::shutdown()
     mainWindow_ = nullptr;
     appProperties_ = nullptr;
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+}
+
+juce::PropertiesFile* DurovexCorvantisApplication::getUserSettings()
+{
+    return settingsUsable_ && appProperties_ != nullptr ? appProperties_->getUserSettings() : nullptr;
+}
+
+void DurovexCorvantisApplication::tellAboutSettings (const juce::String& message)
+{
+    settingsMessages_.addIfNotAlreadyThere (message);
+}
+
+// On the terminal for whoever started the program there, and in a message box over the window.
+void DurovexCorvantisApplication::showSettingsMessages()
+{
+    if (settingsMessages_.isEmpty())
+        return;
+    for (const auto& message : settingsMessages_)
+        std::cerr << message << "\n";
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Durovex Corvantis settings",
+                                            settingsMessages_.joinIntoString ("\n\n"), {}, mainWindow_.get());
+    settingsMessages_.clear();
 }
 
 void DurovexCorvantisApplication::anotherInstanceStarted (const juce::String&)
@@ -83,6 +123,11 @@ DurovexCorvantisApplication& getApplicationInstance()
 juce::ApplicationProperties& getApplicationSettings()
 {
     return getApplicationInstance().getSettings();
+}
+
+juce::PropertiesFile* getApplicationUserSettings()
+{
+    return getApplicationInstance().getUserSettings();
 }
 
 juce::ApplicationCommandManager& getApplicationCommandManager()

@@ -6,6 +6,7 @@
 #include <memory>
 
 class StandaloneFilterWindow;
+class UserInstanceLock;
 
 // The desktop program: one window around the processor's editor, its own audio device and a
 // settings file that keeps the device set-up, the programs and the window position.
@@ -25,17 +26,30 @@ public:
 
     juce::ApplicationCommandManager& getCommandManager() { return commandManager_; }
     juce::ApplicationProperties& getSettings() { return *appProperties_; }
+    // The user settings, or null when the settings file found at start-up could be neither
+    // read nor set aside: the program then runs on defaults and leaves that file alone.
+    juce::PropertiesFile* getUserSettings();
+
+    // What the user is told about the settings at start-up, naming the file; said once, when
+    // the window is up.
+    void tellAboutSettings (const juce::String& message);
 
     // The settings file's options; tests and the host use the same.
     static juce::PropertiesFile::Options settingsOptions();
 
 private:
+    void showSettingsMessages();
+
     juce::ApplicationCommandManager commandManager_;
     std::unique_ptr<juce::ApplicationProperties> appProperties_;
     juce::LookAndFeel_V3 lookAndFeel_;
     std::unique_ptr<StandaloneFilterWindow> mainWindow_;
+    std::unique_ptr<UserInstanceLock> instanceLock_;
+    bool settingsUsable_ = true;
+    juce::StringArray settingsMessages_;
 };
 
 DurovexCorvantisApplication& getApplicationInstance();
 juce::ApplicationProperties& getApplicationSettings();
+juce::PropertiesFile* getApplicationUserSettings();
 juce::ApplicationCommandManager& getApplicationCommandManager();

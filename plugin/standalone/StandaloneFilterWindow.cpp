@@ -44,7 +44,7 @@ StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title, juce:
     // The editor's size plus the menu bar above it.
     const auto windowWidth = getWidth();
     const auto windowHeight = getHeight();
-    if (auto* settings = getApplicationSettings().getUserSettings())
+    if (auto* settings = getApplicationUserSettings())
     {
         const auto state = positionOnlyState (settings->getValue (windowPositionKey), windowWidth, windowHeight);
         if (state.isNotEmpty())
@@ -72,7 +72,7 @@ StandaloneFilterWindow::~StandaloneFilterWindow()
     host_ = nullptr;
     setMenuBar (nullptr);
 
-    if (auto* settings = getApplicationSettings().getUserSettings())
+    if (auto* settings = getApplicationUserSettings())
         settings->setValue (windowPositionKey, getWindowStateAsString());
 
     clearContentComponent();

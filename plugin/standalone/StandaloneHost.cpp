@@ -15,7 +15,7 @@ const char* const deviceStateKey = "audioDeviceState";
 
 juce::PropertiesFile* userSettings()
 {
-    return getApplicationSettings().getUserSettings();
+    return getApplicationUserSettings();
 }
 } // namespace
 
@@ -68,10 +68,8 @@ void StandaloneHost::reloadProcessorState()
     auto* ours = dynamic_cast<DurovexCorvantisAudioProcessor*> (processor_.get());
     const bool restored = StoredStateText::decode (text, state) && ours != nullptr
                           && ours->restoreState (state.getData(), (int) state.getSize());
-    // The programs that could not be read are kept for the user: the next save replaces them
-    // in the settings file.
     if (! restored && text.isNotEmpty())
-        StoredSettings::setAside (settings->getFile(), false);
+        getApplicationInstance().tellAboutSettings (StoredSettings::keepUnreadablePrograms (settings->getFile()));
 }
 
 void StandaloneHost::saveProcessorState()

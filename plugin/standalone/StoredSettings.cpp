@@ -2,8 +2,15 @@
 
 #include "SafeXmlReader.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 namespace
 {
+// The root element JUCE's properties reader looks for; it compares names without case.
+const char* const settingsRoot = "PROPERTIES";
+
 juce::File unusedNameBeside(const juce::File& file)
 {
     const juce::String name = file.getFileName() + ".unreadable";
@@ -12,20 +19,61 @@ juce::File unusedNameBeside(const juce::File& file)
         candidate = file.getSiblingFile(name + " (" + juce::String(i) + ")");
     return candidate;
 }
+
+bool isReadable(const juce::File& settingsFile)
+{
+    const auto document = SafeXmlReader::parseFile(settingsFile);
+    return document != nullptr && document->getTagName().equalsIgnoreCase(settingsRoot);
 }
 
-bool StoredSettings::screen(const juce::File& settingsFile)
+juce::String quoted(const juce::File& file)
 {
-    if (!settingsFile.exists() && !settingsFile.isSymbolicLink())
-        return false;
-    if (SafeXmlReader::parseFile(settingsFile) != nullptr)
-        return false;
-    return setAside(settingsFile, true) != juce::File();
+    return "\"" + file.getFullPathName() + "\"";
+}
+
+// Renames the entry itself, so that a link is kept as a link. The system's reason in words when
+// it cannot.
+juce::File moveAside(const juce::File& file, juce::String& failure)
+{
+    const juce::File aside = unusedNameBeside(file);
+    if (std::rename(file.getFullPathName().toRawUTF8(), aside.getFullPathName().toRawUTF8()) == 0)
+        return aside;
+    failure = std::strerror(errno);
+    return {};
+}
+}
+
+StoredSettings::Screening StoredSettings::screen(const juce::File& settingsFile)
+{
+    if ((!settingsFile.exists() && !settingsFile.isSymbolicLink()) || isReadable(settingsFile))
+        return {};
+
+    juce::String failure;
+    const juce::File aside = moveAside(settingsFile, failure);
+    if (aside != juce::File())
+        return { true, "The settings file " + quoted(settingsFile) + " could not be read. It was kept as "
+                           + quoted(aside) + ", and the program starts with its default settings." };
+    return { false, "The settings file " + quoted(settingsFile) + " could not be read, and it could not be set aside ("
+                        + failure + "). The program starts with its default settings and leaves that file as it is: "
+                        + "the settings of this session are not kept." };
+}
+
+juce::String StoredSettings::keepUnreadablePrograms(const juce::File& settingsFile)
+{
+    const juce::File copy = setAside(settingsFile, false);
+    const juce::String kept = copy != juce::File() ? "a copy of the file was kept as " + quoted(copy)
+                                                   : "no copy of the file could be kept";
+    return "The programs stored in " + quoted(settingsFile) + " could not be read; " + kept
+           + ", and the program starts with its default programs.";
 }
 
 juce::File StoredSettings::setAside(const juce::File& settingsFile, bool move)
 {
+    if (move)
+    {
+        juce::String failure;
+        return moveAside(settingsFile, failure);
+    }
     const juce::File aside = unusedNameBeside(settingsFile);
-    const bool kept = move ? settingsFile.moveFileTo(aside) : settingsFile.copyFileTo(aside);
-    return kept ? aside : juce::File();
+    return settingsFile.copyFileTo(aside) ? aside : juce::File();
 }

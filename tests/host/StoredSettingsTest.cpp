@@ -4,7 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace
 {
@@ -24,41 +30,130 @@ protected:
         return o;
     }
 };
+
+// What a directory entry is, to compare before and after: a file's bytes, a link's target.
+std::string snapshot(const juce::File& entry)
+{
+    struct stat status
+    {
+    };
+    if (::lstat(entry.getFullPathName().toRawUTF8(), &status) != 0)
+        return "nothing";
+    if (S_ISLNK(status.st_mode))
+        return "link to " + entry.getLinkedTarget().getFullPathName().toStdString();
+    if (S_ISFIFO(status.st_mode))
+        return "FIFO";
+    if (S_ISDIR(status.st_mode))
+        return "folder";
+    juce::MemoryBlock bytes;
+    entry.loadFileAsData(bytes);
+    return "file " + bytes.toString().toStdString();
 }
 
-TEST_F(StoredSettingsTest, WhatTheScreenRefusesIsSetAsideBeforeJuceReadsIt)
+void removeEntry(const juce::File& entry)
+{
+    ::unlink(entry.getFullPathName().toRawUTF8());
+    ::rmdir(entry.getFullPathName().toRawUTF8());
+}
+
+// A folder this thread cannot write to, for root too: root writes anywhere through its
+// capabilities, which are dropped from this thread's effective set while the folder is read-only.
+class ReadOnlyFolder
+{
+public:
+    ReadOnlyFolder(const juce::File& folder, bool readOnly)
+        : folder_(folder), readOnly_(readOnly)
+    {
+        if (!readOnly_)
+            return;
+        EXPECT_EQ(::chmod(folder_.getFullPathName().toRawUTF8(), 0555), 0);
+        EXPECT_EQ(::syscall(SYS_capget, &header_, saved_), 0);
+        __user_cap_data_struct none[2] = { saved_[0], saved_[1] };
+        none[0].effective = none[1].effective = 0;
+        EXPECT_EQ(::syscall(SYS_capset, &header_, none), 0);
+    }
+    ~ReadOnlyFolder()
+    {
+        if (!readOnly_)
+            return;
+        EXPECT_EQ(::syscall(SYS_capset, &header_, saved_), 0);
+        EXPECT_EQ(::chmod(folder_.getFullPathName().toRawUTF8(), 0755), 0);
+    }
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+
+private:
+    juce::File folder_;
+    bool readOnly_;
+    __user_cap_header_struct header_{ _LINUX_CAPABILITY_VERSION_3, 0 };
+    __user_cap_data_struct saved_[2]{};
+};
+}
+
+TEST_F(StoredSettingsTest, WhatTheScreenRefusesIsKeptAndNeverReachesJuce)
 {
     struct Case
     {
         const char* name;
-        const char* text;
+        std::function<void(const juce::File&)> make;
     };
+    const auto text = [](const char* t) { return [t](const juce::File& f) { ASSERT_TRUE(f.replaceWithText(t)); }; };
     const Case cases[] = {
-        { "instruction inside the root", "<PROPERTIES><?x?>a</PROPERTIES>" },
-        { "not XML", "\x01\x02\x03" },
-        { "unclosed root", "<PROPERTIES><VALUE name=\"filterState\" val=\"1.a\"/>" },
+        { "instruction inside the root", text("<PROPERTIES><?x?>a</PROPERTIES>") },
+        { "not XML", text("\x01\x02\x03") },
+        { "unclosed root", text("<PROPERTIES><VALUE name=\"filterState\" val=\"1.a\"/>") },
+        { "another root element", text("<SETTINGS><VALUE name=\"filterState\" val=\"1.a\"/></SETTINGS>") },
+        { "a link to nowhere",
+          [](const juce::File& f) { ASSERT_TRUE(f.getSiblingFile("gone").createSymbolicLink(f, true)); } },
+        { "a FIFO", [](const juce::File& f) { ASSERT_EQ(::mkfifo(f.getFullPathName().toRawUTF8(), 0600), 0); } },
+        { "a folder", [](const juce::File& f) { ASSERT_TRUE(f.createDirectory()); } },
     };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        ASSERT_TRUE(settings.replaceWithText(c.text));
-        EXPECT_TRUE(StoredSettings::screen(settings));
-        EXPECT_FALSE(settings.exists());
-        const juce::File aside = folder.getChildFile("DurovexCorvantis.settings.unreadable");
-        EXPECT_EQ(aside.loadFileAsString(), juce::String(c.text));
-        // JUCE now starts from defaults, and the next save does not touch what was set aside.
-        juce::PropertiesFile properties(settings, options());
-        properties.setValue("filterState", "1.a");
-        EXPECT_TRUE(properties.saveIfNeeded());
-        EXPECT_EQ(aside.loadFileAsString(), juce::String(c.text));
-        aside.deleteFile();
-    }
+    const juce::File aside = folder.getChildFile("DurovexCorvantis.settings.unreadable");
+    for (const bool readOnlyFolder : { false, true })
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(juce::String(c.name) + (readOnlyFolder ? " in a read-only folder" : ""));
+            c.make(settings);
+            const std::string before = snapshot(settings);
+            StoredSettings::Screening screening;
+            {
+                const ReadOnlyFolder readOnly(folder, readOnlyFolder);
+                screening = StoredSettings::screen(settings);
+            }
+            EXPECT_TRUE(screening.message.contains("\"" + settings.getFullPathName() + "\"")) << screening.message;
+            if (readOnlyFolder)
+            {
+                // JUCE is kept away from the file: the program runs on defaults and does not
+                // save over it.
+                EXPECT_FALSE(screening.mayOpen);
+                EXPECT_EQ(snapshot(settings), before);
+                EXPECT_FALSE(aside.exists() || aside.isSymbolicLink());
+            }
+            else
+            {
+                EXPECT_TRUE(screening.mayOpen);
+                EXPECT_TRUE(screening.message.contains("\"" + aside.getFullPathName() + "\"")) << screening.message;
+                EXPECT_FALSE(settings.exists() || settings.isSymbolicLink());
+                EXPECT_EQ(snapshot(aside), before);
+                // JUCE now starts from defaults, and saving at exit does not touch what was set
+                // aside.
+                juce::PropertiesFile properties(settings, options());
+                EXPECT_TRUE(properties.getAllProperties().getAllKeys().isEmpty());
+                properties.setValue("filterState", "1.a");
+                EXPECT_TRUE(properties.saveIfNeeded());
+                EXPECT_EQ(snapshot(aside), before);
+            }
+            removeEntry(settings);
+            removeEntry(aside);
+        }
 }
 
 TEST_F(StoredSettingsTest, AFifoIsSetAsideWithoutBlocking)
 {
     ASSERT_EQ(::mkfifo(settings.getFullPathName().toRawUTF8(), 0600), 0);
-    EXPECT_TRUE(StoredSettings::screen(settings));
+    const StoredSettings::Screening screening = StoredSettings::screen(settings);
+    EXPECT_TRUE(screening.mayOpen);
+    EXPECT_TRUE(screening.message.isNotEmpty());
     EXPECT_FALSE(settings.exists());
 }
 
@@ -68,8 +163,14 @@ TEST_F(StoredSettingsTest, ReadableSettingsStayAndCopiesNeverReplaceEachOther)
     written.setValue("mainWindowPos", "10 10 650 650");
     ASSERT_TRUE(written.saveIfNeeded());
     const juce::String text = settings.loadFileAsString();
-    EXPECT_FALSE(StoredSettings::screen(settings));
-    EXPECT_EQ(settings.loadFileAsString(), text);
+    for (const bool readOnlyFolder : { false, true })
+    {
+        const ReadOnlyFolder readOnly(folder, readOnlyFolder);
+        const StoredSettings::Screening screening = StoredSettings::screen(settings);
+        EXPECT_TRUE(screening.mayOpen);
+        EXPECT_TRUE(screening.message.isEmpty()) << screening.message;
+        EXPECT_EQ(settings.loadFileAsString(), text);
+    }
 
     const juce::File first = StoredSettings::setAside(settings, false);
     const juce::File second = StoredSettings::setAside(settings, false);
@@ -78,4 +179,27 @@ TEST_F(StoredSettingsTest, ReadableSettingsStayAndCopiesNeverReplaceEachOther)
     EXPECT_EQ(first.loadFileAsString(), text);
     EXPECT_EQ(second.loadFileAsString(), text);
     EXPECT_EQ(settings.loadFileAsString(), text);
+}
+
+TEST_F(StoredSettingsTest, ProgramsThatCannotBeReadAreCopiedAsideAndTheUserToldWhere)
+{
+    const juce::String text = "<PROPERTIES><VALUE name=\"filterState\" val=\"-5.AAAA\"/></PROPERTIES>";
+    ASSERT_TRUE(settings.replaceWithText(text));
+    const juce::File copy = folder.getChildFile("DurovexCorvantis.settings.unreadable");
+    const juce::String quotedSettings = "\"" + settings.getFullPathName() + "\"";
+
+    const juce::String kept = StoredSettings::keepUnreadablePrograms(settings);
+    EXPECT_TRUE(kept.contains(quotedSettings)) << kept;
+    EXPECT_TRUE(kept.contains("\"" + copy.getFullPathName() + "\"")) << kept;
+    EXPECT_EQ(copy.loadFileAsString(), text);
+    ASSERT_TRUE(copy.deleteFile());
+
+    juce::String notKept;
+    {
+        const ReadOnlyFolder readOnly(folder, true);
+        notKept = StoredSettings::keepUnreadablePrograms(settings);
+    }
+    EXPECT_TRUE(notKept.contains(quotedSettings)) << notKept;
+    EXPECT_TRUE(notKept.contains("no copy")) << notKept;
+    EXPECT_FALSE(copy.exists());
 }

@@ -1,7 +1,7 @@
 #!/bin/bash
 # Starts and stops the desktop program the way a user does, on a virtual display (Xvfb with
 # the openbox window manager) with a JACK server on its dummy driver, and checks its window,
-# its settings file and its single instance.
+# its settings file and its one instance per user.
 #   standalone_test.sh PROGRAM PROBE
 set -u
 app=$1
@@ -37,9 +37,13 @@ check() {
 }
 die() { echo "FAIL: $*"; exit 1; }
 
-export HOME=$work/home
+# A user of our own: an empty home folder and runtime folder, where the program keeps its
+# settings and its one-instance lock, so that a program already running on this machine, for
+# this user or another, stays apart from the test's.
+export HOME=$work/home XDG_RUNTIME_DIR=$work/runtime
 settings=$HOME/Tirnel/DurovexCorvantis.settings
 mkdir -p "$HOME"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 # A display of our own: Xvfb picks a free number and reports it.
 timeout $limit Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
@@ -63,8 +67,10 @@ timeout 20 jack_wait -w >/dev/null 2>&1 || die "JACK server did not start: $(cat
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
 
 program_pid=
+# A command the program runs under (env with another user's folders, setpriv), if any.
+runner=()
 start_program() {
-  timeout -k 5 60 "$app" "$@" >>"$work/program.log" 2>&1 &
+  timeout -k 5 60 "${runner[@]}" "$app" "$@" >>"$work/program.log" 2>&1 &
   program_pid=$!
   pids+=($program_pid)
 }
@@ -82,6 +88,31 @@ wait_for_window() {
 }
 
 window_count() { xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | wc -l; }
+
+# The message box the program shows over its window when its settings could not be read or
+# kept: once it is there, the user reads it and presses Return, which closes it (the window
+# takes no input while it is open).
+settings_message=
+settings_message_shown() {
+  for _ in $(seq 50); do
+    settings_message=$(xdotool search --onlyvisible --name "^Durovex Corvantis settings\$" 2>/dev/null | head -1)
+    [ -n "$settings_message" ] && return 0
+    sleep 0.2
+  done
+  return 1
+}
+settings_message_closes() {
+  [ -n "$settings_message" ] || return 1
+  for _ in 1 2 3 4 5; do
+    xdotool windowactivate --sync "$settings_message" >/dev/null 2>&1
+    xdotool key --clearmodifiers Return >/dev/null 2>&1
+    for _ in $(seq 10); do
+      xdotool search --onlyvisible --name "^Durovex Corvantis settings\$" >/dev/null 2>&1 || return 0
+      sleep 0.2
+    done
+  done
+  return 1
+}
 
 # Closing the window the way a user does: the window manager's close (Alt+F4 in openbox).
 # The key goes again if the window manager had not yet taken the window when it was sent.
@@ -186,7 +217,7 @@ if [ -n "$dialog" ]; then
 fi
 close_program "$window"
 
-echo "== a second instance exits without a window"
+echo "== one instance per user: a second start of the same user ends, another user's opens a window"
 start_program
 first_pid=$program_pid
 window=$(wait_for_window) || die "no window"
@@ -194,6 +225,25 @@ timeout 30 "$app" >>"$work/program.log" 2>&1
 status=$?
 check "second instance ended by itself without error" [ $status -eq 0 ]
 check "still one window" [ "$(window_count)" -eq 1 ]
+other=$work/other
+mkdir -p "$other/home"
+mkdir -m 700 "$other/runtime"
+runner=(env HOME="$other/home" XDG_RUNTIME_DIR="$other/runtime")
+start_program
+runner=()
+for _ in $(seq 150); do
+  [ "$(window_count)" -ge 2 ] && break
+  kill -0 "$program_pid" 2>/dev/null || break
+  sleep 0.2
+done
+check "another user's start opens its own window" [ "$(window_count)" -eq 2 ]
+other_window=$(xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | grep -vx "$window" | head -1)
+if [ -n "$other_window" ]; then
+  close_program "$other_window"
+  check "another user's settings in their own home" [ -f "$other/home/Tirnel/DurovexCorvantis.settings" ]
+else
+  wait "$program_pid"
+fi
 program_pid=$first_pid
 close_program "$window"
 
@@ -233,15 +283,57 @@ start_program
 window=$(wait_for_window) || die "no window with a damaged settings file: $(tail -5 "$work/program.log")"
 geometry "$window"
 check "window keeps its size" [ "$WIDTH" -eq 650 ]
+check "the user is told" settings_message_shown
+check "the message closes" settings_message_closes
 close_program "$window"
 check "default programs saved over the damaged state" "$probe" check-default "$settings"
+check "the damaged programs kept in a copy" grep -qF 'val="-5.AAAA"' "$settings.unreadable"
+check "the message names the file" grep -qF "The programs stored in \"$settings\" could not be read" "$work/program.log"
+rm -f "$settings.unreadable"
 
 echo "== a settings file that is not XML at all"
 printf '\x00\xff garbage' >"$settings"
+cp "$settings" "$work/unreadable"
 start_program
 window=$(wait_for_window) || die "no window with an unreadable settings file"
+check "the user is told" settings_message_shown
+check "the message closes" settings_message_closes
 close_program "$window"
 check "settings file rewritten" has_key filterState
+check "the unreadable file kept beside it" cmp -s "$settings.unreadable" "$work/unreadable"
+check "the message names the file" grep -qF "\"$settings\" could not be read" "$work/program.log"
+rm -f "$settings.unreadable"
+
+echo "== a settings file JUCE cannot parse, in a settings folder the program cannot write to"
+# JUCE's own parser never returns from an instruction inside the root.
+printf '<PROPERTIES><?x?>a</PROPERTIES>' >"$settings"
+cp "$settings" "$work/refused"
+chmod 555 "$HOME/Tirnel"
+# Root writes to a read-only folder through its capabilities: as root the program runs
+# without them.
+runner=()
+runnable=yes
+if [ "$(id -u)" -eq 0 ]; then
+  if setpriv --bounding-set=-all true 2>/dev/null; then
+    runner=(setpriv --bounding-set=-all --)
+  else
+    runnable=no
+  fi
+fi
+if [ $runnable = yes ]; then
+  start_program
+  runner=()
+  window=$(wait_for_window) || die "no window with a refused settings file that cannot be set aside: $(tail -5 "$work/program.log")"
+  check "the user is told" settings_message_shown
+check "the message closes" settings_message_closes
+  close_program "$window"
+  check "the refused file left byte for byte" cmp -s "$settings" "$work/refused"
+  check "nothing written beside it" [ "$(ls "$HOME/Tirnel")" = "DurovexCorvantis.settings" ]
+  check "the message names the file" grep -qF "\"$settings\" could not be read, and it could not be set aside" "$work/program.log"
+else
+  echo "SKIP: root cannot drop its capabilities here (setpriv)"; skipped=$((skipped + 1))
+fi
+chmod 755 "$HOME/Tirnel"
 
 if [ $failures -eq 0 ]; then
   [ $skipped -gt 0 ] && echo "$skipped checks skipped"

@@ -37,8 +37,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const juce::File aside = settingsFolder().getChildFile("DurovexCorvantis.settings.unreadable");
     if (!settings.replaceWithData(data, size))
         std::abort();
-    if (StoredSettings::screen(settings))
+    const StoredSettings::Screening screening = StoredSettings::screen(settings);
+    if (screening.message.isNotEmpty())
     {
+        // In a folder of its own a refused file can always be set aside.
+        if (!screening.mayOpen)
+            std::abort();
         juce::MemoryBlock kept;
         if (settings.exists() || !aside.loadFileAsData(kept) || kept != juce::MemoryBlock(data, size))
             std::abort();
