@@ -49,12 +49,20 @@ void FolderFirstFileList::reorder()
     rows_.clear();
     juce::DirectoryContentsList::FileInfo info;
     for (int i = 0; listing.getFileInfo(i, info); ++i)
-        rows_.push_back(info);
+        if (info.isDirectory || !leftOut_ || !leftOut_(info.filename))
+            rows_.push_back(info);
     // Stable: names come from outside, and a comparison that is not a strict order must not
     // take the sort out of bounds.
     std::stable_sort(rows_.begin(), rows_.end(), [](const auto& x, const auto& y) {
         return FolderListing::compareEntries(x.isDirectory, x.filename, y.isDirectory, y.filename) < 0;
     });
+}
+
+void FolderFirstFileList::leaveOutFiles(std::function<bool(const juce::String& fileName)> leftOut)
+{
+    leftOut_ = std::move(leftOut);
+    reorder();
+    updateContent();
 }
 
 int FolderFirstFileList::getNumRowsShown() const { return static_cast<int>(rows_.size()); }

@@ -154,7 +154,7 @@ int TirnelOptionMenuTree::buildMenu(const juce::File& folder, bool topLevel, boo
         const juce::String currentFullPath = currentFile.getFullPathName();
         for (const auto& file : FolderListing::childrenOf(folder, juce::File::findFiles, currentFile))
         {
-            if (!PresetPaths::matchesPattern(file.getFileName(), wildcard_))
+            if (!listsFile(file.getFileName()))
                 continue;
             const juce::String fullPath = file.getFullPathName();
             const bool isCurrent = currentFullPath.isNotEmpty() && fullPath == currentFullPath;
@@ -276,6 +276,11 @@ juce::String TirnelOptionMenuTree::relativePathOfItem(int itemId) const
 juce::String TirnelOptionMenuTree::relativePathOf(const juce::File& file) const
 {
     return PresetPaths::toStoredForm(rootFolder_, file);
+}
+
+bool TirnelOptionMenuTree::listsFile(const juce::String& fileName) const
+{
+    return PresetPaths::matchesPattern(fileName, wildcard_);
 }
 
 juce::File TirnelOptionMenuTree::resolve(const juce::String& storedPath) const

@@ -79,6 +79,8 @@ protected:
     juce::String relativePathOf(const juce::File& file) const;
     // The file a stored relative path (or a full path) names under the root.
     juce::File resolve(const juce::String& storedPath) const;
+    // Whether a file of this name is an item: it matches the pattern.
+    virtual bool listsFile(const juce::String& fileName) const;
     // The last component of a stored or full path without its extension.
     static juce::String nameWithoutExtension(const juce::String& storedPath);
 
