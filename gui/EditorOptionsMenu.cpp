@@ -52,7 +52,8 @@ juce::String saveFailedMessage(const juce::String& path, PresetFileWriter::Outco
     case Outcome::unstorablePath:
         return unstorablePathMessage(path);
     case Outcome::nameTooLong:
-        return refusalMessage(path, "cannot be saved: the name is too long for the file system. Please use a shorter name.");
+        return refusalMessage(path,
+                              "cannot be saved: the name is too long for the file system. Please use a shorter name.");
     case Outcome::folderInTheWay:
         return refusalMessage(path, "cannot be saved: a folder has that name. Please use another name.");
     case Outcome::folderNotWritable:

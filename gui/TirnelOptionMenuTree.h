@@ -12,9 +12,9 @@ class FolderTree;
 // (FolderListing: natural order ignoring case, hidden files left out); item ids run from 1
 // through the tree depth-first in that order. The tree is read as FolderTree reads it: each
 // real folder once however many links lead to it, and within limits that keep a click quick; a
-// tree too large to list whole ends the root menu with a note saying so. Listeners (juce::Label::Listener)
-// hear of a file the user picks from the popup; every other way of changing the current file
-// is silent, since its caller loads the file itself.
+// tree too large to list whole ends the root menu with a note saying so. Listeners
+// (juce::Label::Listener) hear of a file the user picks from the popup; every other way of
+// changing the current file is silent, since its caller loads the file itself.
 //
 // Relative paths are kept in their stored form, with '\\' separators, as preset files and
 // states hold them; file-system paths are native.

@@ -115,19 +115,20 @@ void BM_RebuildWithFiveThousandPresetsInOneFolder(benchmark::State& state)
 }
 BENCHMARK(BM_RebuildWithFiveThousandPresetsInOneFolder)->Unit(benchmark::kMillisecond);
 
-// The most a rebuild reads: 1,000 folders of 20 presets each, every entry a menu item.
-void BM_RebuildOfTheLargestTreeListedWhole(benchmark::State& state)
+// The most a rebuild reads, the worst case: 999 folders of 20 presets, which reach both the limit
+// of folders and that of entries, every entry read a menu item.
+void BM_RebuildAtTheLimitsOfWhatIsRead(benchmark::State& state)
 {
     static const auto folder = [] {
         auto f = std::make_unique<PresetFolder>();
         for (int i = 0; i < 999; ++i)
             for (int j = 0; j < 20; ++j)
-                f->presets().getChildFile("Set " + juce::String(i)).getChildFile("Preset " + juce::String(j) + ".dwrp").create();
+                f->addPreset("Set " + juce::String(i) + "/Preset " + juce::String(j) + ".dwrp");
         return f;
     }();
     rebuild(state, *folder);
 }
-BENCHMARK(BM_RebuildOfTheLargestTreeListedWhole)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RebuildAtTheLimitsOfWhatIsRead)->Unit(benchmark::kMillisecond);
 
 // 20 folders of 20 presets and 20 presets at the top.
 void BM_RebuildOfAUsualPresetFolder(benchmark::State& state)

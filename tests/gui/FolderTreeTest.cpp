@@ -59,9 +59,15 @@ TEST(FolderTree, LimitsCutTheTreeShortFromTheDeepestPart)
         juce::StringArray read;
         bool cutShort;
     } cases[] = {
-        { "within the limits", { 10, 100, 16 }, { ": top.dwrp", "A: a.dwrp", "B: b.dwrp", "A/Deep: d.dwrp", "A/Deep/Deeper: e.dwrp" }, false },
+        { "within the limits",
+          { 10, 100, 16 },
+          { ": top.dwrp", "A: a.dwrp", "B: b.dwrp", "A/Deep: d.dwrp", "A/Deep/Deeper: e.dwrp" },
+          false },
         { "three folders", { 3, 100, 16 }, { ": top.dwrp", "A: a.dwrp", "B: b.dwrp", "A/Deep: " }, true },
-        { "eight entries", { 10, 8, 16 }, { ": top.dwrp", "A: a.dwrp", "B: b.dwrp", "A/Deep: d.dwrp", "A/Deep/Deeper: " }, true },
+        { "eight entries",
+          { 10, 8, 16 },
+          { ": top.dwrp", "A: a.dwrp", "B: b.dwrp", "A/Deep: d.dwrp", "A/Deep/Deeper: " },
+          true },
         { "one level", { 10, 100, 1 }, { ": top.dwrp", "A: a.dwrp", "B: b.dwrp" }, true },
     };
     for (const auto& c : cases)

@@ -76,7 +76,8 @@ TEST(PresetFileWriter, ANameIsRefusedWhenItOrItsTemporaryFileWouldPassTheFileSys
         if (c.outcome == Outcome::written)
         {
             // The longest names allowed are written, through the longest temporary name.
-            const juce::File temporary = target.getSiblingFile(target.getFileNameWithoutExtension() + "_tempffffffff.dwrp");
+            const juce::File temporary =
+                target.getSiblingFile(target.getFileNameWithoutExtension() + "_tempffffffff.dwrp");
             EXPECT_EQ(PresetFileWriter::write(preset(), target, temporary), Outcome::written) << c.path;
             EXPECT_TRUE(target.existsAsFile()) << c.path;
         }

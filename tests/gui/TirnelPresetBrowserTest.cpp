@@ -272,7 +272,8 @@ TEST_F(PresetBrowserFixture, ASaveThatFailsIsToldByNameAndWhyAndTheNameCanBeCorr
         juce::String message;
     } cases[] = {
         { "a name too long for the file system", longName, false, false,
-          "\"" + longName + ".dwrp\"\ncannot be saved: the name is too long for the file system. Please use a shorter name." },
+          "\"" + longName
+              + ".dwrp\"\ncannot be saved: the name is too long for the file system. Please use a shorter name." },
         { "a file in the place of its folder", "Blocked/Lead", false, false,
           "\"Blocked/Lead.dwrp\"\ncould not be saved: the folder cannot be written to. Nothing was saved." },
         { "a full disk", "Crunch", true, false,
