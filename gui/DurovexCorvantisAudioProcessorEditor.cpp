@@ -435,6 +435,7 @@ void DurovexCorvantisAudioProcessorEditor::createDialogs()
     create(overwritePresetComponent_, "overwritePresetComponent_", *this, { 82, 225, 486, 200 }, false, processor_,
            presetMenu_.get());
     overwritePresetComponent_->setParentModal(false);
+    overwritePresetComponent_->onSaveFailed = [this](const juce::String& message) { showMessage(message, 1); };
 
     create(irBrowser_, "irBrowser_", *this, { 20, 80, 610, 480 }, false, juce::String("Load IR"),
            juce::File::getSpecialLocation(juce::File::userDocumentsDirectory), juce::String("*.wav"), processor_,

@@ -46,6 +46,29 @@ juce::String unstorablePathMessage(const juce::String& path)
     return refusalMessage(path, "cannot be used: its name or path cannot be stored. Please rename or move it.");
 }
 
+juce::String saveFailedMessage(const juce::String& path, PresetFileWriter::Outcome outcome)
+{
+    using Outcome = PresetFileWriter::Outcome;
+    switch (outcome)
+    {
+    case Outcome::unstorablePath:
+        return unstorablePathMessage(path);
+    case Outcome::nameTooLong:
+        return refusalMessage(path,
+                              "cannot be saved: the name is too long for the file system. Please use a shorter name.");
+    case Outcome::folderInTheWay:
+        return refusalMessage(path, "cannot be saved: a folder has that name. Please use another name.");
+    case Outcome::folderNotWritable:
+        return refusalMessage(path, "could not be saved: the folder cannot be written to. Nothing was saved.");
+    case Outcome::diskFull:
+        return refusalMessage(path, "could not be saved: the disk is full. Nothing was saved.");
+    case Outcome::written:
+    case Outcome::failed:
+        break;
+    }
+    return refusalMessage(path, "could not be saved: the file could not be written. Nothing was saved.");
+}
+
 juce::String unreadablePresetMessage(const juce::String& path)
 {
     return refusalMessage(path, "could not be read as a preset. Nothing was changed.");

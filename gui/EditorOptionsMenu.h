@@ -1,5 +1,7 @@
 #pragma once
 
+#include "PresetFileWriter.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // The editor's options menu behind its file button, and the texts and places its items use.
@@ -34,6 +36,9 @@ juce::String overwriteQuestion(const juce::String& relativePath);
 // A file whose path the program could not store as it is (its name holds bytes that are not
 // text, or control characters, or the path is too long).
 juce::String unstorablePathMessage(const juce::String& path);
+// A preset that was not saved (outcome anything but written), named by its path in the preset
+// folder, and why.
+juce::String saveFailedMessage(const juce::String& path, PresetFileWriter::Outcome outcome);
 // A preset file that could not be read (not a preset of ours, or damaged).
 juce::String unreadablePresetMessage(const juce::String& path);
 // A refusal names the file (its name or path, in double quotes, on a line of its own) above the

@@ -111,20 +111,41 @@ int compareEntries(bool aIsFolder, const juce::String& a, bool bIsFolder, const 
     return compareKeys({ a, aIsFolder }, { b, bIsFolder });
 }
 
+Contents read(const juce::File& folder, const juce::File& shownAnyway, int maxEntries)
+{
+    Contents contents;
+    // Each name taken once: a sort compares every name many times.
+    std::vector<std::pair<SortKey, juce::File>> folders, files;
+    for (const auto& entry : juce::RangedDirectoryIterator(folder, false, "*", juce::File::findFilesAndDirectories))
+    {
+        if (contents.entriesRead >= maxEntries)
+        {
+            contents.complete = false;
+            break;
+        }
+        ++contents.entriesRead;
+        const juce::File& child = entry.getFile();
+        if (entry.isHidden() && child != shownAnyway)
+            continue;
+        const bool isFolder = entry.isDirectory();
+        (isFolder ? folders : files).emplace_back(SortKey(child.getFileName(), isFolder), child);
+    }
+    for (auto [named, children] : { std::pair(&folders, &contents.folders), std::pair(&files, &contents.files) })
+    {
+        // Stable: names come from outside, and a comparison that is not a strict order must not
+        // take the sort out of bounds.
+        std::stable_sort(named->begin(), named->end(),
+                         [](const auto& x, const auto& y) { return compareKeys(x.first, y.first) < 0; });
+        children->ensureStorageAllocated(static_cast<int>(named->size()));
+        for (auto& child : *named)
+            children->add(std::move(child.second));
+    }
+    return contents;
+}
+
 juce::Array<juce::File> childrenOf(const juce::File& folder, int whatToFind, const juce::File& shownAnyway)
 {
-    std::vector<std::pair<SortKey, juce::File>> children;
-    for (const juce::File& child : folder.findChildFiles(whatToFind, false, "*"))
-        if (!child.isHidden() || child == shownAnyway)
-            children.emplace_back(SortKey(child.getFileName(), false), child);
-    // Stable: names come from outside, and a comparison that is not a strict order must not
-    // take the sort out of bounds.
-    std::stable_sort(children.begin(), children.end(),
-                     [](const auto& x, const auto& y) { return compareKeys(x.first, y.first) < 0; });
-    juce::Array<juce::File> sorted;
-    sorted.ensureStorageAllocated(static_cast<int>(children.size()));
-    for (const auto& child : children)
-        sorted.add(child.second);
-    return sorted;
+    Contents contents = read(folder, shownAnyway);
+    return whatToFind == juce::File::findDirectories ? contents.folders : contents.files;
 }
 }

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <limits>
+
 // How the menus and the file panels list a folder, so that they agree: folders before files,
 // each in natural order ignoring letter case (numbers by value: "IR 2" before "IR 10", as
 // desktop file managers show them) and accents ("Émile" among the E's, "Straße" as "Strasse"),
@@ -26,6 +28,18 @@ int compareNames(const juce::String& a, const juce::String& b);
 // Negative when entry a comes first: folders before files, then by name.
 int compareEntries(bool aIsFolder, const juce::String& a, bool bIsFolder, const juce::String& b);
 int compareKeys(const SortKey& a, const SortKey& b);
+// A folder read once: its sub-folders and its files, each in that order, hidden ones left out
+// except shownAnyway. At most maxEntries entries are read; complete is false when the folder
+// holds more.
+struct Contents
+{
+    juce::Array<juce::File> folders;
+    juce::Array<juce::File> files;
+    int entriesRead = 0;
+    bool complete = true;
+};
+Contents read(const juce::File& folder, const juce::File& shownAnyway = {},
+              int maxEntries = std::numeric_limits<int>::max());
 // The folder's immediate sub-folders or files (whatToFind: juce::File::findDirectories or
 // findFiles) in that order, hidden ones left out except shownAnyway (a current file that is
 // hidden still shows as there).

@@ -1,22 +1,12 @@
 #include "TirnelOptionMenuTree.h"
 
-#include "FolderListing.h"
+#include "FolderTree.h"
 #include "PresetPaths.h"
 
 namespace
 {
-// Deeper trees are not listed: a guard against folder links that lead back up the tree.
-constexpr int maximumFolderDepth = 16;
-
-// A folder link that points at the folder holding it or at one of that folder's parents
-// would make the tree endless.
-bool leadsBackUp(const juce::File& subFolder, const juce::File& parent)
-{
-    if (!subFolder.isSymbolicLink())
-        return false;
-    const juce::File target = subFolder.getLinkedTarget();
-    return target == parent || PresetPaths::isInside(target, parent);
-}
+// The entry that says a tree was too large to list whole; it cannot be chosen.
+constexpr int cutShortItemId = -1;
 }
 
 juce::String TirnelOptionMenuTree::nameWithoutExtension(const juce::String& storedPath)
@@ -111,63 +101,56 @@ juce::String TirnelOptionMenuTree::getCurrentFile()
 
 bool TirnelOptionMenuTree::rebuild()
 {
+    itemPaths_.clear();
+    itemNames_.clear();
+    menuCount_ = 0;
+    nextItemId_ = 1;
+    menus_.clear();
+    const juce::File currentFile = resolve(currentPath_);
+    const FolderTree tree(rootFolder_, includeSubfolders_, currentFile);
+    menus_.resize(tree.folders().size());
     bool found = false;
-    buildMenu(rootFolder_, true, found, 0);
+    buildMenu(tree, 0, currentFile.getFullPathName(), found);
+    if (tree.isCutShort())
+    {
+        juce::PopupMenu& rootMenu = menus_[static_cast<size_t>(menuCount_ - 1)];
+        rootMenu.addSeparator();
+        rootMenu.addItem(cutShortItemId, cutShortNote, false);
+    }
     return found;
 }
 
-int TirnelOptionMenuTree::buildMenu(const juce::File& folder, bool topLevel, bool& found, int depth)
+int TirnelOptionMenuTree::buildMenu(const FolderTree& tree, size_t folderIndex, const juce::String& currentFullPath,
+                                    bool& found)
 {
-    if (topLevel)
-    {
-        itemPaths_.clear();
-        itemNames_.clear();
-        menuCount_ = 0;
-        nextItemId_ = 1;
-        menus_.clear();
-    }
+    const FolderTree::Folder& folder = tree.folders()[folderIndex];
     // The menu of this folder is filled after those of its sub-folders; its index is the
     // count of menus finished before it.
-    const bool hasRoot = rootFolder_.getFullPathName().isNotEmpty();
-    juce::Array<int> subMenuIndices;
-    juce::Array<juce::File> subFolders;
-    if (includeSubfolders_ && hasRoot && depth < maximumFolderDepth)
-    {
-        for (const auto& subFolder : FolderListing::childrenOf(folder, juce::File::findDirectories))
-        {
-            if (leadsBackUp(subFolder, folder))
-                continue;
-            subFolders.add(subFolder);
-            subMenuIndices.add(buildMenu(folder.getChildFile(subFolder.getFileName()), false, found, depth + 1));
-        }
-    }
+    std::vector<int> subMenuIndices;
+    for (const size_t subFolder : folder.subFolders)
+        subMenuIndices.push_back(buildMenu(tree, subFolder, currentFullPath, found));
 
-    if (menus_.size() <= static_cast<size_t>(menuCount_))
-        menus_.resize(static_cast<size_t>(menuCount_) + 1);
     juce::PopupMenu& menu = menus_[static_cast<size_t>(menuCount_)];
-    for (int i = 0; i < subFolders.size(); ++i)
-        menu.addSubMenu(subFolders[i].getFileName(), menus_[static_cast<size_t>(subMenuIndices[i])]);
+    // Moved, not copied: a copy at every level would cost the size of the tree times its depth.
+    for (size_t i = 0; i < subMenuIndices.size(); ++i)
+        menu.addSubMenu(tree.folders()[folder.subFolders[i]].file.getFileName(),
+                        std::move(menus_[static_cast<size_t>(subMenuIndices[i])]));
 
-    if (hasRoot)
+    for (const auto& file : folder.files)
     {
-        const juce::File currentFile = resolve(currentPath_);
-        const juce::String currentFullPath = currentFile.getFullPathName();
-        for (const auto& file : FolderListing::childrenOf(folder, juce::File::findFiles, currentFile))
+        if (!listsFile(file.getFileName()))
+            continue;
+        const juce::String fullPath = file.getFullPathName();
+        const bool isCurrent = currentFullPath.isNotEmpty() && fullPath == currentFullPath;
+        if (isCurrent)
         {
-            if (!PresetPaths::matchesPattern(file.getFileName(), wildcard_))
-                continue;
-            const juce::String fullPath = file.getFullPathName();
-            const bool isCurrent = currentFullPath.isNotEmpty() && fullPath == currentFullPath;
-            if (isCurrent)
-            {
-                found = true;
-                selectedIndex_ = nextItemId_;
-            }
-            menu.addItem(nextItemId_, file.getFileName(), true, isCurrent);
-            itemPaths_.add(fullPath);
-            itemNames_.add(file.getFileNameWithoutExtension());
-            ++nextItemId_;
+            found = true;
+            selectedIndex_ = nextItemId_;
         }
+        menu.addItem(nextItemId_, file.getFileName(), true, isCurrent);
+        itemPaths_.add(fullPath);
+        itemNames_.add(file.getFileNameWithoutExtension());
+        ++nextItemId_;
     }
     return menuCount_++;
 }
@@ -276,6 +259,11 @@ juce::String TirnelOptionMenuTree::relativePathOfItem(int itemId) const
 juce::String TirnelOptionMenuTree::relativePathOf(const juce::File& file) const
 {
     return PresetPaths::toStoredForm(rootFolder_, file);
+}
+
+bool TirnelOptionMenuTree::listsFile(const juce::String& fileName) const
+{
+    return PresetPaths::matchesPattern(fileName, wildcard_);
 }
 
 juce::File TirnelOptionMenuTree::resolve(const juce::String& storedPath) const

@@ -4,13 +4,17 @@
 
 #include <vector>
 
+class FolderTree;
+
 // A label that shows the current file of a folder tree and, when clicked, offers the tree as
 // popup menus: one sub-menu per sub-folder, one item per file matching the pattern (in any
 // letter case). Folders and files are taken in the order the file panels show them
 // (FolderListing: natural order ignoring case, hidden files left out); item ids run from 1
-// through the tree depth-first in that order. Listeners (juce::Label::Listener)
-// hear of a file the user picks from the popup; every other way of changing the current file
-// is silent, since its caller loads the file itself.
+// through the tree depth-first in that order. The tree is read as FolderTree reads it: each
+// real folder once however many links lead to it, and within limits that keep a click quick; a
+// tree too large to list whole ends the root menu with a note saying so. Listeners
+// (juce::Label::Listener) hear of a file the user picks from the popup; every other way of
+// changing the current file is silent, since its caller loads the file itself.
 //
 // Relative paths are kept in their stored form, with '\\' separators, as preset files and
 // states hold them; file-system paths are native.
@@ -38,6 +42,8 @@ public:
 
     // Reads the tree from disk again; true when the current file is in it.
     bool rebuild();
+    // What the root menu ends with when the tree was too large to list whole.
+    static constexpr const char* cutShortNote = "Too many folders and files: not all of them are listed";
     // The full path of the current file, or empty when there is no root or no current file.
     juce::String getCurrentFile();
 
@@ -79,10 +85,13 @@ protected:
     juce::String relativePathOf(const juce::File& file) const;
     // The file a stored relative path (or a full path) names under the root.
     juce::File resolve(const juce::String& storedPath) const;
+    // Whether a file of this name is an item: it matches the pattern.
+    virtual bool listsFile(const juce::String& fileName) const;
     // The last component of a stored or full path without its extension.
     static juce::String nameWithoutExtension(const juce::String& storedPath);
 
-    // One menu per folder, every sub-folder's before its parent's; the root's is the last.
+    // One menu per folder, every sub-folder's before its parent's, into which it is moved; the
+    // root's, the last, holds them all.
     std::vector<juce::PopupMenu> menus_;
     int menuCount_ = 0;
     int nextItemId_ = 1;
@@ -110,8 +119,8 @@ private:
     // Makes a build taken earlier the last one again.
     void restoreBuild(Build build);
 
-    // Fills the menu of one folder (sub-folders first) and returns its index in menus_.
-    int buildMenu(const juce::File& folder, bool topLevel, bool& found, int depth);
+    // Fills the menu of one folder of the tree (sub-folders first) and returns its index in menus_.
+    int buildMenu(const FolderTree& tree, size_t folderIndex, const juce::String& currentFullPath, bool& found);
 
     // The file a refused step went to, from which the next step goes on; empty when none.
     juce::String refusedStep_;

@@ -3,8 +3,8 @@
 #include "DialogPictures.h"
 #include "DurovexCorvantisAudioProcessor.h"
 #include "EditorOptionsMenu.h"
+#include "PresetFileWriter.h"
 #include "PresetPaths.h"
-#include "StoredPath.h"
 #include "TirnelPresetMenu.h"
 
 #include <cstdlib>
@@ -90,6 +90,10 @@ TirnelPresetBrowser::TirnelPresetBrowser(const juce::String& name, const juce::S
     overwriteComponent_ = std::make_unique<TirnelOverwriteComponent2>("overwriteComponent_", processor, menu);
     addChildComponent(*overwriteComponent_);
     overwriteComponent_->setParentModal(true);
+    overwriteComponent_->onSaveFailed = [this](const juce::String& message) { showSaveFailure(message); };
+    // What a save cut short left behind is not a preset to pick.
+    if (fileList_ != nullptr)
+        fileList_->leaveOutFiles(PresetFileWriter::isLeftoverTemporary);
     alert_ = std::make_unique<TirnelAlertComponent>("alert_");
     alert_->setBounds(62, 130, DialogPictures::dialogWidth, DialogPictures::dialogHeight);
     addChildComponent(*alert_);
@@ -166,16 +170,15 @@ void TirnelPresetBrowser::savePreset()
     // link of that name may lead outside.
     const juce::File target = presetFileFor(chosenFile);
     const juce::String chosen = target.getFullPathName();
-    if (!isWithin(target, folder) || target.isDirectory())
+    if (!isWithin(target, folder))
         return;
 
     const juce::String relative = chosen.getLastCharacters(chosen.length() - folder.getFullPathName().length() - 1);
-    // Written under a path the program cannot store, the preset would lose its name at the
-    // next restore.
-    if (!StoredPath::isKeepable(PresetPaths::toStoredForm(folder, target)))
+    // A name that cannot be saved (a path the program could not store, or a name longer than
+    // the file system takes) is refused before anything is asked or written.
+    if (const auto refusal = PresetFileWriter::checkName(folder, target); refusal != PresetFileWriter::Outcome::written)
     {
-        alert_->setMessage(EditorOptionsMenu::unstorablePathMessage(relative));
-        alert_->show(1, 1);
+        showSaveFailure(EditorOptionsMenu::saveFailedMessage(relative, refusal));
         return;
     }
 
@@ -188,8 +191,19 @@ void TirnelPresetBrowser::savePreset()
         return;
     }
 
-    menu_->savePresetFile(processor_, chosen);
+    // A save that failed keeps the panel open with the name as typed, to be corrected.
+    if (const auto outcome = menu_->savePresetFile(processor_, chosen); outcome != PresetFileWriter::Outcome::written)
+    {
+        showSaveFailure(EditorOptionsMenu::saveFailedMessage(relative, outcome));
+        return;
+    }
     processor_->setCurrentPresetPath(menu_->getCurrentPath());
     browserComponent_->refresh();
     hide();
+}
+
+void TirnelPresetBrowser::showSaveFailure(const juce::String& message)
+{
+    alert_->setMessage(message);
+    alert_->show(1, 1);
 }

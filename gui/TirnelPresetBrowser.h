@@ -11,8 +11,9 @@ class TirnelPresetMenu;
 
 // The panel that saves the processor's preset under a new name. It saves only inside the
 // processor's preset folder, appends ".dwrp" unless the name ends in it (in any letter case),
-// refuses a name whose path the program could not store, asks before overwriting and writes
-// through the preset menu, which then shows the new preset.
+// refuses a name that cannot be saved (a path the program could not store, a name longer than
+// the file system takes), asks before overwriting and writes through the preset menu, which then
+// shows the new preset. A save that fails is told, naming the preset, and the panel stays open.
 class TirnelPresetBrowser : public TirnelFileBrowser
 {
 public:
@@ -37,6 +38,7 @@ public:
 
 private:
     juce::File presetFolder() const;
+    void showSaveFailure(const juce::String& message);
 
     TirnelPresetMenu* menu_ = nullptr;
     DurovexCorvantisAudioProcessor* processor_ = nullptr;

@@ -67,29 +67,32 @@ int TirnelPresetMenu::loadPresetFile(DurovexCorvantisAudioProcessor* processor, 
     return processor->readStateXml(std::move(presetXml_), true);
 }
 
-void TirnelPresetMenu::savePresetFile(DurovexCorvantisAudioProcessor* processor, const juce::String& path)
+PresetFileWriter::Outcome TirnelPresetMenu::savePresetFile(DurovexCorvantisAudioProcessor* processor,
+                                                           const juce::String& path)
 {
+    using Outcome = PresetFileWriter::Outcome;
     const juce::File file = resolve(path);
     // Outside input names the file: nothing is written outside the preset folder.
-    if (!PresetPaths::isInside(rootFolder_, file))
-        return;
-    const juce::String relativePath = relativePathOf(file);
-    if (processor == nullptr)
-        return;
+    if (!PresetPaths::isInside(rootFolder_, file) || processor == nullptr)
+        return Outcome::failed;
+    if (const Outcome refusal = PresetFileWriter::checkName(rootFolder_, file); refusal != Outcome::written)
+        return refusal;
+    const auto xml = processor->createStateXml(true);
+    const Outcome outcome = xml == nullptr ? Outcome::failed
+                                           : PresetFileWriter::write(*xml, file, temporaryFileFor(file));
+    if (outcome != Outcome::written)
+        return outcome;
     forgetRefusedStep();
-    // Writing replaces the target by a renamed temporary file, which would take the place of
-    // an empty folder of that name.
-    auto xml = file.isDirectory() ? nullptr : processor->createStateXml(true);
-    bool written = false;
-    if (xml != nullptr)
-    {
-        file.getParentDirectory().createDirectory();
-        juce::XmlElement::TextFormat format;
-        format.customEncoding = "UTF-8";
-        written = xml->writeTo(file, format);
-    }
-    setCurrentPath(relativePath);
-    // A preset that could not be written must not look saved.
-    if (!written)
-        markModified();
+    setCurrentPath(relativePathOf(file));
+    return outcome;
+}
+
+bool TirnelPresetMenu::listsFile(const juce::String& fileName) const
+{
+    return TirnelOptionMenuTree::listsFile(fileName) && !PresetFileWriter::isLeftoverTemporary(fileName);
+}
+
+juce::File TirnelPresetMenu::temporaryFileFor(const juce::File& target) const
+{
+    return PresetFileWriter::temporaryFileFor(target);
 }

@@ -763,6 +763,42 @@ TEST_F(EditorFixture, SavePresetAsksBeforeOverwritingAnExistingFileAndOtherwiseO
     EXPECT_FALSE(question.isVisible());
 }
 
+// A preset made elsewhere under a name the file system takes, but too long for the temporary file
+// every save writes first: saving over it is refused by name and why, and the preset in use
+// stays as it was shown, marker and all.
+TEST_F(EditorFixture, SavePresetOverAPresetThatCannotBeWrittenTellsWhyAndKeepsThePresetInUse)
+{
+    const juce::String name = juce::String::repeatedString("n", 240) + ".dwrp";
+    const juce::File file = presets.root().getChildFile(name);
+    {
+        juce::FileOutputStream out(file);
+        ASSERT_TRUE(out.openedOk());
+        out.writeText(processor.createStateXml(true)->toString(), false, false, nullptr);
+    }
+    const juce::String before = file.loadFileAsString();
+    openEditorThenMoveAKnob(name, 0.7f);
+    auto& menu = control<TirnelPresetMenu>("presetMenu_");
+    ASSERT_EQ(menu.getText(), name.upToLastOccurrenceOf(".", false, false) + "*");
+
+    editor->performOptionsMenuItem(EditorOptionsMenu::savePreset);
+    auto& question = control<TirnelOverwriteComponent>("overwritePresetComponent_");
+    ASSERT_TRUE(question.isVisible());
+    question.okClicked();
+
+    auto& alert = control<TirnelAlertComponent>("alert_");
+    EXPECT_FALSE(question.isVisible());
+    EXPECT_TRUE(alert.isVisible());
+    EXPECT_EQ(messageOf(alert), "\"" + name
+                                    + "\"\ncannot be saved: the name is too long for the file system. Please use a "
+                                      "shorter name.");
+    EXPECT_EQ(file.loadFileAsString(), before);
+    EXPECT_EQ(processor.getCurrentPresetPath(), name);
+    EXPECT_EQ(menu.getText(), name.upToLastOccurrenceOf(".", false, false) + "*");
+    EXPECT_TRUE(menu.isModified());
+    editor->timerCallback();
+    EXPECT_EQ(menu.getText(), name.upToLastOccurrenceOf(".", false, false) + "*");
+}
+
 TEST_F(EditorFixture, SavePresetAsCreatesTheMissingPresetFolderAndOpensTheSaveBrowser)
 {
     presets.root().deleteRecursively();

@@ -107,3 +107,25 @@ TEST(FolderListing, ChildrenComeInOrderWithoutHiddenOnesUnlessAsked)
         EXPECT_EQ(names, c.names) << c.names.joinIntoString(", ");
     }
 }
+
+TEST(FolderListing, AFolderIsReadInOnePassAndNoFurtherThanTheEntriesAllowed)
+{
+    MenuTestFolder folder;
+    for (const char* name : { "IR 10.wav", "IR 2.wav", ".hidden.wav" })
+        folder.addFile(name);
+    for (const char* name : { "Set 10", ".cache", "Set 9" })
+        folder.addFolder(name);
+
+    const FolderListing::Contents whole = FolderListing::read(folder.root());
+    EXPECT_EQ(whole.entriesRead, 6);
+    EXPECT_TRUE(whole.complete);
+    ASSERT_EQ(whole.folders.size(), 2);
+    EXPECT_EQ(whole.folders[0].getFileName(), "Set 9");
+    ASSERT_EQ(whole.files.size(), 2);
+    EXPECT_EQ(whole.files[0].getFileName(), "IR 2.wav");
+
+    const FolderListing::Contents part = FolderListing::read(folder.root(), {}, 4);
+    EXPECT_EQ(part.entriesRead, 4);
+    EXPECT_FALSE(part.complete);
+    EXPECT_LE(part.folders.size() + part.files.size(), 4);
+}

@@ -1,3 +1,4 @@
+#include "FolderTree.h"
 #include "MenuTestFolder.h"
 #include "MouseEvents.h"
 #include "TirnelIrMenu.h"
@@ -289,6 +290,47 @@ TEST_F(OptionMenuTreeTest, FolderLinkBackUpTheTreeDoesNotLoopForever)
     ASSERT_TRUE(folder.root().createSymbolicLink(folder.root().getChildFile("S/loop"), true));
     menu.rebuild();
     EXPECT_EQ(menu.getNumItems(), 1);
+}
+
+// Folders whose links lead into each other: each real folder is listed once, so one preset is
+// one item, and the real folder of the root stays where it is.
+TEST_F(OptionMenuTreeTest, EachRealFolderIsListedOnceHoweverManyLinksLeadToIt)
+{
+    folder.addFile("b/Crunch.dwrp");
+    folder.addFolder("a");
+    folder.addFolder("c");
+    const juce::File b = folder.root().getChildFile("b");
+    const juce::File c = folder.root().getChildFile("c");
+    ASSERT_TRUE(b.createSymbolicLink(folder.root().getChildFile("a/l"), true));
+    for (const char* name : { "l1", "l2" })
+    {
+        ASSERT_TRUE(c.createSymbolicLink(b.getChildFile(name), true));
+        ASSERT_TRUE(b.createSymbolicLink(c.getChildFile(name), true));
+    }
+    expectTree({ "b/Crunch.dwrp" }, { "a", "b", "c" });
+    EXPECT_EQ(menu.getRootMenu()->getNumItems(), 3);
+}
+
+// More folders than a rebuild reads: the menu lists what was read, nearest the root first, and
+// says in its last, disabled entry that not everything is listed.
+TEST_F(OptionMenuTreeTest, ATreeTooLargeToListEndsTheRootMenuWithANote)
+{
+    folder.addFile("Lead.dwrp");
+    for (int i = 0; i < FolderTree::menuLimits.folders; ++i)
+        folder.addFolder("Many/" + juce::String(i));
+    menu.rebuild();
+    EXPECT_EQ(menu.getNumItems(), 1);
+    const auto entries = entriesOf(*menu.getRootMenu());
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(entries[0].text, "Many");
+    EXPECT_EQ(entries[1].text, "Lead.dwrp");
+    EXPECT_EQ(entries[3].text, TirnelOptionMenuTree::cutShortNote);
+    EXPECT_FALSE(entries[3].enabled);
+    EXPECT_FALSE(entries[3].isSubMenu);
+
+    folder.root().getChildFile("Many").deleteRecursively();
+    menu.rebuild();
+    EXPECT_EQ(entriesOf(*menu.getRootMenu()).size(), 1u);
 }
 
 TEST_F(OptionMenuTreeTest, GetCurrentFileIsEmptyWithoutRootOrPath)

@@ -1,7 +1,9 @@
 #include "DialogTestSupport.h"
 #include "DurovexCorvantisAudioProcessor.h"
 #include "EditorOptionsMenu.h"
+#include "FullDiskPresetMenu.h"
 #include "MouseEvents.h"
+#include "PresetFileWriter.h"
 #include "TirnelAlertComponent.h"
 #include "TirnelPresetBrowser.h"
 #include "TirnelPresetMenu.h"
@@ -56,10 +58,19 @@ struct PresetBrowserFixture : public ::testing::Test
     // Made before the panel, which starts listing it.
     juce::File presetFolder = createdFolder(presets.getChildFile("DurovexCorvantis"));
     DurovexCorvantisAudioProcessor processor;
-    TirnelPresetMenu menu { "presetMenu_" };
+    FullDiskPresetMenu menu { "presetMenu_" };
     DesktopHost host;
     TirnelPresetBrowser panel { "savePresetBrowser_", "Save", presetFolder, "*.dwrp", &processor, &menu };
 };
+
+juce::StringArray namesIn(const juce::File& folder)
+{
+    juce::StringArray names;
+    for (const auto& file : folder.findChildFiles(juce::File::findFilesAndDirectories, true, "*"))
+        names.add(file.getRelativePathFrom(folder));
+    names.sort(false);
+    return names;
+}
 }
 
 TEST_F(PresetBrowserFixture, IsAHiddenPanelWithItsButtonsInPlace)
@@ -243,6 +254,91 @@ TEST_F(PresetBrowserFixture, ANameWhosePathCannotBeStoredIsRefusedByName)
         box->hide();
         panel.getOverwriteComponent().hide();
     }
+}
+
+// A save that does not write its file is told, naming the preset and why, and the panel stays
+// open with the name as typed, to be corrected; the preset in use, the menu and the files stay as
+// they were. A name the file system cannot take is refused before anything is asked or written.
+TEST_F(PresetBrowserFixture, ASaveThatFailsIsToldByNameAndWhyAndTheNameCanBeCorrected)
+{
+    const juce::String longName = juce::String::repeatedString("n", 238);
+    presetFolder.getChildFile("Blocked").replaceWithText("a file");
+    presetFolder.getChildFile("Lead.dwrp").replaceWithText("old");
+    presetFolder.getChildFile("Clean.dwrp").replaceWithText("clean");
+    const struct
+    {
+        const char* what;
+        juce::String typed;
+        bool fullDisk, asked;
+        juce::String message;
+    } cases[] = {
+        { "a name too long for the file system", longName, false, false,
+          "\"" + longName
+              + ".dwrp\"\ncannot be saved: the name is too long for the file system. Please use a shorter name." },
+        { "a file in the place of its folder", "Blocked/Lead", false, false,
+          "\"Blocked/Lead.dwrp\"\ncould not be saved: the folder cannot be written to. Nothing was saved." },
+        { "a full disk", "Crunch", true, false,
+          "\"Crunch.dwrp\"\ncould not be saved: the disk is full. Nothing was saved." },
+        { "a full disk, saving over a preset", "Lead", true, true,
+          "\"Lead.dwrp\"\ncould not be saved: the disk is full. Nothing was saved." },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (c.fullDisk && !FullDiskPresetMenu::isAvailable())
+            continue;
+        processor.setCurrentPresetPath("Clean.dwrp");
+        menu.setCurrentPath("Clean.dwrp");
+        menu.markModified();
+        const juce::StringArray filesBefore = namesIn(presetFolder);
+
+        choose(presetFolder, c.typed);
+        menu.full = c.fullDisk;
+        pressOk();
+        if (c.asked)
+            postClick(*findChild<juce::Button>(panel.getOverwriteComponent(), "OK"));
+        menu.full = false;
+
+        auto* box = alert();
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->isVisible());
+        EXPECT_EQ(findChild<juce::Label>(*box, "titleText_")->getText(), c.message);
+        EXPECT_FALSE(panel.getOverwriteComponent().isVisible());
+        EXPECT_TRUE(panel.isVisible());
+        EXPECT_EQ(browser().getSelectedFile(0), presetFolder.getChildFile(c.typed));
+        EXPECT_EQ(processor.getCurrentPresetPath(), "Clean.dwrp");
+        EXPECT_EQ(menu.getCurrentPath(), "Clean.dwrp");
+        EXPECT_EQ(menu.getText(), "Clean*");
+        EXPECT_EQ(presetFolder.getChildFile("Lead.dwrp").loadFileAsString(), "old");
+        EXPECT_EQ(namesIn(presetFolder), filesBefore);
+
+        // Told, the user corrects the name, which saves and closes the panel.
+        postClick(*findChild<juce::Button>(*box, "OK"));
+        EXPECT_FALSE(box->isVisible());
+        browser().setFileName("Corrected");
+        panel.timerCallback();
+        pressOk();
+        EXPECT_TRUE(presetFolder.getChildFile("Corrected.dwrp").existsAsFile());
+        EXPECT_EQ(processor.getCurrentPresetPath(), "Corrected.dwrp");
+        EXPECT_EQ(menu.getText(), "Corrected");
+        EXPECT_FALSE(panel.isVisible());
+        presetFolder.getChildFile("Corrected.dwrp").deleteFile();
+    }
+}
+
+TEST_F(PresetBrowserFixture, WhatASaveCutShortLeftBehindIsNotListed)
+{
+    const juce::File lead = presetFolder.getChildFile("Lead.dwrp");
+    for (const juce::File& file : { lead, presetFolder.getChildFile("Lead_temp.dwrp"),
+                                    PresetFileWriter::temporaryFileFor(lead) })
+        file.replaceWithText("x");
+    presetFolder.getChildFile("Sub_temp1a").createDirectory();
+    panel.show();
+    juce::ListBox& list = visibleFileList(browser());
+    juce::StringArray rows;
+    for (int row = 0; row < list.getModel()->getNumRows(); ++row)
+        rows.add(list.getModel()->getNameForRow(row));
+    EXPECT_EQ(rows, juce::StringArray({ "Sub_temp1a", "Lead.dwrp", "Lead_temp.dwrp" }));
 }
 
 TEST_F(PresetBrowserFixture, SavingOverAPresetAsksWithTheRelativePathInQuotes)

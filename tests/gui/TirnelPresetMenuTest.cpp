@@ -1,5 +1,7 @@
 #include "DurovexCorvantisAudioProcessor.h"
+#include "FullDiskPresetMenu.h"
 #include "MenuTestFolder.h"
+#include "PresetFileWriter.h"
 #include "TirnelPresetMenu.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +20,7 @@ class PresetMenuTest : public ::testing::Test
 {
 protected:
     MenuTestFolder folder;
-    TirnelPresetMenu menu { "presetMenu" };
+    FullDiskPresetMenu menu { "presetMenu" };
     DurovexCorvantisAudioProcessor processor;
 
     void SetUp() override
@@ -251,36 +253,94 @@ TEST_F(PresetMenuTest, CheckModifiedIgnoresAMissingFile)
 TEST_F(PresetMenuTest, SaveOntoAFolderKeepsTheFolder)
 {
     const juce::File empty = folder.addFolder("Empty.dwrp");
-    menu.savePresetFile(&processor, "Empty.dwrp");
+    folder.addFile("Clean.dwrp");
+    menu.setCurrentPath("Clean.dwrp");
+    EXPECT_EQ(menu.savePresetFile(&processor, "Empty.dwrp"), PresetFileWriter::Outcome::folderInTheWay);
     EXPECT_TRUE(empty.isDirectory());
-    EXPECT_EQ(menu.getText(), "Empty*");
+    EXPECT_EQ(menu.getText(), "Clean");
 }
 
-TEST_F(PresetMenuTest, APresetThatCouldNotBeWrittenIsNotShownAsSaved)
+// A save that does not write its file says why and leaves the menu on the preset in use, as it
+// was shown (name and marker); the files keep what they held. A name too long for the file system
+// (the write goes through a temporary file 13 bytes longer) is refused before anything is written.
+TEST_F(PresetMenuTest, ASaveThatDoesNotWriteLeavesTheMenuAsItWasAndSaysWhy)
 {
-    // The name fits the file system, but the temporary file the write goes through does not,
-    // so the write fails and the file keeps what it held.
-    const juce::String name = juce::String::repeatedString("n", 240) + ".dwrp";
-    const juce::File file = folder.root().getChildFile(name);
-    processor.setParameter(ampVolumeIndex, 0.1f);
+    using Outcome = PresetFileWriter::Outcome;
+    const juce::String longName = juce::String::repeatedString("n", 240) + ".dwrp";
+    const struct
     {
-        // Written in place: writing through a temporary file fails for this name.
-        juce::FileOutputStream out(file);
-        ASSERT_TRUE(out.openedOk());
-        out.writeText(processor.createStateXml(true)->toString(), false, false, nullptr);
+        const char* what;
+        juce::String path;
+        Outcome outcome;
+        bool fullDisk;
+    } cases[] = {
+        { "a name too long for the file system", longName, Outcome::nameTooLong, false },
+        { "a file in the place of its folder", "Blocked/Lead.dwrp", Outcome::folderNotWritable, false },
+        { "a folder of that name", "Empty.dwrp", Outcome::folderInTheWay, false },
+        { "a full disk", "Lead.dwrp", Outcome::diskFull, true },
+    };
+    folder.addFile("Clean.dwrp");
+    folder.addFile("Blocked", "a file");
+    folder.addFolder("Empty.dwrp");
+    for (const auto& c : cases)
+        for (const bool modified : { false, true })
+        {
+            SCOPED_TRACE(juce::String(c.what) + (modified ? ", shown modified" : ""));
+            if (c.fullDisk && !FullDiskPresetMenu::isAvailable())
+                continue;
+            const juce::File target = folder.root().getChildFile(c.path);
+            if (!target.isDirectory() && !target.getParentDirectory().existsAsFile())
+            {
+                // Written in place: writing through a temporary file fails for the long name.
+                juce::FileOutputStream out(target);
+                ASSERT_TRUE(out.openedOk());
+                out.writeText("old", false, false, nullptr);
+            }
+            menu.setCurrentPath("Clean.dwrp");
+            if (modified)
+                menu.markModified();
+            const juce::String text = menu.getText();
+            const int selected = menu.getSelectedItemId();
+
+            menu.full = c.fullDisk;
+            EXPECT_EQ(menu.savePresetFile(&processor, c.path), c.outcome);
+            menu.full = false;
+
+            EXPECT_EQ(menu.getText(), text);
+            EXPECT_EQ(menu.isModified(), modified);
+            EXPECT_EQ(menu.getCurrentPath(), "Clean.dwrp");
+            EXPECT_EQ(menu.getSelectedItemId(), selected);
+            if (target.existsAsFile())
+            {
+                EXPECT_EQ(target.loadFileAsString(), "old");
+            }
+            EXPECT_EQ(folder.root().findChildFiles(juce::File::findFilesAndDirectories, true, "*").size(),
+                      c.fullDisk || c.outcome == Outcome::nameTooLong ? 4 : 3);
+            if (target.existsAsFile())
+                target.deleteFile();
+        }
+}
+
+// A preset save cut short (a power cut) leaves its temporary file, named as JUCE names them, which
+// is no preset; a preset whose own name merely ends in "_temp" is one.
+TEST_F(PresetMenuTest, WhatASaveCutShortLeftBehindIsNeitherListedNorStepped)
+{
+    folder.addFile("Lead.dwrp");
+    folder.addFile(PresetFileWriter::temporaryFileFor(folder.root().getChildFile("Lead.dwrp")).getFileName());
+    folder.addFile("Sub/Crunch.dwrp");
+    folder.addFile("Sub/Crunch_temp7f3a09c2.dwrp");
+    folder.addFile("Lead_temp.dwrp");
+    menu.setCurrentPath("Lead.dwrp");
+
+    ASSERT_EQ(menu.getNumItems(), 3);
+    EXPECT_EQ(idOf("Sub/Crunch.dwrp"), 1);
+    EXPECT_EQ(idOf("Lead.dwrp"), 2);
+    EXPECT_EQ(idOf("Lead_temp.dwrp"), 3);
+    juce::StringArray stepped;
+    for (int i = 0; i < 3; ++i)
+    {
+        menu.selectNext();
+        stepped.add(menu.getCurrentPath());
     }
-    processor.setParameter(ampVolumeIndex, 0.6f);
-    menu.savePresetFile(&processor, name);
-
-    DurovexCorvantisAudioProcessor reader;
-    ASSERT_EQ(menu.loadPresetFile(&reader, name), DurovexCorvantisAudioProcessor::presetLoaded);
-    ASSERT_NEAR(reader.getParameter(ampVolumeIndex), 0.1f, 1e-4f);
-    EXPECT_TRUE(menu.isModified());
-    EXPECT_TRUE(menu.getText().endsWithChar('*'));
-
-    // A new preset that could not be written leaves no empty file behind.
-    const juce::String fresh = juce::String::repeatedString("f", 240) + ".dwrp";
-    menu.savePresetFile(&processor, fresh);
-    EXPECT_FALSE(folder.root().getChildFile(fresh).exists());
-    EXPECT_TRUE(menu.isModified());
+    EXPECT_EQ(stepped, juce::StringArray({ "Lead_temp.dwrp", "Sub\\Crunch.dwrp", "Lead.dwrp" }));
 }
