@@ -63,9 +63,11 @@ bool isCombiningMark(juce::juce_wchar c)
 char foldCode(juce::juce_wchar c)
 {
     constexpr juce::juce_wchar latinStart = 0x00c0, latinAdditionalStart = 0x1e00;
-    if (c >= latinStart && c < latinStart + sizeof(latinFolds) - 1)
+    constexpr auto latinCount = static_cast<juce::juce_wchar>(sizeof(latinFolds) - 1);
+    constexpr auto latinAdditionalCount = static_cast<juce::juce_wchar>(sizeof(latinAdditionalFolds) - 1);
+    if (c >= latinStart && c < latinStart + latinCount)
         return latinFolds[c - latinStart];
-    if (c >= latinAdditionalStart && c < latinAdditionalStart + sizeof(latinAdditionalFolds) - 1)
+    if (c >= latinAdditionalStart && c < latinAdditionalStart + latinAdditionalCount)
         return latinAdditionalFolds[c - latinAdditionalStart];
     return '.';
 }
