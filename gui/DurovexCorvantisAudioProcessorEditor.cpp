@@ -109,6 +109,21 @@ const double tenth = (double) 0.1f;
 
 // Both menus show their file names in the framework's typeface, 13 pixels high.
 juce::Font menuFont() { return juce::Font(13.0f); }
+
+// Why the rule refuses an impulse-response path, naming the file; empty when it keeps it.
+juce::String irPathRefusal(const juce::String& path)
+{
+    switch (PresetPaths::irPathFault(path))
+    {
+    case PresetPaths::IrPathFault::tooLong:
+        return EditorOptionsMenu::irRefusalMessage(path, EditorOptionsMenu::irPathTooLongMessage);
+    case PresetPaths::IrPathFault::unstorable:
+        return EditorOptionsMenu::unstorablePathMessage(path);
+    case PresetPaths::IrPathFault::none:
+        break;
+    }
+    return {};
+}
 }
 
 DurovexCorvantisAudioProcessorEditor::DurovexCorvantisAudioProcessorEditor(DurovexCorvantisAudioProcessor& owner)
@@ -708,7 +723,7 @@ bool DurovexCorvantisAudioProcessorEditor::loadPresetOrReport(const juce::String
         || status == DurovexCorvantisAudioProcessor::presetFromNewerVersion)
     {
         processor_->setCurrentPresetPath(storedPath);
-        showNewerVersionMessageIfNeeded(status);
+        showPresetLoadMessages(status);
         return true;
     }
     // The menu goes back to the preset in use, as it was shown.
@@ -787,18 +802,16 @@ void DurovexCorvantisAudioProcessorEditor::showPlayingImpulseResponse()
 
 bool DurovexCorvantisAudioProcessorEditor::acceptImpulseResponsePath(const juce::String& path)
 {
-    // The menu goes back to the file that plays: the message names the one refused.
-    const auto refuse = [this, &path](const char* reason) {
-        showMessage(EditorOptionsMenu::irRefusalMessage(path, reason), 1);
+    // The menu goes back to the file that plays: the message names the one refused. A path the
+    // impulse-response module cannot keep would be refused there without a word.
+    juce::String refusal = irPathRefusal(path);
+    if (refusal.isEmpty() && !irBrowser_->checkWavFile(path))
+        refusal = EditorOptionsMenu::irRefusalMessage(path, EditorOptionsMenu::unrecognisedWavMessage);
+    if (refusal.isNotEmpty())
+    {
+        showMessage(refusal, 1);
         return false;
-    };
-    // A path the impulse-response module cannot keep would be refused there without a word.
-    if (TirnelIrBrowser::isPathTooLong(path))
-        return refuse(EditorOptionsMenu::irPathTooLongMessage);
-    if (refuseUnstorablePath(path))
-        return false;
-    if (!irBrowser_->checkWavFile(path))
-        return refuse(EditorOptionsMenu::unrecognisedWavMessage);
+    }
     processor_->setTextParameter(0, path);
     irPathSetByEditor_ = true;
     processor_->raiseRefreshFlag(RefreshFlag::refreshAllControls);
@@ -818,11 +831,17 @@ void DurovexCorvantisAudioProcessorEditor::showMessage(const juce::String& text,
     alert_->show(1, iconType);
 }
 
-void DurovexCorvantisAudioProcessorEditor::showNewerVersionMessageIfNeeded(int status)
+void DurovexCorvantisAudioProcessorEditor::showPresetLoadMessages(int status)
 {
-    // Other statuses (nothing loaded, a preset of another product) show nothing.
+    // Other statuses (nothing loaded, a preset of another product) show nothing. A preset
+    // whose impulse-response path the rule refused loaded without it, which is told too.
+    juce::StringArray messages;
     if (status == DurovexCorvantisAudioProcessor::presetFromNewerVersion)
-        showMessage(EditorOptionsMenu::newerVersionMessage(processor_->getCurrentPresetPath()), 1);
+        messages.add(EditorOptionsMenu::newerVersionMessage(processor_->getCurrentPresetPath()));
+    messages.add(irPathRefusal(processor_->getRefusedIrPath()));
+    messages.removeEmptyStrings();
+    if (!messages.isEmpty())
+        showMessage(messages.joinIntoString("\n\n"), 1);
 }
 
 // ---------------------------------------------------------------------------------------------

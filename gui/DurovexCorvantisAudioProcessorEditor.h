@@ -130,7 +130,9 @@ private:
     void openOnDesktop(const juce::File& target, const juce::String& what, const juce::String& missingMessage);
     void openIrBrowser();
     void showMessage(const juce::String& text, int iconType);
-    void showNewerVersionMessageIfNeeded(int status);
+    // After a preset loaded: that it was made by a newer version, that its impulse-response
+    // path was refused.
+    void showPresetLoadMessages(int status);
     juce::Image copyButtonPicture(bool channelB) const;
 
     juce::LookAndFeel_V3 lookAndFeel_;

@@ -3,7 +3,6 @@
 #include "DialogPictures.h"
 #include "DurovexCorvantisAudioProcessor.h"
 #include "EditorOptionsMenu.h"
-#include "ImpulseResponsePath.h"
 #include "PresetPaths.h"
 #include "StoredPath.h"
 #include "TirnelIrMenu.h"
@@ -50,7 +49,10 @@ void TirnelIrBrowser::okClicked()
 void TirnelIrBrowser::cancelClicked() { hide(); }
 
 // The rule the loader and the state readers apply, so that a path accepted here is heard.
-bool TirnelIrBrowser::isPathTooLong(const juce::String& path) { return !ImpulseResponsePath::hasAllowedLength(path); }
+bool TirnelIrBrowser::isPathTooLong(const juce::String& path)
+{
+    return PresetPaths::irPathFault(path) == PresetPaths::IrPathFault::tooLong;
+}
 
 // The loader's own check, so that a file accepted here is one it will play.
 bool TirnelIrBrowser::checkWavFile(const juce::String& path)

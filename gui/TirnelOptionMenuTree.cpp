@@ -53,7 +53,9 @@ void TirnelOptionMenuTree::setCurrentPath(const juce::String& relativePath)
 
 bool TirnelOptionMenuTree::showCurrentPath(const juce::String& relativePath)
 {
-    const juce::String path = relativePath.replaceCharacter('/', '\\');
+    // A full path of this system keeps its backslashes: they are part of its names.
+    const juce::String path = juce::File::isAbsolutePath(relativePath) ? relativePath
+                                                                       : relativePath.replaceCharacter('/', '\\');
     // The editor shows the file in use again for a while after every load: that is no detour.
     if (path != currentPath_)
         forgetRefusedStep();

@@ -32,8 +32,7 @@ void copySamples(float* dest, const float* source, int numSamples)
 // from their own threads, where the file system has no business.
 juce::String nameFromPath(const juce::String& path)
 {
-    const int lastSeparator = std::max(path.lastIndexOfChar('/'), path.lastIndexOfChar('\\'));
-    const juce::String fileName = path.substring(lastSeparator + 1);
+    const juce::String fileName = PresetPaths::fileNameOf(path);
     const int lastDot = fileName.lastIndexOfChar('.');
     return lastDot >= 0 ? fileName.substring(0, lastDot) : fileName;
 }
@@ -1002,9 +1001,11 @@ bool DurovexCorvantisAudioProcessor::readElementValue(const juce::XmlElement& el
     return true;
 }
 
-void DurovexCorvantisAudioProcessor::readChannelValues(const juce::XmlElement& channelElement, int program, int channel)
+const juce::XmlElement* DurovexCorvantisAudioProcessor::readChannelValues(const juce::XmlElement& channelElement,
+                                                                         int program, int channel)
 {
     ChannelState& state = programs_[static_cast<size_t>(program)].channels[static_cast<size_t>(channel)];
+    const juce::XmlElement* irText = nullptr;
     for (const auto* element : elementChildren(channelElement))
     {
         int index = -1, textIndex = -1;
@@ -1013,12 +1014,24 @@ void DurovexCorvantisAudioProcessor::readChannelValues(const juce::XmlElement& c
         if (index >= 0 && readElementValue(*element, index, v))
             state.values[static_cast<size_t>(index)].store(v);
         else if (textIndex == 0)
-            state.texts[0].set(PresetPaths::keepableIrPath(element->getAllSubText()));
+            irText = element;
     }
+    return irText;
+}
+
+void DurovexCorvantisAudioProcessor::storeReadPaths(const ReadPaths& paths, int program, int channel)
+{
+    ProgramState& state = programs_[static_cast<size_t>(program)];
+    if (paths.channel != nullptr)
+        state.presetPath[static_cast<size_t>(channel)].set(
+            PresetPaths::sanitisePresetPath(paths.channel->getAttributeValue(1), getPresetFolder()));
+    if (paths.irText != nullptr)
+        state.channels[static_cast<size_t>(channel)].texts[0].set(PresetPaths::keepableIrPath(paths.irText->getAllSubText()));
 }
 
 void DurovexCorvantisAudioProcessor::applyPresetValues(const juce::XmlElement& properties)
 {
+    const juce::XmlElement* irText = nullptr;
     for (const auto* element : elementChildren(properties))
     {
         int index = -1, textIndex = -1;
@@ -1033,9 +1046,15 @@ void DurovexCorvantisAudioProcessor::applyPresetValues(const juce::XmlElement& p
         }
         else if (textIndex == 0)
         {
-            setTextParameter(0, PresetPaths::keepableIrPath(element->getAllSubText()));
+            irText = element;
         }
     }
+    if (irText == nullptr)
+        return;
+    const juce::String path = irText->getAllSubText();
+    const juce::String kept = PresetPaths::keepableIrPath(path);
+    refusedIrPath_.set(kept == path ? juce::String() : path);
+    setTextParameter(0, kept);
 }
 
 void DurovexCorvantisAudioProcessor::readStaticParameters(const juce::XmlElement& section)
@@ -1060,6 +1079,7 @@ int DurovexCorvantisAudioProcessor::readStateXml(std::unique_ptr<juce::XmlElemen
             return readFailed;
         if (properties->getAttributeValue(0) != productId)
             return presetOfAnotherProduct;
+        refusedIrPath_.set({});
         // A file of another shape (a full state chosen as a preset) names no parameter here.
         bool holdsValues = false;
         for (const auto* element : elementChildren(*properties))
@@ -1082,6 +1102,7 @@ int DurovexCorvantisAudioProcessor::readStateXml(std::unique_ptr<juce::XmlElemen
     if (!isNamed(*xml, rootTag))
         return stateRead;
     int rememberedProgram = 0, rememberedChannel = 0;
+    std::array<std::array<ReadPaths, 2>, numPrograms> paths {};
     for (const auto* section : elementChildren(*xml))
     {
         if (isNamed(*section, propertiesTag))
@@ -1100,9 +1121,8 @@ int DurovexCorvantisAudioProcessor::readStateXml(std::unique_ptr<juce::XmlElemen
                 {
                     if (j >= 2)
                         break;
-                    program.presetPath[static_cast<size_t>(j)].set(
-                        PresetPaths::sanitisePresetPath(channelElement->getAttributeValue(1), getPresetFolder()));
-                    readChannelValues(*channelElement, i, j);
+                    paths[static_cast<size_t>(i)][static_cast<size_t>(j)].read(*channelElement,
+                                                                               readChannelValues(*channelElement, i, j));
                     if (i == activePreset && j == active)
                     {
                         rememberedProgram = i;
@@ -1118,6 +1138,9 @@ int DurovexCorvantisAudioProcessor::readStateXml(std::unique_ptr<juce::XmlElemen
             readStaticParameters(*section);
         }
     }
+    for (int i = 0; i < numPrograms; ++i)
+        for (int j = 0; j < 2; ++j)
+            storeReadPaths(paths[static_cast<size_t>(i)][static_cast<size_t>(j)], i, j);
     currentProgram_.store(rememberedProgram);
     programs_[static_cast<size_t>(rememberedProgram)].activeChannel.store(rememberedChannel);
     setCurrentProgram(rememberedProgram);
@@ -1130,6 +1153,7 @@ bool DurovexCorvantisAudioProcessor::readProgramXml(std::unique_ptr<juce::XmlEle
         return false;
     const int current = currentProgram_.load();
     ProgramState& program = programs_[static_cast<size_t>(current)];
+    std::array<ReadPaths, 2> paths {};
     for (const auto* section : elementChildren(*xml))
     {
         if (isNamed(*section, propertiesTag))
@@ -1140,9 +1164,7 @@ bool DurovexCorvantisAudioProcessor::readProgramXml(std::unique_ptr<juce::XmlEle
             {
                 if (j >= 2)
                     break;
-                program.presetPath[static_cast<size_t>(j)].set(
-                    PresetPaths::sanitisePresetPath(channelElement->getAttributeValue(1), getPresetFolder()));
-                readChannelValues(*channelElement, current, j);
+                paths[static_cast<size_t>(j)].read(*channelElement, readChannelValues(*channelElement, current, j));
                 ++j;
             }
         }
@@ -1151,6 +1173,8 @@ bool DurovexCorvantisAudioProcessor::readProgramXml(std::unique_ptr<juce::XmlEle
             readStaticParameters(*section);
         }
     }
+    for (int j = 0; j < 2; ++j)
+        storeReadPaths(paths[static_cast<size_t>(j)], current, j);
     setCurrentProgram(current);
     return true;
 }

@@ -124,6 +124,9 @@ public:
     bool readProgramXml(std::unique_ptr<juce::XmlElement> xml);
     // True when the preset differs from the current program's active channel.
     bool isPresetModified(std::unique_ptr<juce::XmlElement> xml);
+    // The impulse-response path that the preset read last named and the path rule refused (the
+    // path was cleared); empty when it named none or one that was kept.
+    juce::String getRefusedIrPath() const { return refusedIrPath_.get(); }
     // The folder that stored preset paths are relative to, and that they must stay inside.
     juce::File getPresetFolder() const { return juce::File(presetFolder_.get()); }
     void setPresetFolder(const juce::File& folder) { presetFolder_.set(folder.getFullPathName()); }
@@ -189,7 +192,22 @@ private:
     void writeHead(juce::XmlElement& root, juce::XmlElement*& properties);
     void writeChannelValues(juce::XmlElement& parent, int program, int channel);
     void writeStaticParameters(juce::XmlElement& root);
-    void readChannelValues(const juce::XmlElement& channelElement, int program, int channel);
+    // The paths of a channel as the elements read last name them. They are checked once, when
+    // the whole state is read: a "~user" path costs a look-up in the system's user database,
+    // and a state may name a channel any number of times.
+    struct ReadPaths
+    {
+        const juce::XmlElement* channel = nullptr;
+        const juce::XmlElement* irText = nullptr;
+        void read(const juce::XmlElement& channelElement, const juce::XmlElement* text)
+        {
+            channel = &channelElement;
+            irText = text != nullptr ? text : irText;
+        }
+    };
+    // Stores the values; returns the last element naming the impulse-response path, if any.
+    const juce::XmlElement* readChannelValues(const juce::XmlElement& channelElement, int program, int channel);
+    void storeReadPaths(const ReadPaths& paths, int program, int channel);
     void applyPresetValues(const juce::XmlElement& properties);
     void readStaticParameters(const juce::XmlElement& section);
     // The parameter (index >= 0) or text parameter (textIndex >= 0) an element names.
@@ -261,6 +279,7 @@ private:
     std::array<std::atomic<bool>, static_cast<size_t>(RefreshFlag::count)> refreshFlags_ {};
     // Full path; the state readers use it on host threads.
     GuardedString presetFolder_;
+    GuardedString refusedIrPath_;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(DurovexCorvantisAudioProcessor)
 };

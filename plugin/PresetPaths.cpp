@@ -14,6 +14,20 @@ bool isWindowsAbsolute(const juce::String& path)
             && (path[2] == '\\' || path[2] == '/'))
            || path.startsWith("\\\\");
 }
+
+// A full path of this system ('/' or '~' first): a backslash in it is part of a name, as the
+// file system and juce::File have it. Only stored relative paths and paths written on
+// Windows use it as a separator.
+bool isFullPathHere(const juce::String& path)
+{
+    return juce::File::isAbsolutePath(path) && !isWindowsAbsolute(path);
+}
+
+juce::String lastComponent(const juce::String& path, bool backslashSeparates)
+{
+    const int lastBackslash = backslashSeparates ? path.lastIndexOfChar('\\') : -1;
+    return path.substring(std::max(path.lastIndexOfChar('/'), lastBackslash) + 1);
+}
 }
 
 bool matchesPattern(const juce::String& fileName, const juce::String& pattern)
@@ -34,7 +48,7 @@ juce::File toFile(const juce::File& folder, const juce::String& storedPath)
     if (storedPath.isEmpty())
         return {};
     const bool windowsPath = isWindowsAbsolute(storedPath);
-    if (juce::File::isAbsolutePath(storedPath) && !windowsPath && !storedPath.startsWithChar('/'))
+    if (isFullPathHere(storedPath) && !storedPath.startsWithChar('/'))
         return juce::File(storedPath); // "~" and "~user": the system's own expansion
     // A Windows path on another system names its file in the folder.
     if (windowsPath)
@@ -43,16 +57,19 @@ juce::File toFile(const juce::File& folder, const juce::String& storedPath)
     if (base.isEmpty() && !storedPath.startsWithChar('/'))
         return {};
     // One pass over the components, "." and ".." resolved as text against those before them
-    // (as juce::File does, but without its cost per component).
+    // (as juce::File does, but without its cost per component). The folder's path and a full
+    // path of this system are split at '/' alone; a relative stored path at either separator.
     std::vector<juce::String> parts;
-    for (const juce::String* text : { &base, &storedPath })
+    const std::pair<const juce::String*, bool> texts[] = { { &base, false },
+                                                           { &storedPath, !storedPath.startsWithChar('/') } };
+    for (const auto& [text, backslashSeparates] : texts)
     {
         juce::String::CharPointerType p = text->getCharPointer();
         while (!p.isEmpty())
         {
             juce::String::CharPointerType start = p;
             int length = 0;
-            while (!p.isEmpty() && *p != '/' && *p != '\\')
+            while (!p.isEmpty() && *p != '/' && !(backslashSeparates && *p == '\\'))
             {
                 ++p;
                 ++length;
@@ -95,13 +112,16 @@ juce::String toStoredForm(const juce::File& folder, const juce::File& file)
         return file.getFullPathName();
     const juce::String folderPath = folder.getFullPathName();
     const int skip = folderPath.length() + (folderPath.endsWithChar(juce::File::getSeparatorChar()) ? 0 : 1);
-    return file.getFullPathName().substring(skip).replaceCharacter('/', '\\');
+    const juce::String relative = file.getFullPathName().substring(skip);
+    // A backslash in a name would read back as a separator: such a file is stored by its full path.
+    if (relative.containsChar('\\'))
+        return file.getFullPathName();
+    return relative.replaceCharacter('/', '\\');
 }
 
 juce::String fileNameOf(const juce::String& storedPath)
 {
-    const int lastSeparator = std::max(storedPath.lastIndexOfChar('/'), storedPath.lastIndexOfChar('\\'));
-    return storedPath.substring(lastSeparator + 1);
+    return lastComponent(storedPath, !isFullPathHere(storedPath));
 }
 
 juce::String sanitisePresetPath(const juce::String& storedPath, const juce::File& folder)
@@ -112,18 +132,34 @@ juce::String sanitisePresetPath(const juce::String& storedPath, const juce::File
     const juce::File file = toFile(folder, storedPath);
     if (isInside(folder, file) && matchesPattern(file.getFileName(), presetPattern) && !isWindowsAbsolute(storedPath))
         return storedPath;
-    const juce::String name = fileNameOf(storedPath);
+    // The name is stored as a relative path, in which a backslash separates: it is cut at both.
+    const juce::String name = lastComponent(storedPath, true);
     return (name == "." || name == "..") ? juce::String() : name;
+}
+
+IrPathFault irPathFault(const juce::String& path)
+{
+    const auto faultOf = [](const juce::String& text) {
+        if (!ImpulseResponsePath::hasAllowedLength(text))
+            return IrPathFault::tooLong;
+        return StoredPath::isKeepable(text) ? IrPathFault::none : IrPathFault::unstorable;
+    };
+    // The text first, so that the expansion is only made of a path the rule allows. Only "~"
+    // makes the path the loader opens longer ("." and ".." only ever shorten it).
+    const IrPathFault stored = faultOf(path);
+    if (stored != IrPathFault::none || !path.startsWithChar('~'))
+        return stored;
+    return faultOf(toFile({}, path).getFullPathName());
 }
 
 juce::String keepableIrPath(const juce::String& path)
 {
-    return StoredPath::isKeepable(path) ? path : juce::String();
+    return irPathFault(path) == IrPathFault::none ? path : juce::String();
 }
 
 juce::String loadableIrPath(const juce::String& path)
 {
-    if (path.isEmpty() || !StoredPath::isKeepable(path) || !juce::File::isAbsolutePath(path) || isWindowsAbsolute(path))
+    if (path.isEmpty() || !isFullPathHere(path) || irPathFault(path) != IrPathFault::none)
         return {};
     // The loader opens the very path checked here, as juce::File resolves it ("~", "..", a
     // trailing separator): the editor's menu names the same file, so what it shows is what plays.

@@ -22,22 +22,34 @@ bool matchesPattern(const juce::String& fileName, const juce::String& pattern);
 
 // <user documents>/Tirnel/Presets/DurovexCorvantis
 juce::File presetFolder();
-// A stored path (relative to folder with '/' or '\\' separators, or absolute) as a file.
+// A stored path (relative to folder with '/' or '\\' separators, or absolute) as a file. In a
+// full path of this system ('/' or '~' first) a backslash is part of a name, as on the file
+// system; a Windows path ("C:\\...", "\\\\server\\...") names its file in folder.
 juce::File toFile(const juce::File& folder, const juce::String& storedPath);
 // Whether file lies below folder, compared as full paths.
 bool isInside(const juce::File& folder, const juce::File& file);
-// The stored form of a file: relative to folder with '\\' separators when inside it, else the
-// full path.
+// The stored form of a file: relative to folder with '\\' separators when inside it and no
+// name on the way holds a backslash, else the full path.
 juce::String toStoredForm(const juce::File& folder, const juce::File& file);
-// The last path component, split on both separators.
+// The last path component: after the last '/' in a full path of this system, else after the
+// last '/' or '\\'.
 juce::String fileNameOf(const juce::String& storedPath);
 // A preset path from outside: empty when it breaks the stored-path rule; kept when it names a
 // .dwrp file inside folder, else reduced to its file name, so that saving can never write
 // outside the preset folder.
 juce::String sanitisePresetPath(const juce::String& storedPath, const juce::File& folder);
+// What the stored-path rule (StoredPath) finds wrong with an impulse-response path. It is
+// applied to the path as stored and to the path the loader opens for it, which "~" makes
+// longer: a path kept in a state or named in the menu is one the loader takes.
+enum class IrPathFault
+{
+    none,
+    tooLong,
+    unstorable
+};
+IrPathFault irPathFault(const juce::String& path);
 // An impulse-response path from a state or preset, as the program stores it: the user's own
-// text, kept whether or not the file is there now; empty only when it breaks the stored-path
-// rule (StoredPath).
+// text, kept whether or not the file is there now; empty only when irPathFault finds a fault.
 juce::String keepableIrPath(const juce::String& path);
 // What the impulse-response loader is given for a stored path: the file's full path, resolved
 // as juce::File resolves it, when the stored path is a full path of this system naming an

@@ -1,6 +1,7 @@
 // What restoring a host state costs for the worst shapes the screen lets through: long preset
-// paths of many components, the longest paths the plug-in keeps (written as references), and
-// attribute values at the reference budget, where JUCE's parser does its most work.
+// paths of many components, the longest paths the plug-in keeps (written as references),
+// attribute values at the reference budget, where JUCE's parser does its most work, and paths
+// of another user's home ("~name/..."), each of which costs a look-up in the user database.
 #include "DurovexCorvantisAudioProcessor.h"
 #include "SafeXmlReader.h"
 
@@ -84,6 +85,25 @@ void BM_RestoreStateWithLongestKeptPaths(benchmark::State& state)
     restore(state, blob);
 }
 BENCHMARK(BM_RestoreStateWithLongestKeptPaths)->Unit(benchmark::kMillisecond);
+
+// As many elements as the screen lets through, all naming "~nosuch/...": state.range(0) 0 repeats
+// a whole Properties section (a preset path and an impulse-response path each), 1 repeats the
+// impulse-response path within one channel.
+void BM_RestoreStateNamingAnotherUsersHome(benchmark::State& state)
+{
+    const std::string section = "<Properties a=\"\" b=\"\" c=\"\" activePreset=\"0\"><Preset preset=\"0\" activeChannel=\"0\"><Channel channel=\"0\" presetPath=\"~nosuch/a.dwrp\">";
+    const std::string text = "<Text property=\"irPathText\">~nosuch/x.wav</Text>";
+    const std::string end = "</Channel></Preset></Properties>";
+    const size_t repeats = SafeXmlReader::maximumElements / (state.range(0) == 0 ? 5 : 1) - 8;
+    const std::string document = "<tirnelPatch>"
+                                 + (state.range(0) == 0 ? repeated(section + text + end, repeats)
+                                                        : section + repeated(text, repeats) + end)
+                                 + "</tirnelPatch>";
+    juce::MemoryBlock blob;
+    juce::AudioProcessor::copyXmlToBinary(*juce::parseXML(juce::String::fromUTF8(document.data(), static_cast<int>(document.size()))), blob);
+    restore(state, blob);
+}
+BENCHMARK(BM_RestoreStateNamingAnotherUsersHome)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // One attribute whose references times bytes reach the budget: a reference, then runs of
 // state.range(0) plain characters, which makes JUCE copy the most per reference.

@@ -1,7 +1,9 @@
 #include "EditorFixture.h"
 #include "../plugin/ProcessorTestSupport.h"
+#include "../plugin/ScopedHome.h"
 #include "EditorOptionsMenu.h"
 #include "Pictures.h"
+#include "PresetPaths.h"
 #include "RecordingOpener.h"
 #include "SyntheticStrips.h"
 #include "Tirnel2StateKickButton.h"
@@ -23,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include <stdlib.h>
 #include <sys/stat.h>
 
 using editortest::EditorFixture;
@@ -742,6 +745,90 @@ TEST_F(EditorFixture, APresetNamingAMissingImpulseResponseLoadsUnmodifiedAndShow
     EXPECT_EQ(irMenu.findColour(juce::Label::textColourId), juce::Colour(0xff555555));
 }
 
+// On this system a backslash is part of a file name: a preset named "AC\DC" is listed, loads
+// from the popup and by a step, and a state saved with it brings it back as the preset in use,
+// which Save Preset then offers to overwrite.
+TEST_F(EditorFixture, APresetNamedWithABackslashLoadsEverywhereItIsListed)
+{
+    processor.setParameter(11, 0.8f);
+    const juce::File named = writePreset("AC\\DC.dwrp");
+    processor.setParameter(11, 0.2f);
+    writePreset("Clean.dwrp");
+    ASSERT_FALSE(presets.root().getChildFile("AC").exists());
+    processor.setCurrentPresetPath("Clean.dwrp");
+    openEditor();
+    editor->timerCallback();
+    auto& menu = control<TirnelPresetMenu>("presetMenu_");
+    auto& alert = control<TirnelAlertComponent>("alert_");
+    const auto inUse = [this] { return PresetPaths::toFile(presets.root(), processor.getCurrentPresetPath()); };
+
+    click("presetDecButton_");
+    EXPECT_FALSE(alert.isVisible());
+    EXPECT_FLOAT_EQ(processor.getParameter(11), 0.8f);
+    EXPECT_EQ(inUse(), named);
+
+    click("presetIncButton_");
+    ASSERT_FLOAT_EQ(processor.getParameter(11), 0.2f);
+    menu.rebuild();
+    menu.choosePopupItem(presets.itemIdIn(menu, "AC\\DC.dwrp"));
+    EXPECT_FALSE(alert.isVisible());
+    EXPECT_FLOAT_EQ(processor.getParameter(11), 0.8f);
+    EXPECT_EQ(inUse(), named);
+
+    juce::MemoryBlock state;
+    processor.getStateInformation(state);
+    click("presetIncButton_");
+    processor.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    for (int tick = 0; tick < 5; ++tick)
+        editor->timerCallback();
+    EXPECT_EQ(inUse(), named);
+    EXPECT_EQ(menu.getText(), juce::String("AC\\DC"));
+    EXPECT_FALSE(menu.isModified());
+
+    editor->performOptionsMenuItem(EditorOptionsMenu::savePreset);
+    auto& question = control<TirnelOverwriteComponent>("overwritePresetComponent_");
+    EXPECT_TRUE(question.isVisible());
+    EXPECT_EQ(question.presetPath_, named.getFullPathName());
+    EXPECT_FALSE(alert.isVisible());
+}
+
+// "~" names the home folder, and the loader opens the expanded path: a preset naming a "~" path
+// whose expansion is too long loads without it, and the user is told which file was refused.
+TEST_F(EditorFixture, APresetWhoseImpulseResponsePathExpandsPastTheRuleLoadsWithoutItAndTheUserIsTold)
+{
+    // A home folder of 21 characters, as in "/home/guitarist-name".
+    char homeTemplate[] = "/tmp/dc-edhome-XXXXXX";
+    ASSERT_NE(::mkdtemp(homeTemplate), nullptr);
+    const juce::File home(homeTemplate);
+    const ScopedHome scopedHome(homeTemplate);
+    const juce::File ir = fileWithPathLength(home, 264, 'c');
+    writeWav(ir, true);
+    const juce::String tildePath = "~" + ir.getFullPathName().substring(home.getFullPathName().length());
+    ASSERT_EQ(tildePath.length(), 244);
+    auto preset = processor.createStateXml(true);
+    auto* text = preset->getChildByName("Properties")->getChildByName("Text");
+    text->deleteAllTextElements();
+    text->addTextElement(tildePath);
+    ASSERT_TRUE(preset->writeTo(presets.root().getChildFile("Far.dwrp")));
+    openEditor();
+    editor->timerCallback();
+
+    auto& menu = control<TirnelPresetMenu>("presetMenu_");
+    menu.rebuild();
+    menu.choosePopupItem(presets.itemIdIn(menu, "Far.dwrp"));
+    for (int tick = 0; tick < 5; ++tick)
+        editor->timerCallback();
+
+    EXPECT_EQ(processor.getCurrentPresetPath(), juce::String("Far.dwrp"));
+    EXPECT_EQ(processor.getIrPath(), juce::String());
+    EXPECT_FALSE(processor.getIrLoader().isOn());
+    EXPECT_EQ(control<TirnelIrMenu>("irMenu_").getText(), juce::String(TirnelIrMenu::prompt));
+    auto& alert = control<TirnelAlertComponent>("alert_");
+    EXPECT_TRUE(alert.isVisible());
+    EXPECT_EQ(messageOf(alert), "\"impulse.wav\"\nThe Impulse Response file path is too long, it cannot be loaded.");
+    home.deleteRecursively();
+}
+
 TEST_F(EditorFixture, SavePresetAsksBeforeOverwritingAnExistingFileAndOtherwiseOpensTheSaveBrowser)
 {
     writePreset("Sub/Crunch.dwrp");
@@ -882,24 +969,16 @@ TEST_F(EditorFixture, AMissingUserManualIsReportedWithItsPath)
 namespace
 {
 // Gives the test program another home folder, and so another documents folder, while it lives.
-class ScopedHome
+class TemporaryHome
 {
-public:
-    ScopedHome() : previous_(getenv("HOME") != nullptr ? getenv("HOME") : "")
-    {
-        setenv("HOME", home_.get().getFullPathName().toRawUTF8(), 1);
-    }
-    ~ScopedHome() { setenv("HOME", previous_.toRawUTF8(), 1); }
-
-private:
     DialogTestSupport::TemporaryFolder home_;
-    juce::String previous_;
+    ScopedHome scoped_ { home_.get().getFullPathName().toStdString() };
 };
 }
 
 TEST_F(EditorFixture, ManualAndPresetFolderGoToTheOpenerAsOnePathAndAreNeverRun)
 {
-    ScopedHome home;
+    TemporaryHome home;
     const juce::File manual = writeMarkingScript(EditorOptionsMenu::userManualFile());
     ASSERT_TRUE(manual.isAChildOf(juce::File::getSpecialLocation(juce::File::userHomeDirectory)));
     const juce::File folder = presets.root().getChildFile("it's \"my\" presets; touch x");
@@ -925,7 +1004,7 @@ TEST_F(EditorFixture, ManualAndPresetFolderGoToTheOpenerAsOnePathAndAreNeverRun)
 
 TEST_F(EditorFixture, AManualOrPresetFolderThatCannotBeOpenedIsReportedWithWhatFailed)
 {
-    ScopedHome home;
+    TemporaryHome home;
     const juce::File manual = EditorOptionsMenu::userManualFile();
     manual.getParentDirectory().createDirectory();
     manual.replaceWithText("%PDF");

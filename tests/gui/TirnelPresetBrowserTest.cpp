@@ -4,6 +4,7 @@
 #include "FullDiskPresetMenu.h"
 #include "MouseEvents.h"
 #include "PresetFileWriter.h"
+#include "PresetPaths.h"
 #include "TirnelAlertComponent.h"
 #include "TirnelPresetBrowser.h"
 #include "TirnelPresetMenu.h"
@@ -153,6 +154,21 @@ TEST_F(PresetBrowserFixture, SavingIntoASubFolderStoresThePathRelativeToThePrese
     EXPECT_EQ(processor.getCurrentPresetPath(), "Clean\\Lead.dwrp");
     EXPECT_EQ(menu.getCurrentPath(), "Clean\\Lead.dwrp");
     EXPECT_EQ(menu.getText(), "Lead");
+    EXPECT_FALSE(panel.isVisible());
+}
+
+// On this system a backslash is part of a file name: the preset is written under the name typed,
+// and the path kept for it names that file, which the menu then shows unmarked.
+TEST_F(PresetBrowserFixture, SavingUnderANameWithABackslashKeepsThePathOfTheFileWritten)
+{
+    choose(presetFolder, "AC\\DC");
+    pressOk();
+    const juce::File written = presetFolder.getChildFile("AC\\DC.dwrp");
+    EXPECT_TRUE(written.existsAsFile());
+    EXPECT_FALSE(presetFolder.getChildFile("AC").exists());
+    EXPECT_EQ(PresetPaths::toFile(presetFolder, processor.getCurrentPresetPath()), written);
+    EXPECT_EQ(menu.getText(), "AC\\DC");
+    EXPECT_FALSE(menu.isModified());
     EXPECT_FALSE(panel.isVisible());
 }
 

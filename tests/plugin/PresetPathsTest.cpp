@@ -1,11 +1,12 @@
 #include "PresetPaths.h"
 #include "RegularFile.h"
+#include "ScopedHome.h"
 #include "SmallStackThread.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -30,6 +31,54 @@ TEST_F(PresetPathsTest, StoredRelativePathsUseEitherSeparator)
     EXPECT_EQ(PresetPaths::toFile(folder, "/tmp/x.dwrp"), juce::File("/tmp/x.dwrp"));
 }
 
+// On this system a backslash is an ordinary character of a name ("AC\DC Room.wav"): in a full
+// path it stays part of the name, while stored relative paths and paths written on Windows
+// keep reading as they always did.
+TEST_F(PresetPathsTest, BackslashesSeparateOnlyInRelativeAndWindowsPaths)
+{
+    const juce::String here = folder.getFullPathName();
+    const juce::File home = folder.getChildFile("home");
+    std::optional<ScopedHome> scopedHome(home.getFullPathName().toStdString());
+    struct Case
+    {
+        juce::String stored;
+        juce::String file;
+        juce::String name;
+    };
+    const Case cases[] = {
+        { here + "/AC\\DC Room.wav", here + "/AC\\DC Room.wav", "AC\\DC Room.wav" },
+        { here + "/Blues\\Old/./Lead.dwrp", here + "/Blues\\Old/Lead.dwrp", "Lead.dwrp" },
+        { here + "/Blues\\Old/../AC\\DC.dwrp", here + "/AC\\DC.dwrp", "AC\\DC.dwrp" },
+        { "~/AC\\DC Room.wav", home.getFullPathName() + "/AC\\DC Room.wav", "AC\\DC Room.wav" },
+        { "Blues\\Warm.dwrp", here + "/Blues/Warm.dwrp", "Warm.dwrp" },
+        { "Blues\\..\\AC.dwrp", here + "/AC.dwrp", "AC.dwrp" },
+        { "C:\\Users\\me\\AC\\DC.dwrp", here + "/DC.dwrp", "DC.dwrp" },
+        { "c:/Impulses/Room.wav", here + "/Room.wav", "Room.wav" },
+        { "\\\\studio\\share\\Lead.dwrp", here + "/Lead.dwrp", "Lead.dwrp" },
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(PresetPaths::toFile(folder, c.stored).getFullPathName(), c.file) << c.stored;
+        EXPECT_EQ(PresetPaths::fileNameOf(c.stored), c.name) << c.stored;
+    }
+    scopedHome.reset();
+
+    // A folder with a backslash in its own name holds its files, and a file below the folder
+    // whose names hold one is stored by its full path, which reads back as that file.
+    const juce::File odd = folder.getChildFile("AC\\DC");
+    EXPECT_EQ(PresetPaths::toFile(odd, "Lead.dwrp"), odd.getChildFile("Lead.dwrp"));
+    for (const juce::File& file : { folder.getChildFile("AC\\DC.dwrp"), odd.getChildFile("Lead.dwrp"),
+                                    folder.getChildFile("Blues").getChildFile("Warm.dwrp") })
+    {
+        const juce::String stored = PresetPaths::toStoredForm(folder, file);
+        EXPECT_EQ(PresetPaths::toFile(folder, stored), file) << stored;
+        EXPECT_EQ(PresetPaths::sanitisePresetPath(stored, folder), stored) << stored;
+    }
+    EXPECT_EQ(PresetPaths::toStoredForm(folder, odd.getChildFile("Lead.dwrp")), odd.getChildFile("Lead.dwrp").getFullPathName());
+    EXPECT_EQ(PresetPaths::toStoredForm(folder, folder.getChildFile("Blues").getChildFile("Warm.dwrp")),
+              juce::String("Blues\\Warm.dwrp"));
+}
+
 TEST_F(PresetPathsTest, PresetPathsFromOutsideStayInsideThePresetFolder)
 {
     struct Case
@@ -46,6 +95,8 @@ TEST_F(PresetPathsTest, PresetPathsFromOutsideStayInsideThePresetFolder)
         { "Blues\\..\\..\\Evil.dwrp", "Evil.dwrp" },
         { "/etc/passwd", "passwd" },
         { "/tmp/Elsewhere.dwrp", "Elsewhere.dwrp" },
+        { "/tmp/AC\\..\\..\\Evil.dwrp", "Evil.dwrp" },
+        { folder.getChildFile("AC\\DC.dwrp").getFullPathName(), folder.getChildFile("AC\\DC.dwrp").getFullPathName() },
         { "C:\\Users\\me\\Presets\\Lead.dwrp", "Lead.dwrp" },
         { "Blues\\Notes.txt", "Notes.txt" },
         { "..", "" },
@@ -152,9 +203,7 @@ TEST_F(PresetPathsTest, TheLoaderIsGivenThePathItsCheckSaw)
     const juce::File elsewhere = folder.getChildFile("elsewhere").getChildFile("deeper");
     ASSERT_TRUE(elsewhere.createDirectory());
     ASSERT_TRUE(elsewhere.createSymbolicLink(folder.getChildFile("link"), true));
-    const char* const home = std::getenv("HOME");
-    const std::string savedHome = home != nullptr ? home : "";
-    ::setenv("HOME", folder.getFullPathName().toRawUTF8(), 1);
+    const ScopedHome home(folder.getFullPathName().toStdString());
     const juce::String shapes[] = {
         "~/cab.wav",
         wav.getFullPathName() + "/",
@@ -167,5 +216,4 @@ TEST_F(PresetPathsTest, TheLoaderIsGivenThePathItsCheckSaw)
         EXPECT_EQ(given, wav.getFullPathName()) << stored;
         EXPECT_TRUE(RegularFile(given.toRawUTF8()).isOpen()) << stored;
     }
-    ::setenv("HOME", savedHome.c_str(), 1);
 }

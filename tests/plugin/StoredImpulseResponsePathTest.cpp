@@ -1,10 +1,14 @@
+#include "PresetPaths.h"
 #include "ProcessorTestSupport.h"
+#include "ScopedHome.h"
 
 #include "../dsp/WavFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+
+#include <stdlib.h>
 
 using namespace ProcessorTestSupport;
 using Processor = DurovexCorvantisAudioProcessor;
@@ -19,13 +23,29 @@ enum class Shape
 
 const char* nameOf(Shape shape) { return shape == Shape::hostState ? "host state" : "preset file"; }
 
-// A setting of default values naming irPath, as a preset file's text.
-juce::String presetNaming(const juce::String& irPath)
+// The element holding the impulse-response path of a setting (in a state: program 0, channel A).
+juce::XmlElement& irTextOf(juce::XmlElement& xml, Shape shape)
+{
+    juce::XmlElement* parent = xml.getChildByName("Properties");
+    if (shape == Shape::hostState)
+        parent = parent->getFirstChildElement()->getFirstChildElement();
+    return *parent->getChildByName("Text");
+}
+
+// A setting of default values naming irPath, written as it is: a state or a preset from
+// outside need not follow the rule that the writer does.
+std::unique_ptr<juce::XmlElement> settingNaming(Shape shape, const juce::String& irPath)
 {
     Processor source;
-    source.setIrPath(irPath);
-    return source.createStateXml(true)->toString();
+    auto xml = source.createStateXml(shape == Shape::presetFile);
+    juce::XmlElement& text = irTextOf(*xml, shape);
+    text.deleteAllTextElements();
+    text.addTextElement(irPath);
+    return xml;
 }
+
+// A setting of default values naming irPath, as a preset file's text.
+juce::String presetNaming(const juce::String& irPath) { return settingNaming(Shape::presetFile, irPath)->toString(); }
 
 // Loads a setting of default values naming irPath, as the host's state chunk or as a preset.
 void loadNaming(Processor& p, Shape shape, const juce::String& irPath)
@@ -35,10 +55,8 @@ void loadNaming(Processor& p, Shape shape, const juce::String& irPath)
         ASSERT_EQ(p.readStateXml(juce::parseXML(presetNaming(irPath)), true), Processor::presetLoaded);
         return;
     }
-    Processor source;
-    source.setIrPath(irPath);
     juce::MemoryBlock blob;
-    source.getStateInformation(blob);
+    juce::AudioProcessor::copyXmlToBinary(*settingNaming(shape, irPath), blob);
     p.setStateInformation(blob.getData(), static_cast<int>(blob.getSize()));
 }
 
@@ -56,10 +74,7 @@ juce::String savedPath(Processor& p, Shape shape)
         p.getStateInformation(blob);
         xml = juce::AudioProcessor::getXmlFromBinary(blob.getData(), static_cast<int>(blob.getSize()));
     }
-    const juce::XmlElement* parent = xml->getChildByName("Properties");
-    if (shape == Shape::hostState) // program 0, channel A
-        parent = parent->getFirstChildElement()->getFirstChildElement();
-    return parent->getChildByName("Text")->getAllSubText();
+    return irTextOf(*xml, shape).getAllSubText();
 }
 
 // A response with taps far apart, so that it is unmistakable in the output.
@@ -183,4 +198,101 @@ TEST_F(StoredImpulseResponsePath, PathsAreCountedInCharactersByTheReadersAndTheL
         EXPECT_FALSE(refused->getIrLoader().isOn());
         EXPECT_EQ(impulseOutput(*refused), dryOutput);
     }
+}
+
+// On this system a backslash is an ordinary character of a file name: a response named with one
+// is heard as the same file under a plain name is, whether a state, a preset or the editor
+// names it.
+TEST_F(StoredImpulseResponsePath, AFileNamedWithABackslashIsHeardAsUnderAPlainName)
+{
+    const juce::File plain = folder.getChildFile("Room.wav");
+    const juce::File named = folder.getChildFile("AC\\DC").getChildFile("AC\\DC Room.wav");
+    writeResponse(plain);
+    writeResponse(named);
+    ASSERT_TRUE(named.existsAsFile());
+    ASSERT_FALSE(folder.getChildFile("AC").exists());
+
+    const std::function<void(Processor&, const juce::String&)> namings[] = {
+        [](Processor& p, const juce::String& path) { loadNaming(p, Shape::hostState, path); },
+        [](Processor& p, const juce::String& path) { loadNaming(p, Shape::presetFile, path); },
+        [](Processor& p, const juce::String& path) { p.setIrPath(path); },
+    };
+    const char* const by[] = { "host state", "preset file", "editor" };
+    for (int i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(by[i]);
+        auto dry = makePrepared(48000.0, 512);
+        auto heardPlain = makePrepared(48000.0, 512);
+        namings[i](*heardPlain, plain.getFullPathName());
+        auto heardNamed = makePrepared(48000.0, 512);
+        namings[i](*heardNamed, named.getFullPathName());
+
+        EXPECT_EQ(heardNamed->getIrPath(), named.getFullPathName());
+        EXPECT_EQ(heardNamed->getIrLoader().getTextParameter(0), named.getFullPathName());
+        EXPECT_TRUE(heardNamed->getIrLoader().isOn());
+        const std::vector<float> plainOutput = impulseOutput(*heardPlain);
+        EXPECT_NE(plainOutput, impulseOutput(*dry));
+        EXPECT_EQ(impulseOutput(*heardNamed), plainOutput);
+    }
+}
+
+// "~" names the home folder: the loader opens the expanded path, so the rule is applied to it
+// as well as to the path as stored. A path kept in a state is one the loader takes; one whose
+// expansion breaks the rule is refused as a full path of that length is.
+TEST_F(StoredImpulseResponsePath, TildePathsAreHeldToTheRuleAsTheLoaderOpensThem)
+{
+    // A home folder of 21 characters, as in "/home/guitarist-name".
+    char homeTemplate[] = "/tmp/dc-irhome-XXXXXX";
+    ASSERT_NE(::mkdtemp(homeTemplate), nullptr);
+    const juce::File home(homeTemplate);
+    ASSERT_EQ(home.getFullPathName().length(), 21);
+    const ScopedHome scopedHome(homeTemplate);
+    const auto tildeFormOf = [&home](const juce::File& file) {
+        return "~" + file.getFullPathName().substring(home.getFullPathName().length());
+    };
+    const juce::File opens259 = fileWithPathLength(home, 259, 'a');
+    const juce::File opens260 = fileWithPathLength(home, 260, 'b');
+    const juce::File opens264 = fileWithPathLength(home, 264, 'c');
+    const juce::File opens279 = fileWithPathLength(home, 279, 'd');
+    for (const juce::File& file : { opens259, opens260, opens264, opens279 })
+        writeResponse(file);
+
+    using PresetPaths::IrPathFault;
+    struct Case
+    {
+        const char* name;
+        juce::String path;
+        IrPathFault fault;
+        juce::String opened; // what the loader is given; empty: none
+    };
+    const Case cases[] = {
+        { "~ path of 239 opening 259", tildeFormOf(opens259), IrPathFault::none, opens259.getFullPathName() },
+        { "~ path of 240 opening 260", tildeFormOf(opens260), IrPathFault::tooLong, "" },
+        { "~ path of 244 opening 264", tildeFormOf(opens264), IrPathFault::tooLong, "" },
+        { "~ path of 259 opening 279", tildeFormOf(opens279), IrPathFault::tooLong, "" },
+        { "full path of 259", opens259.getFullPathName(), IrPathFault::none, opens259.getFullPathName() },
+        { "full path of 260", opens260.getFullPathName(), IrPathFault::tooLong, "" },
+        { "~ path with a tab", "~/a\tb.wav", IrPathFault::unstorable, "" },
+        { "written on Windows", "C:\\Impulses\\AC\\DC.wav", IrPathFault::none, "" },
+        { "relative", "AC\\DC.wav", IrPathFault::none, "" },
+    };
+    ASSERT_EQ(cases[2].path.length(), 244);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const bool kept = c.fault == IrPathFault::none;
+        EXPECT_EQ(PresetPaths::irPathFault(c.path), c.fault);
+        EXPECT_EQ(PresetPaths::keepableIrPath(c.path), kept ? c.path : juce::String());
+        EXPECT_EQ(PresetPaths::loadableIrPath(c.path), c.opened);
+        for (Shape shape : { Shape::hostState, Shape::presetFile })
+        {
+            SCOPED_TRACE(nameOf(shape));
+            auto p = makePrepared(48000.0, 512);
+            loadNaming(*p, shape, c.path);
+            EXPECT_EQ(p->getIrPath(), kept ? c.path : juce::String());
+            EXPECT_EQ(p->getIrLoader().getTextParameter(0), c.opened);
+            EXPECT_EQ(p->getIrLoader().isOn(), c.opened.isNotEmpty());
+        }
+    }
+    home.deleteRecursively();
 }
