@@ -48,3 +48,13 @@ public:
 private:
     juce::File root_;
 };
+
+// Everything below the folder, by relative path in sorted order: what a save left behind.
+inline juce::StringArray namesIn(const juce::File& folder)
+{
+    juce::StringArray names;
+    for (const auto& file : folder.findChildFiles(juce::File::findFilesAndDirectories, true, "*"))
+        names.add(file.getRelativePathFrom(folder));
+    names.sort(false);
+    return names;
+}

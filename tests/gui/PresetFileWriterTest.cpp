@@ -13,15 +13,6 @@ juce::XmlElement preset()
     xml.setAttribute("volume", 0.5);
     return xml;
 }
-
-juce::StringArray namesIn(const juce::File& folder)
-{
-    juce::StringArray names;
-    for (const auto& file : folder.findChildFiles(juce::File::findFilesAndDirectories, true, "*"))
-        names.add(file.getRelativePathFrom(folder));
-    names.sort(false);
-    return names;
-}
 }
 
 TEST(PresetFileWriter, LeftoverTemporaryFilesAreRecognisedByJucesNamingExactly)

@@ -2,6 +2,7 @@
 #include "DurovexCorvantisAudioProcessor.h"
 #include "EditorOptionsMenu.h"
 #include "FullDiskPresetMenu.h"
+#include "MenuTestFolder.h"
 #include "MouseEvents.h"
 #include "PresetFileWriter.h"
 #include "PresetPaths.h"
@@ -63,15 +64,6 @@ struct PresetBrowserFixture : public ::testing::Test
     DesktopHost host;
     TirnelPresetBrowser panel { "savePresetBrowser_", "Save", presetFolder, "*.dwrp", &processor, &menu };
 };
-
-juce::StringArray namesIn(const juce::File& folder)
-{
-    juce::StringArray names;
-    for (const auto& file : folder.findChildFiles(juce::File::findFilesAndDirectories, true, "*"))
-        names.add(file.getRelativePathFrom(folder));
-    names.sort(false);
-    return names;
-}
 }
 
 TEST_F(PresetBrowserFixture, IsAHiddenPanelWithItsButtonsInPlace)
