@@ -85,8 +85,8 @@ template <bool kHasFeedback>
 void PowerAmpStage<kHasFeedback>::loadCoefficients()
 {
     updateOversampledRate();
-    powerStage_.setBias(biasAmount_);
-    powerStage_.setSagAmount(sagAmount_);
+    applyBias();
+    applySag();
     inputHighpass_.setSampleRate(oversampledRate_);
     interStageHighpass_.setSampleRate(oversampledRate_);
     feedbackHighpass_.setSampleRate(oversampledRate_);

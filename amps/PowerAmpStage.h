@@ -1,10 +1,12 @@
 #pragma once
 
 #include "FxModuleBase.h"
+#include "LatestValue.h"
 #include "OnePoleHighpass.h"
 #include "OnePoleLowpass.h"
 #include "OversampledBlockLoop.h"
 #include "OversamplingBase2.h"
+#include "RelaxedAtomic.h"
 #include "Tube2TableReaderPCA_VinVc.h"
 #include "TubePP1SagBias.h"
 #include "ValveStageTables.h"
@@ -78,16 +80,18 @@ public:
         downFilterMono(sample);
     }
 
-    // Two float stores each, read by the audio thread on its next pass.
+    // From any thread (host automation may come on the audio thread, while the message thread
+    // loads the stage): the push-pull stage ends on the value stored last. The audio thread reads
+    // it on its next block.
     void setSag(float value)
     {
-        sagAmount_ = value;
-        powerStage_.setSagAmount(value);
+        sagAmount_.store(value);
+        applySag();
     }
     void setBias(float value)
     {
-        biasAmount_ = value;
-        powerStage_.setBias(value);
+        biasAmount_.store(value);
+        applyBias();
     }
 
     void reinitialise()
@@ -202,8 +206,18 @@ private:
         outputHighpass_.processMono(sample);
     }
 
-    float sagAmount_ = 0.0f;
-    float biasAmount_ = 0.0f;
+    // The stage's copies of the controls, which loadCoefficients hands to powerStage_ again.
+    void applySag()
+    {
+        LatestValue::apply([this] { return sagAmount_.load(); }, [this](float v) { powerStage_.setSagAmount(v); });
+    }
+    void applyBias()
+    {
+        LatestValue::apply([this] { return biasAmount_.load(); }, [this](float v) { powerStage_.setBias(v); });
+    }
+
+    RelaxedAtomic<float> sagAmount_ { 0.0f };
+    RelaxedAtomic<float> biasAmount_ { 0.0f };
     Tube2TableReaderPCA_VinVc phaseInverter_;
     TubePP1SagBias powerStage_;
     OnePoleHighpass inputHighpass_;

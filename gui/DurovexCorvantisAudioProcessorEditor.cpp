@@ -747,20 +747,12 @@ void DurovexCorvantisAudioProcessorEditor::switchActiveChannel(bool toChannelB)
 {
     const juce::Image copyPicture = copyButtonPicture(toChannelB);
     const int channel = toChannelB ? 1 : 0;
-    processor_->setActiveChannel(channel);
+    // The newly active channel's values go to the modules in one piece, and every one of them
+    // to the host, which shows and records the active channel; a host thread's program change
+    // or state restore runs before or after it, never in between.
+    processor_->activateChannel(channel);
     presetMenu_->setCurrentPath(processor_->getPresetPath(channel));
     presetCopyButton_->setImage(copyPicture);
-
-    // The newly active channel's values go to the modules in one piece, and every one of them
-    // to the host, which shows and records the active channel.
-    processor_->suspendProcessing(true);
-    processor_->setModulesReady(false);
-    for (int i = 0; i < processor_->getNumParameters(); ++i)
-        processor_->setParameterNotifyingHost(i, processor_->getParameter(i));
-    for (int i = 0; i < processor_->getNumTextParameters(); ++i)
-        processor_->setTextParameter(i, processor_->getTextParameter(i));
-    processor_->applyProgramToModules();
-    processor_->suspendProcessing(false);
 
     processor_->raiseRefreshFlag(RefreshFlag::refreshAllControls);
     processor_->raiseRefreshFlag(RefreshFlag::programChanged);

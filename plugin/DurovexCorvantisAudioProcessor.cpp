@@ -266,30 +266,62 @@ const juce::String DurovexCorvantisAudioProcessor::getProgramName(int index)
     return nameFromPath(program.presetPath[static_cast<size_t>(program.activeChannel.load())].get());
 }
 
+// Requests overlap when hosts call from several threads, or the editor acts while a host thread
+// restores: each runs whole, in turn, with the audio thread kept out until the last has ended.
+template <class Change>
+void DurovexCorvantisAudioProcessor::runRequest(Change&& change)
+{
+    std::uint64_t told = 0;
+    {
+        const std::lock_guard<std::mutex> lock(requestLock_);
+        const ProcessingSuspension::Scope noAudio(suspension_);
+        told = change();
+        requestsDone_.fetch_add(1);
+    }
+    tellHost(told);
+}
+
+void DurovexCorvantisAudioProcessor::tellHost(std::uint64_t indices)
+{
+    // A request that ends while this one tells may have been told values read before it wrote
+    // them: tell again, so that whoever tells last has read the last request's values.
+    LatestValue::apply([this] { return requestsDone_.load(); },
+                       [this, indices](unsigned) {
+                           for (int i = 0; i < ParameterTable::size; ++i)
+                               if (((indices >> i) & 1) != 0)
+                                   getParameters()[i]->sendValueChangedMessageToListeners(getParameter(i));
+                       });
+}
+
 void DurovexCorvantisAudioProcessor::setCurrentProgram(int index)
 {
     if (index < 0 || index >= numPrograms)
         return;
-    currentProgram_.store(index);
+    runRequest([this, index] { return selectProgram(index); });
+}
 
-    suspendProcessing(true);
+std::uint64_t DurovexCorvantisAudioProcessor::selectProgram(int index)
+{
+    currentProgram_.store(index);
+    const std::uint64_t told = activateCurrentSetting();
+    raiseRefreshFlag(RefreshFlag::refreshAllControls);
+    raiseRefreshFlag(RefreshFlag::activeChannelChanged);
+    raiseRefreshFlag(RefreshFlag::programChanged);
+    return told;
+}
+
+std::uint64_t DurovexCorvantisAudioProcessor::activateCurrentSetting()
+{
     holdUpdates();
     for (int i = 0; i < ParameterTable::size; ++i)
-    {
         setParameter(i, activeChannelState().values[static_cast<size_t>(i)].load());
-        getParameters()[i]->sendValueChangedMessageToListeners(getParameter(i));
-    }
     for (int i = 0; i < getNumTextParameters(); ++i)
     {
         const juce::String text = activeChannelState().texts[static_cast<size_t>(i)].get();
         setTextParameter(i, text);
     }
     applyProgramToModules();
-    suspendProcessing(false);
-
-    raiseRefreshFlag(RefreshFlag::refreshAllControls);
-    raiseRefreshFlag(RefreshFlag::activeChannelChanged);
-    raiseRefreshFlag(RefreshFlag::programChanged);
+    return numericUpdates;
 }
 
 juce::String DurovexCorvantisAudioProcessor::getCurrentPresetPath()
@@ -330,10 +362,22 @@ void DurovexCorvantisAudioProcessor::setActiveChannel(int channel)
         programs_[static_cast<size_t>(currentProgram_.load())].activeChannel.store(channel);
 }
 
+void DurovexCorvantisAudioProcessor::activateChannel(int channel)
+{
+    if (channel != 0 && channel != 1)
+        return;
+    runRequest([this, channel] {
+        setActiveChannel(channel);
+        return activateCurrentSetting();
+    });
+}
+
 void DurovexCorvantisAudioProcessor::copyChannel(int fromChannel, int toChannel)
 {
     if ((fromChannel != 0 && fromChannel != 1) || (toChannel != 0 && toChannel != 1) || fromChannel == toChannel)
         return;
+    // Not into a program a request is reading or writing.
+    const std::lock_guard<std::mutex> lock(requestLock_);
     ProgramState& program = programs_[static_cast<size_t>(currentProgram_.load())];
     program.channels[static_cast<size_t>(toChannel)] = program.channels[static_cast<size_t>(fromChannel)];
 }
@@ -428,6 +472,7 @@ void DurovexCorvantisAudioProcessor::applyProgramToModules()
 {
     if (!isPrepared_.load())
         return;
+    const ProcessingSuspension::Scope noAudio(suspension_);
     const std::lock_guard<std::mutex> lock(activationLock_);
     for (RefreshFlag f : { RefreshFlag::refreshAllControls, RefreshFlag::cabinetAChanged, RefreshFlag::cabinetBChanged,
                            RefreshFlag::stereoCabChanged, RefreshFlag::micAChanged, RefreshFlag::micBChanged,
@@ -485,6 +530,8 @@ void DurovexCorvantisAudioProcessor::prepareToPlay(double sampleRate, int sample
 {
     // A host that announces no usable rate gets the common one rather than infinite ramps.
     const float rate = (std::isfinite(sampleRate) && sampleRate > 0.0) ? static_cast<float>(sampleRate) : 44100.0f;
+    // Hosts are to stop processing first; one that does not meets silence, not half-sized buffers.
+    const ProcessingSuspension::Scope noAudio(suspension_);
     const std::lock_guard<std::mutex> lock(activationLock_);
     // No single change reaches a module while it is re-sized and re-rated.
     holdUpdates();
@@ -517,6 +564,8 @@ void DurovexCorvantisAudioProcessor::prepareToPlay(double sampleRate, int sample
 
 void DurovexCorvantisAudioProcessor::releaseResources()
 {
+    const ProcessingSuspension::Scope noAudio(suspension_);
+    const std::lock_guard<std::mutex> lock(activationLock_);
     dryInputLeft_.reset();
     dryInputRight_.reset();
     ampFadeLeft_.reset();
@@ -1029,8 +1078,9 @@ void DurovexCorvantisAudioProcessor::storeReadPaths(const ReadPaths& paths, int 
         state.channels[static_cast<size_t>(channel)].texts[0].set(PresetPaths::keepableIrPath(paths.irText->getAllSubText()));
 }
 
-void DurovexCorvantisAudioProcessor::applyPresetValues(const juce::XmlElement& properties)
+std::uint64_t DurovexCorvantisAudioProcessor::applyPresetValues(const juce::XmlElement& properties)
 {
+    std::uint64_t set = 0;
     const juce::XmlElement* irText = nullptr;
     for (const auto* element : elementChildren(properties))
     {
@@ -1042,19 +1092,21 @@ void DurovexCorvantisAudioProcessor::applyPresetValues(const juce::XmlElement& p
             if (isStaticParameterLocked(getParameterName(index)) || !readElementValue(*element, index, v))
                 continue;
             setParameter(index, v);
-            getParameters()[index]->sendValueChangedMessageToListeners(getParameter(index));
+            set |= std::uint64_t { 1 } << index;
         }
         else if (textIndex == 0)
         {
             irText = element;
         }
     }
-    if (irText == nullptr)
-        return;
-    const juce::String path = irText->getAllSubText();
-    const juce::String kept = PresetPaths::keepableIrPath(path);
-    refusedIrPath_.set(kept == path ? juce::String() : path);
-    setTextParameter(0, kept);
+    if (irText != nullptr)
+    {
+        const juce::String path = irText->getAllSubText();
+        const juce::String kept = PresetPaths::keepableIrPath(path);
+        refusedIrPath_.set(kept == path ? juce::String() : path);
+        setTextParameter(0, kept);
+    }
+    return set;
 }
 
 void DurovexCorvantisAudioProcessor::readStaticParameters(const juce::XmlElement& section)
@@ -1091,19 +1143,26 @@ int DurovexCorvantisAudioProcessor::readStateXml(std::unique_ptr<juce::XmlElemen
         if (!holdsValues)
             return readFailed;
 
-        suspendProcessing(true);
-        holdUpdates();
-        applyPresetValues(*properties);
-        applyProgramToModules();
-        suspendProcessing(false);
+        runRequest([this, properties] {
+            holdUpdates();
+            const std::uint64_t set = applyPresetValues(*properties);
+            applyProgramToModules();
+            return set;
+        });
         return properties->getAttributeValue(2).getDoubleValue() > 1.0 ? presetFromNewerVersion : presetLoaded;
     }
 
     if (!isNamed(*xml, rootTag))
         return stateRead;
+    runRequest([this, &xml] { return readPrograms(*xml); });
+    return stateRead;
+}
+
+std::uint64_t DurovexCorvantisAudioProcessor::readPrograms(const juce::XmlElement& root)
+{
     int rememberedProgram = 0, rememberedChannel = 0;
     std::array<std::array<ReadPaths, 2>, numPrograms> paths {};
-    for (const auto* section : elementChildren(*xml))
+    for (const auto* section : elementChildren(root))
     {
         if (isNamed(*section, propertiesTag))
         {
@@ -1143,18 +1202,23 @@ int DurovexCorvantisAudioProcessor::readStateXml(std::unique_ptr<juce::XmlElemen
             storeReadPaths(paths[static_cast<size_t>(i)][static_cast<size_t>(j)], i, j);
     currentProgram_.store(rememberedProgram);
     programs_[static_cast<size_t>(rememberedProgram)].activeChannel.store(rememberedChannel);
-    setCurrentProgram(rememberedProgram);
-    return stateRead;
+    return selectProgram(rememberedProgram);
 }
 
 bool DurovexCorvantisAudioProcessor::readProgramXml(std::unique_ptr<juce::XmlElement> xml)
 {
     if (xml == nullptr || !isNamed(*xml, rootTag))
         return false;
+    runRequest([this, &xml] { return readCurrentProgram(*xml); });
+    return true;
+}
+
+std::uint64_t DurovexCorvantisAudioProcessor::readCurrentProgram(const juce::XmlElement& root)
+{
     const int current = currentProgram_.load();
     ProgramState& program = programs_[static_cast<size_t>(current)];
     std::array<ReadPaths, 2> paths {};
-    for (const auto* section : elementChildren(*xml))
+    for (const auto* section : elementChildren(root))
     {
         if (isNamed(*section, propertiesTag))
         {
@@ -1175,8 +1239,7 @@ bool DurovexCorvantisAudioProcessor::readProgramXml(std::unique_ptr<juce::XmlEle
     }
     for (int j = 0; j < 2; ++j)
         storeReadPaths(paths[static_cast<size_t>(j)], current, j);
-    setCurrentProgram(current);
-    return true;
+    return selectProgram(current);
 }
 
 bool DurovexCorvantisAudioProcessor::isPresetModified(std::unique_ptr<juce::XmlElement> xml)
@@ -1243,18 +1306,19 @@ void DurovexCorvantisAudioProcessor::setStateInformation(const void* data, int s
     restoreState(data, sizeInBytes);
 }
 
+// Each call decodes into its own document: hosts may restore from two threads at once.
 bool DurovexCorvantisAudioProcessor::restoreState(const void* data, int sizeInBytes)
 {
-    pendingStateXml_ = SafeXmlReader::parseStateBlob(data, sizeInBytes);
-    if (pendingStateXml_ == nullptr)
+    auto xml = SafeXmlReader::parseStateBlob(data, sizeInBytes);
+    if (xml == nullptr)
         return false;
-    readStateXml(std::move(pendingStateXml_), false);
+    readStateXml(std::move(xml), false);
     return true;
 }
 
 void DurovexCorvantisAudioProcessor::setCurrentProgramStateInformation(const void* data, int sizeInBytes)
 {
-    pendingStateXml_ = SafeXmlReader::parseStateBlob(data, sizeInBytes);
-    if (pendingStateXml_ != nullptr)
-        readProgramXml(std::move(pendingStateXml_));
+    auto xml = SafeXmlReader::parseStateBlob(data, sizeInBytes);
+    if (xml != nullptr)
+        readProgramXml(std::move(xml));
 }

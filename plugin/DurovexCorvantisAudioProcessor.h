@@ -12,6 +12,7 @@
 #include "NoiseGate.h"
 #include "OutputFilter.h"
 #include "ParameterTable.h"
+#include "ProcessingSuspension.h"
 #include "ProgramState.h"
 #include "RefreshFlag.h"
 #include "RelaxedAtomic.h"
@@ -97,14 +98,18 @@ public:
     juce::String getIrPath();
     void setIrPath(const juce::String& path);
     int getActiveChannel();
-    // Only stores the channel; the caller re-sends its values (the editor's A/B switch).
+    // Only stores the channel.
     void setActiveChannel(int channel);
+    // The editor's A/B switch: makes the channel the current program's active one and brings its
+    // values to the modules and to the host, as one request (see requestLock_).
+    void activateChannel(int channel);
     void copyChannel(int fromChannel, int toChannel);
     bool isStaticParameterLocked(const juce::String& name) const;
     void setStaticParameterLocked(const juce::String& name, bool locked);
     void markParameterChanged(const juce::String& name);
     void loadDefaultPrograms();
-    // Pushes every value of the current setting into the modules (after a bulk change).
+    // Pushes every value of the current setting into the modules (after a bulk change), with
+    // processing suspended meanwhile.
     void applyProgramToModules();
 
     // --- preset and state XML
@@ -171,6 +176,17 @@ private:
     };
 
     ChannelState& activeChannelState();
+    // Runs change, which returns the parameters (bits) whose values the host is to be told, as
+    // one request with processing suspended; then tells the host.
+    template <class Change>
+    void runRequest(Change&& change);
+    // Tells the host the current values of the parameters (bits), once more for every request
+    // that ends meanwhile.
+    void tellHost(std::uint64_t indices);
+    // Request bodies: make the program current, or send the active channel's values to the
+    // modules and activate them; both return the parameters to tell.
+    std::uint64_t selectProgram(int index);
+    std::uint64_t activateCurrentSetting();
     void markParameterChanged(int index);
     // Carries the active channel's value (or path) into currentValues_ (currentTexts_) and
     // the modules; the latest one when other threads store at the same time.
@@ -208,13 +224,16 @@ private:
     // Stores the values; returns the last element naming the impulse-response path, if any.
     const juce::XmlElement* readChannelValues(const juce::XmlElement& channelElement, int program, int channel);
     void storeReadPaths(const ReadPaths& paths, int program, int channel);
-    void applyPresetValues(const juce::XmlElement& properties);
+    // Returns the parameters (bits) it set.
+    std::uint64_t applyPresetValues(const juce::XmlElement& properties);
+    // Request bodies of the full-state and current-program readers.
+    std::uint64_t readPrograms(const juce::XmlElement& root);
+    std::uint64_t readCurrentProgram(const juce::XmlElement& root);
     void readStaticParameters(const juce::XmlElement& section);
     // The parameter (index >= 0) or text parameter (textIndex >= 0) an element names.
     void findElementTarget(const juce::XmlElement& element, int& index, int& textIndex);
     bool readElementValue(const juce::XmlElement& element, int index, float& result);
 
-    std::unique_ptr<juce::XmlElement> pendingStateXml_;
     std::atomic<int> currentProgram_ { 0 };
     std::array<ProgramState, numPrograms> programs_;
     std::array<RelaxedAtomic<float>, ParameterTable::size> currentValues_ {};
@@ -239,6 +258,17 @@ private:
     float clipHold_ = 0.0f;
     float secondsPerSample_ = 0.0f;
     std::atomic<bool> modulesReady_ { false };
+
+    // Requests (a program change, a state or preset load, the A/B switch, a channel copy) take
+    // turns on this lock, hosts calling from several threads at once: each runs whole on the
+    // values it wrote, and the one that runs last decides what plays. The host is told the new
+    // values after it is released, as the host may answer on the same thread. Single changes
+    // and the audio thread never take it. Taken before the suspension's and activationLock_.
+    std::mutex requestLock_;
+    // Requests ended, so that telling the host can see whether a later one has changed what it told.
+    std::atomic<unsigned> requestsDone_ { 0 };
+    // Every bulk change and activation keeps the audio thread out of the modules through this.
+    ProcessingSuspension suspension_ { *this };
 
     // Activation (prepareToPlay, and a program, preset, state or channel change), the amplifier
     // switch and the microphone pad take turns on this lock; hosts may activate from a thread

@@ -3,6 +3,7 @@
 #include "AmpModelTestSupport.h"
 #include "DspMath.h"
 #include "FakeAmpStage.h"
+#include "StoresFromTwoThreads.h"
 
 #include <gtest/gtest.h>
 
@@ -271,18 +272,11 @@ TEST_F(AmpModelLogic, ToneChangesFromAnotherThreadNeverMeetAReloadOfTheCurrentCh
 TEST_F(AmpModelLogic, ToneChangesFromTwoThreadsAtOnceNeverOverlapAndEndOnTheLastSetting)
 {
     prepareModel(model_, 44100.0f, 256);
-    std::atomic<int> ready { 0 };
-    auto changeMany = [&](float base) {
-        ready.fetch_add(1);
-        while (ready.load() < 2)
-        {
-        }
+    // The editor on this thread, the message thread, and the host on another.
+    storeFromTwoThreadsAtOnce([&](float base) {
         for (int i = 0; i < 300; ++i)
             change(model_, ampLow, base + static_cast<float>(i % 50) / 1000.0f);
-    };
-    std::thread host([&] { changeMany(0.5f); });
-    changeMany(0.1f); // the editor, on the message thread
-    host.join();
+    });
 
     EXPECT_GT(model_.normalPreAmp().toneRefreshes(), 0);
     EXPECT_EQ(model_.normalPreAmp().toneConflicts(), 0);
@@ -393,18 +387,10 @@ TEST_F(AmpModelLogic, ControlsStoredFromTwoThreadsAtOnceEndOnTheStoredValue)
     int differing = 0;
     for (int round = 0; round < 400; ++round)
     {
-        std::atomic<int> ready { 0 };
-        auto store = [&](float base) {
-            ready.fetch_add(1);
-            while (ready.load() < 2)
-            {
-            }
+        storeFromTwoThreadsAtOnce([&](float base) {
             for (int i = 0; i < 20; ++i)
                 model_.setParameter(ampLow, base + static_cast<float>(i) / 100.0f);
-        };
-        std::thread host([&] { store(0.5f); });
-        store(0.1f);
-        host.join();
+        });
         const float stored = model_.getParameter(ampLow);
         if (model_.normalPreAmp().low() != stored || model_.vibratoPreAmp().low() != stored)
             ++differing;

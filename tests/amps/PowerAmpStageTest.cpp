@@ -4,6 +4,7 @@
 #include "FTVibratoPowerAmp.h"
 #include "FVNormalPowerAmp.h"
 #include "StageTestSupport.h"
+#include "StoresFromTwoThreads.h"
 #include "TubePP1SagBias.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <random>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <xmmintrin.h>
@@ -437,4 +439,44 @@ TEST(PowerAmpSag, BlocksGiveTheSampleBySampleResultWithSagOnThenOffAndNeverOn)
         }
         EXPECT_EQ(mismatches, 0) << (stereo ? "stereo" : "mono") << ", sag " << sag;
     }
+}
+
+namespace
+{
+// A loud stroke, hard into the output valves, so that sag and bias both shape it.
+std::vector<float> loudStroke(FTNormalPowerAmp& stage)
+{
+    std::vector<float> samples(128);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = 2.0f * std::sin(0.05f * static_cast<float>(i));
+    stage.processMono(samples.data(), static_cast<int>(samples.size()));
+    return samples;
+}
+}
+
+// Host automation stores sag and bias (possibly on the audio thread) while the editor, or the
+// host on another thread, stores them too: whichever store comes last, the stage plays the
+// values it keeps, the ones it would take again when it is next loaded.
+TEST(PowerAmpControls, StoredFromTwoThreadsAtOnceArePlayedAsTheStageKeepsThem)
+{
+    FTNormalPowerAmp stage;
+    stage.setSampleRate(48000.0f);
+    stage.reinitialise();
+    int differing = 0;
+    for (int round = 0; round < 400; ++round)
+    {
+        storeFromTwoThreadsAtOnce([&](float base) {
+            for (int i = 0; i < 20; ++i)
+            {
+                stage.setSag(base + static_cast<float>(i) / 100.0f);
+                stage.setBias(base + static_cast<float>(i) / 50.0f);
+            }
+        });
+        stage.reset();
+        const std::vector<float> played = loudStroke(stage);
+        stage.loadCoefficients();
+        if (loudStroke(stage) != played)
+            ++differing;
+    }
+    EXPECT_EQ(differing, 0);
 }

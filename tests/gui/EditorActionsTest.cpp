@@ -1,6 +1,7 @@
 #include "EditorFixture.h"
 #include "../plugin/ProcessorTestSupport.h"
 #include "../plugin/ScopedHome.h"
+#include "../plugin/WrapperAudioThread.h"
 #include "EditorOptionsMenu.h"
 #include "Pictures.h"
 #include "PresetPaths.h"
@@ -22,6 +23,7 @@
 #include <chrono>
 #include <cmath>
 #include <initializer_list>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -1647,4 +1649,77 @@ TEST_F(EditorFixture, HostThreadChangesDuringAPadDragOrAChannelSwitchArePlayedOn
         EXPECT_GE(actions.load(), 60);
         EXPECT_EQ(disagreeing, 0);
     }
+}
+
+// The host restores its state from a thread of its own, as hosts do when a project is reloaded,
+// while the user switches between A and B and the audio thread plays: each re-initialises the
+// modules, never while a block is processed, and whichever comes last decides what plays.
+TEST_F(EditorFixture, ChannelSwitchesAgainstAHostThreadsStateRestoresStaySaneAndTheLastRequestWins)
+{
+    // B differs from A in model, channel, volume and sag; both at 8x.
+    for (int channel : { 1, 0 })
+    {
+        processor.setActiveChannel(channel);
+        processor.setParameter(7, 1.0f); // oversampling
+        processor.setParameter(8, 1.0f); // ampOn
+        if (channel == 1)
+        {
+            processor.setParameter(9, 1.0f);  // ampType FV
+            processor.setParameter(10, 1.0f); // ampChannel
+            processor.setParameter(14, 0.8f); // ampVolume
+            processor.setParameter(17, 0.6f); // ampSag
+        }
+    }
+    processor.setCurrentProgram(0);
+    juce::MemoryBlock state;
+    processor.getStateInformation(state);
+    openEditor();
+    // The host's listener below is told from two threads at once.
+    processor.removeListener(&host);
+    editor->timerCallback();
+
+    std::atomic<int> switches { 0 };
+    int lastChannel = 0;
+    wrapperaudio::WrapperAudioThread audio(processor, 44100.0, 512);
+    std::atomic<bool> hostDone { false };
+    std::thread restores([&] {
+        std::mt19937 random(21);
+        for (int round = 0; round < 40 || switches.load() < 10; ++round)
+        {
+            std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 3000)(random)));
+            processor.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+        }
+        hostDone.store(true);
+    });
+    while (!hostDone.load())
+    {
+        editor->timerCallback(); // shows the channel a restore has made active
+        click("presetABButton_");
+        lastChannel = control<juce::Button>("presetABButton_").getToggleState() ? 1 : 0;
+        switches.fetch_add(1);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+    }
+    restores.join();
+    EXPECT_TRUE(wrapperaudio::settle(processor));
+    audio.stop();
+    EXPECT_EQ(audio.nonFiniteBlocks(), 0) << "of " << audio.blocks();
+    EXPECT_LT(audio.peak(), 4.0f);
+    EXPECT_FALSE(processor.isSuspended());
+
+    const int channel = processor.getActiveChannel();
+    ASSERT_TRUE(channel == lastChannel || channel == 0) << channel;
+    DurovexCorvantisAudioProcessor fresh;
+    fresh.setPresetFolder(presets.root());
+    fresh.prepareToPlay(44100.0, 512);
+    fresh.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    if (channel == 1)
+        fresh.activateChannel(1);
+    EXPECT_TRUE(wrapperaudio::settle(fresh));
+    juce::MemoryBlock finalState, freshState;
+    processor.getStateInformation(finalState);
+    fresh.getStateInformation(freshState);
+    EXPECT_TRUE(finalState == freshState);
+    EXPECT_LT(wrapperaudio::largestDifference(wrapperaudio::renderStroke(processor, 44100.0, 512),
+                                              wrapperaudio::renderStroke(fresh, 44100.0, 512)),
+              wrapperaudio::sameSettingTolerance);
 }
