@@ -17,6 +17,7 @@ bool isKeepable(const juce::String& path)
         return false;
     const unsigned char* const end = p + bytes;
     int characters = 0;
+    bool onlyWhiteSpace = true;
     while (p < end)
     {
         uint32_t c = 0;
@@ -27,10 +28,12 @@ bool isKeepable(const juce::String& path)
         const bool nonCharacter = c == 0xfffe || c == 0xffff;
         if (control || nonCharacter)
             return false;
+        onlyWhiteSpace = onlyWhiteSpace && juce::CharacterFunctions::isWhitespace(static_cast<juce::juce_wchar>(c));
         p += length;
         if (++characters >= ImpulseResponsePath::maximumLength)
             return false;
     }
-    return true;
+    // The XML reader drops a text of white space alone, so such a path would read back empty.
+    return characters == 0 || !onlyWhiteSpace;
 }
 }

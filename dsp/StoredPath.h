@@ -11,6 +11,6 @@ namespace StoredPath
 // True for the empty path and for a path of fewer than ImpulseResponsePath::maximumLength
 // characters of valid UTF-8 holding no control character (C0, DEL, C1) and neither U+FFFE nor
 // U+FFFF: the writer would escape those as references that read back as other text, or that
-// no reader accepts.
+// no reader accepts. A path of white space alone is refused too: it reads back as no path.
 bool isKeepable(const juce::String& path);
 }

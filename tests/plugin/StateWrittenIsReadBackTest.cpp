@@ -208,6 +208,8 @@ TEST_F(StateWrittenIsReadBack, FileNamesThatAreNotTextAndTheLongestKeptPathsAreR
         { "259 characters written as references", longest },
         { "260 characters", longest + "x" },
         { "15000 accented characters", juce::String::repeatedString(juce::String::charToString(0xe9), 15000) },
+        { "a name of one space", " " },
+        { "a name of spaces", "   " },
     };
     for (const Case& c : cases)
     {
