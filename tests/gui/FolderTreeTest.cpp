@@ -27,16 +27,8 @@ TEST(FolderTree, EachRealFolderIsReadOnceWhereItIsNearestTheRoot)
 {
     MenuTestFolder folder;
     MenuTestFolder outside;
-    folder.addFile("b/Crunch.dwrp");
-    folder.addFolder("a");
-    folder.addFolder("c");
-    const juce::File b = folder.root().getChildFile("b");
+    ASSERT_TRUE(folder.addFoldersLinkedIntoEachOther());
     const juce::File c = folder.root().getChildFile("c");
-    ASSERT_TRUE(b.createSymbolicLink(folder.root().getChildFile("a/l"), true));
-    ASSERT_TRUE(c.createSymbolicLink(b.getChildFile("l1"), true));
-    ASSERT_TRUE(c.createSymbolicLink(b.getChildFile("l2"), true));
-    ASSERT_TRUE(b.createSymbolicLink(c.getChildFile("l1"), true));
-    ASSERT_TRUE(b.createSymbolicLink(c.getChildFile("l2"), true));
     // Back to the root through a link outside, whose own text names no folder of the tree.
     ASSERT_TRUE(folder.root().createSymbolicLink(outside.root().getChildFile("alias"), true));
     ASSERT_TRUE(outside.root().getChildFile("alias").createSymbolicLink(c.getChildFile("up"), true));

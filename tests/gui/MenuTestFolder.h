@@ -35,6 +35,22 @@ public:
         return folder;
     }
 
+    // Folders whose links lead into each other: a/l -> b, b/{l1,l2} -> c, c/{l1,l2} -> b, with
+    // one preset, b/Crunch.dwrp. False when a link cannot be made.
+    bool addFoldersLinkedIntoEachOther() const
+    {
+        addFile("b/Crunch.dwrp");
+        addFolder("a");
+        addFolder("c");
+        const juce::File b = root_.getChildFile("b");
+        const juce::File c = root_.getChildFile("c");
+        bool made = b.createSymbolicLink(root_.getChildFile("a/l"), true);
+        for (const char* name : { "l1", "l2" })
+            made = c.createSymbolicLink(b.getChildFile(name), true) && b.createSymbolicLink(c.getChildFile(name), true)
+                   && made;
+        return made;
+    }
+
     // The menu's item id of the file at a path relative to the root; 0 when the menu lists no such file.
     int itemIdIn(const TirnelOptionMenuTree& menu, const juce::String& relativePath) const
     {

@@ -296,17 +296,7 @@ TEST_F(OptionMenuTreeTest, FolderLinkBackUpTheTreeDoesNotLoopForever)
 // one item, and the real folder of the root stays where it is.
 TEST_F(OptionMenuTreeTest, EachRealFolderIsListedOnceHoweverManyLinksLeadToIt)
 {
-    folder.addFile("b/Crunch.dwrp");
-    folder.addFolder("a");
-    folder.addFolder("c");
-    const juce::File b = folder.root().getChildFile("b");
-    const juce::File c = folder.root().getChildFile("c");
-    ASSERT_TRUE(b.createSymbolicLink(folder.root().getChildFile("a/l"), true));
-    for (const char* name : { "l1", "l2" })
-    {
-        ASSERT_TRUE(c.createSymbolicLink(b.getChildFile(name), true));
-        ASSERT_TRUE(b.createSymbolicLink(c.getChildFile(name), true));
-    }
+    ASSERT_TRUE(folder.addFoldersLinkedIntoEachOther());
     expectTree({ "b/Crunch.dwrp" }, { "a", "b", "c" });
     EXPECT_EQ(menu.getRootMenu()->getNumItems(), 3);
 }
