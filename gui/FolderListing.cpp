@@ -106,13 +106,6 @@ int compareKeys(const SortKey& a, const SortKey& b)
     return order != 0 ? order : a.name.compare(b.name);
 }
 
-int compareNames(const juce::String& a, const juce::String& b) { return compareKeys({ a, false }, { b, false }); }
-
-int compareEntries(bool aIsFolder, const juce::String& a, bool bIsFolder, const juce::String& b)
-{
-    return compareKeys({ a, aIsFolder }, { b, bIsFolder });
-}
-
 Contents read(const juce::File& folder, const juce::File& shownAnyway, int maxEntries)
 {
     Contents contents;
@@ -143,11 +136,5 @@ Contents read(const juce::File& folder, const juce::File& shownAnyway, int maxEn
             children->add(std::move(child.second));
     }
     return contents;
-}
-
-juce::Array<juce::File> childrenOf(const juce::File& folder, int whatToFind, const juce::File& shownAnyway)
-{
-    Contents contents = read(folder, shownAnyway);
-    return whatToFind == juce::File::findDirectories ? contents.folders : contents.files;
 }
 }

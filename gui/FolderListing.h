@@ -22,11 +22,8 @@ struct SortKey
     bool isFolder;
 };
 
-// Negative when name a comes first. Names that differ only in letter case or accents keep a
-// fixed order, that of their exact text.
-int compareNames(const juce::String& a, const juce::String& b);
-// Negative when entry a comes first: folders before files, then by name.
-int compareEntries(bool aIsFolder, const juce::String& a, bool bIsFolder, const juce::String& b);
+// Negative when entry a comes first: folders before files, then by name. Names that differ
+// only in letter case or accents keep a fixed order, that of their exact text.
 int compareKeys(const SortKey& a, const SortKey& b);
 // A folder read once: its sub-folders and its files, each in that order, hidden ones left out
 // except shownAnyway. At most maxEntries entries are read; complete is false when the folder
@@ -40,8 +37,4 @@ struct Contents
 };
 Contents read(const juce::File& folder, const juce::File& shownAnyway = {},
               int maxEntries = std::numeric_limits<int>::max());
-// The folder's immediate sub-folders or files (whatToFind: juce::File::findDirectories or
-// findFiles) in that order, hidden ones left out except shownAnyway (a current file that is
-// hidden still shows as there).
-juce::Array<juce::File> childrenOf(const juce::File& folder, int whatToFind, const juce::File& shownAnyway = {});
 }

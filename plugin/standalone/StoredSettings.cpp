@@ -60,20 +60,15 @@ StoredSettings::Screening StoredSettings::screen(const juce::File& settingsFile)
 
 juce::String StoredSettings::keepUnreadablePrograms(const juce::File& settingsFile)
 {
-    const juce::File copy = setAside(settingsFile, false);
+    const juce::File copy = setAside(settingsFile);
     const juce::String kept = copy != juce::File() ? "a copy of the file was kept as " + quoted(copy)
                                                    : "no copy of the file could be kept";
     return "The programs stored in " + quoted(settingsFile) + " could not be read; " + kept
            + ", and the program starts with its default programs.";
 }
 
-juce::File StoredSettings::setAside(const juce::File& settingsFile, bool move)
+juce::File StoredSettings::setAside(const juce::File& settingsFile)
 {
-    if (move)
-    {
-        juce::String failure;
-        return moveAside(settingsFile, failure);
-    }
     const juce::File aside = unusedNameBeside(settingsFile);
     return settingsFile.copyFileTo(aside) ? aside : juce::File();
 }

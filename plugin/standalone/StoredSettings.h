@@ -28,8 +28,7 @@ public:
     // so a copy of the whole file is kept beside it first. What the user is told, naming both.
     static juce::String keepUnreadablePrograms(const juce::File& settingsFile);
 
-    // Keeps the file as it is now under an unused name beside it ("<name>.unreadable", then
-    // "<name>.unreadable (2)", ...): copied, or moved (a link itself, not what it names) when
-    // move is set. The new file, or an empty File when nothing could be kept.
-    static juce::File setAside(const juce::File& settingsFile, bool move);
+    // Keeps a copy of the file as it is now under an unused name beside it ("<name>.unreadable",
+    // then "<name>.unreadable (2)", ...). The copy, or an empty File when none could be made.
+    static juce::File setAside(const juce::File& settingsFile);
 };

@@ -3,6 +3,19 @@
 
 #include <gtest/gtest.h>
 
+namespace
+{
+int compareNames(const juce::String& a, const juce::String& b)
+{
+    return FolderListing::compareKeys({ a, false }, { b, false });
+}
+
+int compareEntries(bool aIsFolder, const juce::String& a, bool bIsFolder, const juce::String& b)
+{
+    return FolderListing::compareKeys({ a, aIsFolder }, { b, bIsFolder });
+}
+}
+
 TEST(FolderListing, NamesCompareNaturallyIgnoringCaseAndInAFixedOrder)
 {
     const struct
@@ -17,9 +30,9 @@ TEST(FolderListing, NamesCompareNaturallyIgnoringCaseAndInAFixedOrder)
     };
     for (const auto& c : cases)
     {
-        const int order = FolderListing::compareNames(c.a, c.b);
+        const int order = compareNames(c.a, c.b);
         EXPECT_EQ((order > 0) - (order < 0), c.sign) << c.a << " / " << c.b;
-        const int reverse = FolderListing::compareNames(c.b, c.a);
+        const int reverse = compareNames(c.b, c.a);
         EXPECT_EQ((reverse > 0) - (reverse < 0), -c.sign) << c.b << " / " << c.a;
     }
 }
@@ -65,18 +78,18 @@ TEST(FolderListing, AccentedLettersCompareAsTheirBaseLettersWithTheExactNameBrea
     for (const auto& c : cases)
     {
         const juce::String a = juce::String::fromUTF8(c.a), b = juce::String::fromUTF8(c.b);
-        const int order = FolderListing::compareNames(a, b);
+        const int order = compareNames(a, b);
         EXPECT_EQ((order > 0) - (order < 0), c.sign) << c.a << " / " << c.b;
-        const int reverse = FolderListing::compareNames(b, a);
+        const int reverse = compareNames(b, a);
         EXPECT_EQ((reverse > 0) - (reverse < 0), -c.sign) << c.b << " / " << c.a;
     }
 }
 
 TEST(FolderListing, FoldersComeBeforeFiles)
 {
-    EXPECT_LT(FolderListing::compareEntries(true, "Z", false, "a"), 0);
-    EXPECT_GT(FolderListing::compareEntries(false, "a", true, "Z"), 0);
-    EXPECT_LT(FolderListing::compareEntries(true, "Set 9", true, "Set 10"), 0);
+    EXPECT_LT(compareEntries(true, "Z", false, "a"), 0);
+    EXPECT_GT(compareEntries(false, "a", true, "Z"), 0);
+    EXPECT_LT(compareEntries(true, "Set 9", true, "Set 10"), 0);
 }
 
 TEST(FolderListing, ChildrenComeInOrderWithoutHiddenOnesUnlessAsked)
@@ -102,7 +115,8 @@ TEST(FolderListing, ChildrenComeInOrderWithoutHiddenOnesUnlessAsked)
         const juce::File shownAnyway = juce::String(c.shownAnyway).isEmpty() ? juce::File()
                                                                             : folder.root().getChildFile(c.shownAnyway);
         juce::StringArray names;
-        for (const auto& child : FolderListing::childrenOf(folder.root(), c.whatToFind, shownAnyway))
+        const FolderListing::Contents contents = FolderListing::read(folder.root(), shownAnyway);
+        for (const auto& child : c.whatToFind == juce::File::findDirectories ? contents.folders : contents.files)
             names.add(child.getFileName());
         EXPECT_EQ(names, c.names) << c.names.joinIntoString(", ");
     }

@@ -172,8 +172,8 @@ TEST_F(StoredSettingsTest, ReadableSettingsStayAndCopiesNeverReplaceEachOther)
         EXPECT_EQ(settings.loadFileAsString(), text);
     }
 
-    const juce::File first = StoredSettings::setAside(settings, false);
-    const juce::File second = StoredSettings::setAside(settings, false);
+    const juce::File first = StoredSettings::setAside(settings);
+    const juce::File second = StoredSettings::setAside(settings);
     EXPECT_EQ(first, folder.getChildFile("DurovexCorvantis.settings.unreadable"));
     EXPECT_EQ(second, folder.getChildFile("DurovexCorvantis.settings.unreadable (2)"));
     EXPECT_EQ(first.loadFileAsString(), text);
