@@ -22,8 +22,9 @@ public:
         update();
     }
 
-    // Stops the timer before the stages go, so that no tick can reach them half destroyed.
-    ~AmpModel() override { stopTimer(); }
+    // The worker lets go of the model before the stages go, so that no run reaches them half
+    // destroyed.
+    ~AmpModel() override { detachWorker(); }
 
     int getLoadedOversampling(int channel) const override
     {

@@ -4,6 +4,8 @@
 #include "AmpModelParameter.h"
 #include "DspMath.h"
 
+#include <juce_events/juce_events.h>
+
 #include <algorithm>
 #include <thread>
 
@@ -13,12 +15,13 @@ const char* const parameterNames[numAmpModelParameters] = { "onBypass", "channel
                                                             "volume",   "brightOn", "bias", "sag",  "oversampling" };
 const float parameterDefaults[numAmpModelParameters] = { 1.0f, 0.0f, 0.5f, 0.5f, 0.5f, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f };
 
-constexpr int reinitTimerPeriodMs = 100;
+// The period at which a parked model may be taken back after an oversampling change.
+constexpr double reinitTickSeconds = 0.1;
 }
 
 AmpModelBase::AmpModelBase() = default;
 
-AmpModelBase::~AmpModelBase() { stopTimer(); }
+AmpModelBase::~AmpModelBase() = default;
 
 // Activation writes the stages outside the audio thread's turn; a tone refresh from another
 // thread may be designing at the same moment, so the stage work holds the tone-writer role too.
@@ -89,6 +92,7 @@ void AmpModelBase::updateParameter(int index)
         else
         {
             channelSwitchPending_.store(true, std::memory_order_release);
+            stageJob_.request();
         }
         break;
     case ampLow:
@@ -128,7 +132,7 @@ void AmpModelBase::allocateBuffers(int n)
 bool AmpModelBase::hasPendingWork() const
 {
     return reinitialisationRequested() || muted_.load(std::memory_order_acquire)
-           || channelSwitchPending_.load(std::memory_order_acquire);
+           || channelSwitchPending_.load(std::memory_order_acquire) || stageJob_.isPending();
 }
 
 int AmpModelBase::warmUpLength() const
@@ -151,7 +155,7 @@ void AmpModelBase::prepare()
     const int channel = requestedChannel_.load(std::memory_order_acquire);
     crossfading_.store(false, std::memory_order_release);
     channelSwitchPending_.store(false, std::memory_order_release);
-    resetChannel(channel);
+    resetChannel(channel, false);
 
     const bool on = requestedOn_.load(std::memory_order_acquire);
     currentOn_ = on;
@@ -160,16 +164,15 @@ void AmpModelBase::prepare()
     dryGain_ = on ? 0.0f : 1.0f;
     setFadeLength(rampLengthForRate(sampleRate_));
     fadeState_.store(static_cast<int>(on ? AmpFadeState::active : AmpFadeState::bypassed), std::memory_order_release);
-    reinitServiced_.store(reinitRequests_.load(std::memory_order_acquire), std::memory_order_release);
+    const unsigned requests = reinitRequests_.load(std::memory_order_acquire);
+    reinitServiced_.store(requests, std::memory_order_release);
+    // The audio thread's own records: it does not process the model while it is prepared.
+    reinitSeen_ = requests;
     muted_.store(false, std::memory_order_release);
-    // The timer runs from here on: a change that arrives on the audio thread cannot start it
-    // (starting a timer takes a lock), so it must already be ticking to pick the change up.
-    startTimerIfPossible();
 }
 
-void AmpModelBase::resetChannel(int channel)
+void AmpModelBase::resetChannel(int channel, bool fromSilence)
 {
-    const bool silent = fadeState_.load(std::memory_order_acquire) == static_cast<int>(AmpFadeState::muted);
     // The channel becomes current with the role held: a tone change arriving now is made once
     // it is loaded at the rate and factor in force, never before.
     asToneWriter([&] {
@@ -189,7 +192,7 @@ void AmpModelBase::resetChannel(int channel)
     // from that input, so that an on switch made while the change waited does not click.
     AmpFadeState next = AmpFadeState::bypassed;
     if (on)
-        next = silent ? AmpFadeState::fadingInFromSilence : AmpFadeState::fadingIn;
+        next = fromSilence ? AmpFadeState::fadingInFromSilence : AmpFadeState::fadingIn;
     fadeState_.store(static_cast<int>(next), std::memory_order_release);
 }
 
@@ -243,20 +246,20 @@ void AmpModelBase::applyOnSwitch()
     onTarget_.store(requestedOn_.load(std::memory_order_acquire), std::memory_order_release);
 }
 
-void AmpModelBase::switchChannel()
+bool AmpModelBase::switchChannel()
 {
     // Taken down before the request is read: a request stored after this raises it again and
     // gets its own round, where clearing it afterwards could drop the last request.
     channelSwitchPending_.exchange(false, std::memory_order_acq_rel);
     const int requested = requestedChannel_.load(std::memory_order_acquire);
     if (requested == currentChannel_.load(std::memory_order_acquire))
-        return;
-    // During a crossfade both channels may be running: wait for it to end (the timer retries).
+        return true;
+    // During a crossfade both channels may be running: wait for it to end (the job retries).
     if (crossfading_.load(std::memory_order_acquire))
     {
         channelSwitchPending_.store(true, std::memory_order_release);
-        startTimerIfPossible();
-        return;
+        stageJob_.request();
+        return false;
     }
 
     // The audio thread now runs activeChannel_ (== currentChannel_) alone, so the requested
@@ -272,6 +275,7 @@ void AmpModelBase::switchChannel()
         newChannelGain_ = 0.0f;
         crossfading_.store(true, std::memory_order_release);
     });
+    return true;
 }
 
 void AmpModelBase::applyOversamplingChange()
@@ -282,19 +286,14 @@ void AmpModelBase::applyOversamplingChange()
     appliedOversampling_.store(requested, std::memory_order_release);
     setFadeLength(quarterSecond());
     // The audio thread sees the request at its next block, fades to silence (or waits for a
-    // running fade-out to end) and parks; the timer then re-initialises.
+    // running fade-out to end) and parks; the deferred job then re-initialises.
     reinitRequests_.fetch_add(1, std::memory_order_acq_rel);
-    if (onDrivingThread())
-        startTimerIfPossible(); // restarts the period, as a fresh change should wait a full tick
 }
 
-void AmpModelBase::timerCallback()
+bool AmpModelBase::runDeferredWork()
 {
-    // An activation on a host thread has the stages: the next tick looks again.
-    std::unique_lock<std::mutex> lock(stageWorkLock_, std::try_to_lock);
-    if (!lock.owns_lock())
-        return;
-    if (muted_.load(std::memory_order_acquire))
+    const std::lock_guard<std::mutex> lock(stageWorkLock_);
+    if (muted_.load(std::memory_order_acquire) && reinitialisationRequested())
     {
         const unsigned seen = reinitRequests_.load(std::memory_order_acquire);
         // The output is silent or passed through: a crossfade has nothing left to blend.
@@ -303,12 +302,14 @@ void AmpModelBase::timerCallback()
             activeChannel_.store(currentChannel_.load(std::memory_order_acquire), std::memory_order_release);
             crossfading_.store(false, std::memory_order_release);
         }
-        resetChannel(currentChannel_.load(std::memory_order_acquire));
+        // What the parked output is, however often the model was re-initialised meanwhile.
+        resetChannel(currentChannel_.load(std::memory_order_acquire), parkedInSilence_.load(std::memory_order_relaxed));
+        // Last: the audio thread takes the model back once it sees this, at the next tick.
         reinitServiced_.store(seen, std::memory_order_release);
-        muted_.store(false, std::memory_order_release);
     }
     if (channelSwitchPending_.load(std::memory_order_acquire))
-        switchChannel();
+        return switchChannel();
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -327,22 +328,51 @@ void AmpModelBase::processBlock(float* left, float* right, int numSamples)
             std::fill(channels[c], channels[c] + std::max(numSamples, 0), 0.0f);
     };
 
-    // Parked: the message thread owns the stages and the fade state, and may already have
-    // written the state that follows; the output stays what it was when the model parked.
+    const long long blockStart = position_;
+    position_ += std::max(numSamples, 0);
+    // A new oversampling change counts its ticks from the block that brought it.
+    const unsigned requests = reinitRequests_.load(std::memory_order_acquire);
+    if (requests != reinitSeen_)
+    {
+        reinitSeen_ = requests;
+        reinitOrigin_ = blockStart;
+        reinitDue_ = nextReinitialisationTick(blockStart);
+        // Parked already: the worker re-initialises again for the new factor.
+        if (muted_.load(std::memory_order_acquire))
+            stageJob_.request();
+    }
+
+    // Parked: the deferred work owns the stages and the fade state, and may already have written
+    // the state that follows; the output stays what it was when the model parked until a tick
+    // finds it re-initialised.
     if (muted_.load(std::memory_order_acquire))
     {
-        if (parkedInSilence_)
-            clear();
-        return;
+        if (blockStart >= reinitDue_)
+            stageJob_.finishIfAhead();
+        if (blockStart < reinitDue_ || reinitialisationRequested())
+        {
+            if (parkedInSilence_.load(std::memory_order_relaxed))
+                clear();
+            return;
+        }
+        muted_.store(false, std::memory_order_release);
+    }
+    else
+    {
+        // A switch asked for from a host thread is due at once.
+        stageJob_.finishIfAhead();
     }
 
     auto state = static_cast<AmpFadeState>(fadeState_.load(std::memory_order_relaxed));
     const bool reinitialising = reinitialisationRequested();
     if (state == AmpFadeState::muted || (reinitialising && state == AmpFadeState::bypassed))
     {
-        parkedInSilence_ = state == AmpFadeState::muted;
+        const bool silent = state == AmpFadeState::muted;
+        parkedInSilence_.store(silent, std::memory_order_relaxed);
+        reinitDue_ = nextReinitialisationTick(blockStart);
         muted_.store(true, std::memory_order_release);
-        if (parkedInSilence_)
+        stageJob_.request();
+        if (silent)
             clear();
         return;
     }
@@ -550,10 +580,16 @@ bool AmpModelBase::reinitialisationRequested() const
     return reinitRequests_.load(std::memory_order_acquire) != reinitServiced_.load(std::memory_order_acquire);
 }
 
-void AmpModelBase::startTimerIfPossible()
+int AmpModelBase::reinitialisationTick() const
 {
-    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
-        startTimer(reinitTimerPeriodMs);
+    return std::max(1, static_cast<int>(static_cast<double>(sampleRate_) * reinitTickSeconds));
+}
+
+long long AmpModelBase::nextReinitialisationTick(long long position) const
+{
+    const long long tick = reinitialisationTick();
+    const long long ticks = std::max(1LL, (position - reinitOrigin_ + tick - 1) / tick);
+    return reinitOrigin_ + ticks * tick;
 }
 
 bool AmpModelBase::onDrivingThread()

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "AmpFadeState.h"
+#include "DeferredJob.h"
 #include "FxBase.h"
-
-#include <juce_events/juce_events.h>
 
 #include <atomic>
 #include <memory>
@@ -15,14 +14,18 @@
 // re-initialisation, never per sample.
 //
 // Threads. The audio thread runs processStereo/processMono. Parameters may be set from any
-// thread, including the host's audio thread. Re-initialising and warming up stages is heavy and
-// runs only on the message thread: inline when the change comes from there, otherwise at the
-// next tick of the 100 ms timer. A channel's stages are re-initialised only while the audio
-// thread cannot run them: a channel that is neither playing nor fading, or any channel once the
-// audio thread has parked the model (raised muted_) for a new oversampling factor. Activation
-// (setSampleRate, initialise, prepare), which hosts may run from a thread of their own, and the
-// message thread's re-initialisations take turns on a lock the audio thread never takes.
-class AmpModelBase : public FxBase, public juce::Timer
+// thread, including the host's audio thread. Re-initialising and warming up stages is heavy:
+// a channel switch made on the message thread does it there at once; any other thread leaves it
+// to the deferred job, which the processor's worker runs and which the audio thread finishes
+// itself where it is due while the render runs ahead of real time. A new oversampling factor
+// parks the model once it has faded to silence; the job re-initialises it meanwhile, and the
+// audio thread takes it back at the first 100 ms of its own audio, counted from the change, at
+// which it is parked and re-initialised: the same point in the audio however fast the host
+// renders. A channel's stages are re-initialised only while the audio thread cannot run them:
+// a channel that is neither playing nor fading, or any channel while the model is parked.
+// Activation (setSampleRate, initialise, prepare), which hosts may run from a thread of their
+// own, and the re-initialisations take turns on a lock the audio thread never takes in real time.
+class AmpModelBase : public FxBase
 {
 public:
     AmpModelBase();
@@ -39,7 +42,11 @@ public:
     const char* getParameterName(int index) override;
     void setMaxBlockSize(int size) override;
     void prepare() override;
-    void timerCallback() override;
+    void attachWorker(BackgroundWorker& worker) override { stageJob_.attach(worker); }
+
+    // The re-initialisations and channel switches left to the worker, for tests that stand in
+    // for it.
+    DeferredJob& deferredStageWork() { return stageJob_; }
 
     // Observers for the processor, the tests and the benchmarks.
     AmpFadeState getFadeState() const { return static_cast<AmpFadeState>(fadeState_.load(std::memory_order_acquire)); }
@@ -47,7 +54,7 @@ public:
     int getActiveChannel() const { return activeChannel_.load(std::memory_order_acquire); }
     bool isCrossfading() const { return crossfading_.load(std::memory_order_acquire); }
     // A new oversampling factor waits for its re-initialisation, or a channel switch waits for
-    // the running crossfade or for the message thread.
+    // the running crossfade or for the deferred work.
     bool hasPendingWork() const;
     int getRequestedOversampling() const { return requestedOversampling_.load(std::memory_order_acquire); }
     // The exponent the channel's stages run at (both stages of a channel share it).
@@ -55,8 +62,13 @@ public:
     // Number of silent samples pushed through a channel before it is heard.
     int warmUpLength() const;
     int getFadeLength() const { return fadeLength_.load(std::memory_order_acquire); }
+    // Samples of the model's own audio from an oversampling change to the first moment its
+    // re-initialisation may be heard, and between later such moments.
+    int reinitialisationTick() const;
 
 protected:
+    // The concrete model's destructor calls this first, before its stages go.
+    void detachWorker() { stageJob_.detach(); }
     // Stage hooks of the concrete model. channel is Normal or Vibrato; other values select no
     // stages and the hooks do nothing.
     virtual void setStageSampleRates(float rate) = 0;
@@ -88,14 +100,20 @@ private:
     template <class Work>
     void asToneWriter(Work&& work);
     void releaseToneWriter(unsigned served);
-    void switchChannel();
+    // Returns false while a running crossfade keeps the switch waiting.
+    bool switchChannel();
     void applyOversamplingChange();
-    void resetChannel(int channel);
+    // The deferred job's work: the parked model's re-initialisation, then a waiting channel
+    // switch; false while the switch still waits.
+    bool runDeferredWork();
+    // Audio thread: the first tick at or after position, counted from the latest change.
+    long long nextReinitialisationTick(long long position) const;
+    // fromSilence: the output the channel fades in from is silence, not the passed input.
+    void resetChannel(int channel, bool fromSilence);
     void allocateBuffers(int n);
     void setFadeLength(int length);
     int quarterSecond() const;
     bool reinitialisationRequested() const;
-    void startTimerIfPossible();
     // True on the message thread, and when there is none (the caller is then the only driver).
     static bool onDrivingThread();
 
@@ -136,8 +154,8 @@ private:
     std::atomic<int> appliedOversampling_ { -1 };
     std::atomic<unsigned> reinitRequests_ { 0 };
     std::atomic<unsigned> reinitServiced_ { 0 };
-    // Raised (release) by the audio thread when it runs no stage and will run none until the
-    // message thread hands the model back (clears it, release) after the re-initialisation.
+    // Raised (release) by the audio thread when it runs no stage and will run none until it
+    // takes the model back (clears it) at the tick after the re-initialisation.
     std::atomic<bool> muted_ { false };
     // Tone-stack designs have one writer at a time, the thread holding toneWriter_. A tone change
     // counts a request; if the role is free its thread refreshes the current channel, otherwise
@@ -147,10 +165,18 @@ private:
     // current once they are done.
     std::atomic<unsigned> toneRequests_ { 0 };
     std::atomic<bool> toneWriter_ { false };
-    // Audio thread only: whether it parked on silence (muted) or on the passed input (bypassed).
-    bool parkedInSilence_ = false;
-    // Held by activation, the timer's re-initialisation and a channel switch on the message
-    // thread, so that none of them meets another on the stages or the fade state. The timer
-    // only tries it and leaves a busy turn to its next tick. Taken before toneWriter_.
+    // Whether the audio thread parked on silence (muted) or on the passed input (bypassed):
+    // written before muted_ is raised, read by the deferred work while it is.
+    std::atomic<bool> parkedInSilence_ { false };
+    // Audio thread only: the samples it has processed; the request count it last saw, the
+    // position it saw it at, and the position from which the parked model may be taken back.
+    long long position_ = 0;
+    unsigned reinitSeen_ = 0;
+    long long reinitOrigin_ = 0;
+    long long reinitDue_ = 0;
+    // Held by activation, the deferred work and a channel switch on the message thread, so that
+    // none of them meets another on the stages or the fade state. Taken before toneWriter_.
     std::mutex stageWorkLock_;
+    // Last: it goes first, before anything its work reaches.
+    DeferredJob stageJob_ { [this] { return runDeferredWork(); } };
 };

@@ -1,5 +1,3 @@
 #include "FS.h"
 
 template class AmpModel<FSNormalPreAmp, FSVibratoPreAmp, FSNormalPowerAmp, FSVibratoPowerAmp>;
-
-FS::~FS() { stopTimer(); }

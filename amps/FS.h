@@ -11,6 +11,4 @@ extern template class AmpModel<FSNormalPreAmp, FSVibratoPreAmp, FSNormalPowerAmp
 // Amplifier model FS: its Normal and Vibrato channels, each a pre and a power amplifier.
 class FS final : public AmpModel<FSNormalPreAmp, FSVibratoPreAmp, FSNormalPowerAmp, FSVibratoPowerAmp>
 {
-public:
-    ~FS() override;
 };

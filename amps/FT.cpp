@@ -1,5 +1,3 @@
 #include "FT.h"
 
 template class AmpModel<FTNormalPreAmp, FTVibratoPreAmp, FTNormalPowerAmp, FTVibratoPowerAmp>;
-
-FT::~FT() { stopTimer(); }

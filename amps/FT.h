@@ -11,6 +11,4 @@ extern template class AmpModel<FTNormalPreAmp, FTVibratoPreAmp, FTNormalPowerAmp
 // Amplifier model FT: its Normal and Vibrato channels, each a pre and a power amplifier.
 class FT final : public AmpModel<FTNormalPreAmp, FTVibratoPreAmp, FTNormalPowerAmp, FTVibratoPowerAmp>
 {
-public:
-    ~FT() override;
 };

@@ -1,5 +1,3 @@
 #include "FV.h"
 
 template class AmpModel<FVNormalPreAmp, FVVibratoPreAmp, FVNormalPowerAmp, FVVibratoPowerAmp>;
-
-FV::~FV() { stopTimer(); }

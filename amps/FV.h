@@ -11,6 +11,4 @@ extern template class AmpModel<FVNormalPreAmp, FVVibratoPreAmp, FVNormalPowerAmp
 // Amplifier model FV: its Normal and Vibrato channels, each a pre and a power amplifier.
 class FV final : public AmpModel<FVNormalPreAmp, FVVibratoPreAmp, FVNormalPowerAmp, FVVibratoPowerAmp>
 {
-public:
-    ~FV() override;
 };

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+class BackgroundWorker;
+
 // A block processor with a normalised (0..1) parameter array, driven by the processor through
 // setParameter (store and convert), updateParameter (act) and prepare (activate).
 class FxBase : public FxModuleBase
@@ -20,6 +22,8 @@ public:
     virtual void setMaxBlockSize(int size);
     virtual int getMaxBlockSize();
     virtual void prepare() = 0;
+    // Hands the module the thread that does its deferred work; modules without any ignore it.
+    virtual void attachWorker(BackgroundWorker&) {}
 
 protected:
     // Concrete classes that keep values call this once in their constructor.

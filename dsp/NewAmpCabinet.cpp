@@ -37,7 +37,6 @@ float clampNormalised(float v)
 }
 
 constexpr float storedRate = static_cast<float>(storedIrSampleRate);
-constexpr int rebuildPollMilliseconds = 10;
 }
 
 // One microphone channel. The settings are atomics because a host may set them from its own
@@ -77,16 +76,6 @@ struct NewAmpCabinet::Microphone
     }
 };
 
-class NewAmpCabinet::RebuildTimer : public juce::Timer
-{
-public:
-    explicit RebuildTimer(NewAmpCabinet& owner) : owner_(owner) {}
-    void timerCallback() override { owner_.handlePendingRebuild(); }
-
-private:
-    NewAmpCabinet& owner_;
-};
-
 NewAmpCabinet::NewAmpCabinet()
     : storedIrA_(new float[static_cast<size_t>(storedIrBlocksPerSet) * irLength]()),
       storedIrB_(new float[static_cast<size_t>(storedIrBlocksPerSet) * irLength]()),
@@ -96,30 +85,15 @@ NewAmpCabinet::NewAmpCabinet()
       micIrB_(new float[irLength]()),
       irLeft_(new float[irLength]()),
       irRight_(new float[irLength]()),
-      work_(new float[2 * irLength]()),
-      timer_(std::make_unique<RebuildTimer>(*this))
+      work_(new float[2 * irLength]())
 {
     allocateParameters(numCabinetParameters);
     setParametersToDefaults();
     convolver_.setLowRateMode(ZeroLatencyConvolver::isLowRate(sampleRate_));
     initialise();
-    startTimerIfPossible();
 }
 
-NewAmpCabinet::~NewAmpCabinet()
-{
-    timer_->stopTimer();
-}
-
-// From construction and activation, which hosts run on any thread but the audio thread: a
-// host that builds and prepares the plug-in away from the message thread still gets its
-// automation rebuilt there.
-void NewAmpCabinet::startTimerIfPossible()
-{
-    if (juce::MessageManager::getInstanceWithoutCreating() == nullptr || timerStarted_.exchange(true))
-        return;
-    timer_->startTimer(rebuildPollMilliseconds);
-}
+NewAmpCabinet::~NewAmpCabinet() = default;
 
 bool NewAmpCabinet::mayRebuildOnThisThread()
 {
@@ -166,8 +140,6 @@ void NewAmpCabinet::updateAll()
     buildCabinetImpulseResponses();
 }
 
-void NewAmpCabinet::prepareModule() { startTimerIfPossible(); }
-
 void NewAmpCabinet::setParameter(int index, float value)
 {
     storeParameter(index, clampNormalised(value), [this, index](float v) {
@@ -209,20 +181,19 @@ void NewAmpCabinet::buildCabinetImpulseResponses()
 {
     if (!isActivating() && !mayRebuildOnThisThread())
     {
-        // Coalesced: however many requests arrive, the timer runs one rebuild with the
-        // settings current at that time.
-        rebuildRequested_.store(true, std::memory_order_release);
+        // Coalesced: however many requests arrive, one run rebuilds with the settings current
+        // when it starts.
+        rebuildJob_.request();
         return;
     }
-    rebuildRequested_.store(false, std::memory_order_relaxed);
     rebuildNow();
 }
 
 bool NewAmpCabinet::handlePendingRebuild()
 {
-    if (!rebuildRequested_.exchange(false, std::memory_order_acq_rel))
+    if (!rebuildJob_.isPending())
         return false;
-    rebuildNow();
+    rebuildJob_.runIfWanted();
     return true;
 }
 
@@ -356,10 +327,12 @@ void NewAmpCabinet::convertToHostRate(float* source, float* destination)
 
 void NewAmpCabinet::processBlockStereo(float* left, float* right, int numSamples)
 {
+    rebuildJob_.finishIfAhead();
     convolver_.processStereo(left, right, numSamples);
 }
 
 void NewAmpCabinet::processBlockMono(float* samples, int numSamples)
 {
+    rebuildJob_.finishIfAhead();
     convolver_.processMono(samples, numSamples);
 }

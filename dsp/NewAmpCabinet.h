@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DeferredJob.h"
 #include "ModuleModel.h"
 #include "ZeroLatencyConvolver.h"
 
@@ -13,11 +14,13 @@
 //
 // Threads. Responses are rebuilt on the message thread, or on the thread that activates the
 // module (no block runs then): a rebuild requested from any other thread (host automation may
-// arrive on the audio thread) is coalesced into one pending request that the module's timer
-// runs on the message thread. Rebuilds, and the clearing that activation does, take turns on a
-// lock that the audio thread never takes; it takes a new response over at the start of a
-// block, by the convolver's lock-free hand-over. Where no message thread exists (tools, tests),
-// the calling thread rebuilds directly.
+// arrive on the audio thread) is left to the deferred job, which the processor's worker runs
+// and which is due at the next block the module processes: a render that runs ahead of real
+// time finishes it there, so that the change is heard from that block on every time. Rebuilds,
+// and the clearing that activation does, take turns on a lock that the audio thread takes only
+// then; it takes a new response over at the start of a block, by the convolver's lock-free
+// hand-over. Where no message thread exists (tools, tests), the calling thread rebuilds
+// directly.
 class NewAmpCabinet : public ModuleModel
 {
 public:
@@ -31,6 +34,7 @@ public:
     void updateAll() override;
 
     void setParameter(int index, float value) override;
+    void attachWorker(BackgroundWorker& worker) override { rebuildJob_.attach(worker); }
     void updateParameter(int index) override;
     float getParameterDefault(int index) override;
     const char* getParameterName(int index) override;
@@ -41,9 +45,9 @@ public:
     // Rebuilds both responses from the current settings and stages them for the audio thread,
     // or, off the message thread, requests that rebuild.
     void buildCabinetImpulseResponses();
-    // Message thread: runs a requested rebuild; returns whether there was one.
+    // Runs a requested rebuild, as the worker does; returns whether there was one.
     bool handlePendingRebuild();
-    bool isRebuildPending() const { return rebuildRequested_.load(std::memory_order_acquire); }
+    bool isRebuildPending() const { return rebuildJob_.isPending(); }
 
     // The last built responses at the host rate (8192 taps, of which the low-rate regime
     // uses 4096); message thread only.
@@ -55,11 +59,9 @@ public:
 protected:
     void processBlockStereo(float* left, float* right, int numSamples) override;
     void processBlockMono(float* samples, int numSamples) override;
-    void prepareModule() override;
 
 private:
     struct Microphone;
-    class RebuildTimer;
 
     // Takes rebuildLock_.
     void rebuildNow();
@@ -71,7 +73,6 @@ private:
     // Converts a 96 kHz work array (filtered in place when the rate goes down) to the host rate.
     void convertToHostRate(float* source, float* destination);
     static bool mayRebuildOnThisThread();
-    void startTimerIfPossible();
 
     std::unique_ptr<float[]> storedIrA_, storedIrB_;
     std::unique_ptr<Microphone> micA_, micB_;
@@ -87,7 +88,9 @@ private:
     // One rebuild at a time, whatever thread asks; guards everything a rebuild writes, the
     // rate it reads and the convolver's staging side.
     std::mutex rebuildLock_;
-    std::atomic<bool> rebuildRequested_ { false };
-    std::unique_ptr<RebuildTimer> timer_;
-    std::atomic<bool> timerStarted_ { false };
+    // Last: it goes first, before anything its work reaches.
+    DeferredJob rebuildJob_ { [this] {
+        rebuildNow();
+        return true;
+    } };
 };

@@ -5,14 +5,14 @@
 #include "ZeroLatencyConvolver.h"
 #include "UserImpulseResponse.h"
 
+#include <juce_events/juce_events.h>
+
 #include <cstring>
 #include <string>
 
 namespace
 {
 constexpr int longestResponse = 8192;
-// How often the message thread looks for a load requested from another thread.
-constexpr int pollIntervalMs = 20;
 
 bool onMessageThreadOrWithoutOne()
 {
@@ -28,14 +28,10 @@ NewAmpIRLoader::NewAmpIRLoader()
 {
     NewAmpIRLoader::setSampleRate(sampleRate_);
     setTextParameter(0, getTextParameterDefault(0));
-    startPollingIfPossible();
     initialise();
 }
 
-NewAmpIRLoader::~NewAmpIRLoader()
-{
-    stopTimer();
-}
+NewAmpIRLoader::~NewAmpIRLoader() = default;
 
 void NewAmpIRLoader::setSampleRate(float rate)
 {
@@ -135,11 +131,6 @@ void NewAmpIRLoader::prepareSwitch()
     pathSwitchApplied_.store(isOn());
 }
 
-void NewAmpIRLoader::prepareModule()
-{
-    startPollingIfPossible();
-}
-
 void NewAmpIRLoader::applyPathSwitch()
 {
     const bool on = isOn();
@@ -161,29 +152,17 @@ void NewAmpIRLoader::applyPathSwitch()
 void NewAmpIRLoader::requestLoad()
 {
     if (isActivating() || onMessageThreadOrWithoutOne())
-    {
-        // This load reads the settings as they are now, so it serves a pending request too.
-        loadRequested_.exchange(false, std::memory_order_acq_rel);
         loadImpulseResponse();
-    }
     else
-    {
-        loadRequested_.store(true, std::memory_order_release);
-    }
+        loadJob_.request();
 }
 
-void NewAmpIRLoader::timerCallback()
+bool NewAmpIRLoader::handlePendingLoad()
 {
-    if (loadRequested_.exchange(false, std::memory_order_acquire))
-        loadImpulseResponse();
-}
-
-void NewAmpIRLoader::startPollingIfPossible()
-{
-    // Construction and activation run on any thread but the audio thread; starting a timer
-    // from there is safe, and its callbacks come on the message thread.
-    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr && !pollingStarted_.exchange(true))
-        startTimer(pollIntervalMs);
+    if (!loadJob_.isPending())
+        return false;
+    loadJob_.runIfWanted();
+    return true;
 }
 
 void NewAmpIRLoader::loadImpulseResponse()
@@ -204,11 +183,13 @@ void NewAmpIRLoader::loadImpulseResponse()
 
 void NewAmpIRLoader::processBlockStereo(float* left, float* right, int numSamples)
 {
+    loadJob_.finishIfAhead();
     convolution_->processStereo(left, right, numSamples);
 }
 
 void NewAmpIRLoader::processBlockMono(float* samples, int numSamples)
 {
+    loadJob_.finishIfAhead();
     convolution_->processMono(samples, numSamples);
 }
 

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "DeferredJob.h"
 #include "ImpulseResponsePath.h"
 #include "ModuleModel.h"
 #include "TextParameterModel.h"
 #include "WavFileReader.h"
-
-#include <juce_events/juce_events.h>
 
 #include <atomic>
 #include <memory>
@@ -17,9 +16,11 @@ class ZeroLatencyConvolver;
 // cabinets. Having a path switches it on; clearing the path fades it out with the old response
 // still sounding. Files are read and staged on the message thread, or on the thread that
 // activates the module: a request from any other thread (host automation, state loading) is
-// left for the message thread's timer to pick up. Loads, and the clearing that activation
-// does, take turns on a lock that the audio thread never takes.
-class NewAmpIRLoader : public ModuleModel, public TextParameterModel, private juce::Timer
+// left to the deferred job, which the processor's worker runs and which is due at the next
+// block the module processes (a render that runs ahead of real time finishes it there). Loads,
+// and the clearing that activation does, take turns on a lock that the audio thread takes only
+// then.
+class NewAmpIRLoader : public ModuleModel, public TextParameterModel
 {
 public:
     NewAmpIRLoader();
@@ -33,6 +34,7 @@ public:
 
     void setParameter(int index, float value) override;
     void updateParameter(int index) override;
+    void attachWorker(BackgroundWorker& worker) override { loadJob_.attach(worker); }
     float getParameterDefault(int index) override;
     const char* getParameterName(int index) override;
 
@@ -49,8 +51,10 @@ public:
 
     // Channels of the loaded response: 1, or 2 for a file with two or more channels.
     int getNumIrChannels() const { return numIrChannels_.load(std::memory_order_relaxed); }
-    // True while a load requested from another thread waits for the message thread.
-    bool isLoadPending() const { return loadRequested_.load(std::memory_order_acquire); }
+    // True while a load requested from another thread waits for the worker.
+    bool isLoadPending() const { return loadJob_.isPending(); }
+    // Runs a requested load, as the worker does; returns whether there was one.
+    bool handlePendingLoad();
 
     // Paths are stored as UTF-8 bytes with a terminating zero in this many bytes, room for
     // any path the length rule allows; a longer path is refused, never cut into the name of
@@ -61,7 +65,6 @@ protected:
     void processBlockStereo(float* left, float* right, int numSamples) override;
     void processBlockMono(float* samples, int numSamples) override;
     void prepareSwitch() override;
-    void prepareModule() override;
 
 private:
     // Loads now on the message thread; from any other thread leaves a request for it.
@@ -69,8 +72,6 @@ private:
     // Takes loadLock_.
     void loadImpulseResponse();
     void applyPathSwitch();
-    void timerCallback() override;
-    void startPollingIfPossible();
 
     std::atomic<bool> autoResampleOn_ { false };
     // Hosts and the editor set the path from their threads while a load reads it.
@@ -85,9 +86,12 @@ private:
     bool lowRateMode_ = true;
     WavFileReader wavReader_;
     std::atomic<int> numIrChannels_ { 1 };
-    std::atomic<bool> loadRequested_ { false };
-    std::atomic<bool> pollingStarted_ { false };
     // One load at a time, whatever thread asks; guards the reader, the response arrays, the
     // rate a load reads and the convolver's staging side. Taken before pathLock_.
     mutable std::mutex loadLock_;
+    // Last: it goes first, before anything its work reaches.
+    DeferredJob loadJob_ { [this] {
+        loadImpulseResponse();
+        return true;
+    } };
 };

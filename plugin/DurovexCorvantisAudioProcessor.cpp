@@ -54,9 +54,12 @@ DurovexCorvantisAudioProcessor::DurovexCorvantisAudioProcessor()
     for (auto& flag : refreshFlags_)
         flag.store(false);
     loadDefaultPrograms();
+    for (int slot = 0; slot < numModuleSlots; ++slot)
+        router_.module(static_cast<ModuleSlot>(slot)).attachWorker(worker_);
+    ampSwitchJob_.attach(worker_);
 }
 
-DurovexCorvantisAudioProcessor::~DurovexCorvantisAudioProcessor() { stopTimer(); }
+DurovexCorvantisAudioProcessor::~DurovexCorvantisAudioProcessor() = default;
 
 bool DurovexCorvantisAudioProcessor::isBusesLayoutSupported(const BusesLayout& layouts) const
 {
@@ -148,13 +151,19 @@ void DurovexCorvantisAudioProcessor::applyHeldUpdates(std::uint64_t mask)
                 raiseRefreshFlag(RefreshFlag::refreshAllControls);
                 raiseRefreshFlag(RefreshFlag::irPathChanged);
             }
-            else if (index != ParameterTable::ampType) // the running switch timer picks it up
+            else if (index != ParameterTable::ampType) // the audio thread picks it up
             {
                 // The module may hold an older value an activation put there meanwhile.
                 sendLatest(index);
-                const RefreshFlag flag = router_.update(index, currentAmpType_.load());
+                const int current = currentAmpType_.load();
+                const RefreshFlag flag = router_.update(index, current);
                 if (flag != RefreshFlag::none)
                     raiseRefreshFlag(flag);
+                // While an incoming model waits for its crossfade, the playing one still sounds
+                // and hears every change too: the type may go back to it before the crossfade.
+                const int playing = previousAmpType_.load();
+                if (playing != current && !ampCrossfadeActive_.load())
+                    router_.update(index, playing);
             }
         }
     }
@@ -502,7 +511,9 @@ void DurovexCorvantisAudioProcessor::prepareModules(bool allAmpModels)
     currentAmpType_.store(type);
     previousAmpType_.store(type);
     ampCrossfadeActive_.store(false);
-    ampSwitchPending_ = false;
+    ampSwitchTarget_.store(-1);
+    ampSwitchPrepared_.store(-1);
+    ampTypeSeen_ = type;
     ampFadeGain_ = 1.0f;
     ampFadeStep_ = 0.0f;
     for (int t = 0; t < 3; ++t)
@@ -519,7 +530,6 @@ void DurovexCorvantisAudioProcessor::prepareModules(bool allAmpModels)
     router_.activate(ModuleSlot::outputFilter, values, {});
     router_.activate(ModuleSlot::limiter, values, {});
 
-    ampSwitchPending_ = false;
     releaseUpdates();
 }
 
@@ -547,6 +557,8 @@ void DurovexCorvantisAudioProcessor::prepareToPlay(double sampleRate, int sample
     inputMeterLevel_.store(0.0f);
     meterDecay_ = std::exp(-1000.0f / (200.0f * rate));
     secondsPerSample_ = 1.0f / rate;
+    preparedRate_ = rate;
+    ampSwitchDelay_ = static_cast<int>(0.05 * static_cast<double>(rate));
 
     for (FxBase* module : std::initializer_list<FxBase*> { &noiseGate_, &ampFT_, &ampFS_, &ampFV_, &cabinet_,
                                                            &irLoader_, &outputFilter_, &limiter_ })
@@ -557,9 +569,6 @@ void DurovexCorvantisAudioProcessor::prepareToPlay(double sampleRate, int sample
 
     prepareModules(true);
     isPrepared_.store(true);
-    // The amplifier-switch timer runs while the processor is prepared: hosts automate the type
-    // from their audio thread, where starting a timer would take JUCE's timer lock.
-    startTimer(50);
 }
 
 void DurovexCorvantisAudioProcessor::releaseResources()
@@ -581,6 +590,7 @@ void DurovexCorvantisAudioProcessor::processBlock(juce::AudioBuffer<float>& buff
     const int numSamples = buffer.getNumSamples();
     if (!isPrepared_.load())
         return;
+    worker_.pace().blockStarts(numSamples, preparedRate_, isNonRealtime());
 
     if (isSuspended())
     {
@@ -632,6 +642,8 @@ void DurovexCorvantisAudioProcessor::processChunk(juce::AudioBuffer<float>& buff
     float* left = buffer.getWritePointer(0, start);
     float* right = (inputIsStereo || outputIsStereo) ? buffer.getWritePointer(1, start) : nullptr;
     const int length = rampLength_;
+    advanceAmpSwitch();
+    audioPosition_ += n;
 
     // Global on switch: once faded fully to dry, nothing runs.
     onState_ = value(ParameterTable::onBypass) > 0.0f;
@@ -843,42 +855,66 @@ void DurovexCorvantisAudioProcessor::processChunk(juce::AudioBuffer<float>& buff
 // ---------------------------------------------------------------------------------------------
 // Amplifier switch
 
-void DurovexCorvantisAudioProcessor::timerCallback()
+void DurovexCorvantisAudioProcessor::advanceAmpSwitch()
 {
-    if (!isPrepared_.load())
+    const int wanted = choice(ParameterTable::ampType);
+    if (wanted != ampTypeSeen_)
     {
-        stopTimer();
-        return;
+        ampTypeSeen_ = wanted;
+        ampTypeSeenAt_ = audioPosition_;
     }
-    // While the audio thread still plays two models, neither may be re-initialised; while an
-    // activation runs on a host thread, it decides the model: try again at the next tick.
+    // While the audio thread still plays two models, neither may be re-initialised.
     if (ampCrossfadeActive_.load(std::memory_order_acquire))
         return;
-    std::unique_lock<std::mutex> lock(activationLock_, std::try_to_lock);
-    if (!lock.owns_lock())
+    const int playing = previousAmpType_.load(std::memory_order_relaxed);
+    if (wanted == playing && currentAmpType_.load() == playing)
+    {
+        ampSwitchTarget_.store(-1);
         return;
+    }
+    if (ampSwitchTarget_.load() != wanted)
+    {
+        ampSwitchTarget_.store(wanted);
+        ampSwitchJob_.request();
+    }
+    // Due 50 ms of audio after the change however fast the host renders; in real time the
+    // job is done by then, and if not the switch comes when it is.
+    if (audioPosition_ < ampTypeSeenAt_ + ampSwitchDelay_ || !ampSwitchJob_.finishIfAhead()
+        || ampSwitchPrepared_.load(std::memory_order_acquire) != wanted)
+        return;
+    ampSwitchTarget_.store(-1);
+    ampSwitchPrepared_.store(-1);
+    if (wanted == playing)
+        return;
+    ampFadeGain_ = 1.0f;
+    ampFadeStep_ = -rampStep_;
+    ampCrossfadeActive_.store(true, std::memory_order_release);
+}
 
-    const int type = choice(ParameterTable::ampType);
-    if (type == currentAmpType_.load() && !ampSwitchPending_)
-        return;
-    // The incoming model is activated: changes arriving meanwhile are applied after it.
+bool DurovexCorvantisAudioProcessor::prepareIncomingAmp()
+{
+    const std::lock_guard<std::mutex> lock(activationLock_);
+    // The audio thread asks only while no crossfade runs, and starts none while this is wanted.
+    if (ampCrossfadeActive_.load(std::memory_order_acquire))
+        return false;
+    const int target = ampSwitchTarget_.load();
+    if (target < 0 || !isPrepared_.load()
+        || (target == ampSwitchPrepared_.load() && target == currentAmpType_.load()))
+        return true;
+    // Changes arriving meanwhile are applied after it, to the model that is then current.
     const bool wasReady = holdUpdates();
-    if (type != currentAmpType_.load())
+    // The playing model has heard every change; any other is activated with the values it holds.
+    if (target != previousAmpType_.load())
     {
-        ampSwitchPending_ = true;
-        currentAmpType_.store(type);
-        ampFadeGain_ = 1.0f;
-        ampFadeStep_ = -rampStep_;
-        router_.ampModel(type).initialise();
+        FxBase& incoming = router_.ampModel(target);
+        incoming.initialise();
+        incoming.prepare();
     }
-    if (ampSwitchPending_)
-    {
-        router_.ampModel(currentAmpType_.load()).prepare();
-        ampSwitchPending_ = false;
-        ampCrossfadeActive_.store(true, std::memory_order_release);
-    }
+    currentAmpType_.store(target);
+    ampSwitchPrepared_.store(target, std::memory_order_release);
     if (wasReady)
         releaseUpdates();
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -975,6 +1011,9 @@ void DurovexCorvantisAudioProcessor::writeStaticParameters(juce::XmlElement& roo
 
 std::unique_ptr<juce::XmlElement> DurovexCorvantisAudioProcessor::createStateXml(bool presetOnly)
 {
+    // A host may save on one thread while it restores a bank on another: what is written is the
+    // state before or after that restore, never a mix of the two.
+    const std::lock_guard<std::mutex> lock(requestLock_);
     auto root = std::make_unique<juce::XmlElement>(rootTag);
     juce::XmlElement* properties = nullptr;
     writeHead(*root, properties);
@@ -1004,6 +1043,7 @@ std::unique_ptr<juce::XmlElement> DurovexCorvantisAudioProcessor::createStateXml
 
 std::unique_ptr<juce::XmlElement> DurovexCorvantisAudioProcessor::createProgramXml()
 {
+    const std::lock_guard<std::mutex> lock(requestLock_);
     auto root = std::make_unique<juce::XmlElement>(rootTag);
     juce::XmlElement* properties = nullptr;
     writeHead(*root, properties);

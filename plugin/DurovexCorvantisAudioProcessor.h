@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BackgroundWorker.h"
+#include "DeferredJob.h"
 #include "FS.h"
 #include "FT.h"
 #include "FV.h"
@@ -28,8 +30,7 @@
 // The one audio processor: the signal chain, the 44 parameters and the text parameter,
 // twelve programs of two channels, and the values the editor polls.
 class DurovexCorvantisAudioProcessor : public juce::AudioProcessor,
-                                       public TextParameterModel,
-                                       public juce::Timer
+                                       public TextParameterModel
 {
 public:
     static constexpr int numPrograms = 12;
@@ -152,8 +153,9 @@ public:
     float getInputMeterLevel() const { return inputMeterLevel_.load(); }
     float getClipLedOn() const { return clipLedOn_.load(); }
 
-    // --- amplifier switch
-    void timerCallback() override;
+    // --- amplifier switch: a new type is heard this many samples after the block that brought
+    // it (50 ms of audio), crossfaded in once the running crossfade has ended.
+    int getAmpSwitchDelay() const { return ampSwitchDelay_; }
     int getCurrentAmpType() const { return currentAmpType_.load(); }
     bool isAmpCrossfadeActive() const { return ampCrossfadeActive_.load(); }
     int getRampLength() const { return rampLength_; }
@@ -199,6 +201,12 @@ private:
     void releaseUpdates();
     // The caller holds activationLock_.
     void prepareModules(bool allAmpModels);
+    // Audio thread, at the start of each run: notes a new amplifier type and starts the
+    // crossfade where it is due.
+    void advanceAmpSwitch();
+    // The deferred job's work: activates the incoming model (or returns the updates to the
+    // playing one when the type went back to it).
+    bool prepareIncomingAmp();
     void processChunk(juce::AudioBuffer<float>& buffer, int start, int numSamples);
     void passThrough(juce::AudioBuffer<float>& buffer, int start, int numSamples);
     float value(int index) const { return currentValues_[static_cast<size_t>(index)].load(); }
@@ -240,6 +248,9 @@ private:
     std::array<StaticParameter, 1> staticParameters_;
     std::array<GuardedString, ChannelState::numTexts> currentTexts_;
 
+    // Does the modules' deferred work and keeps the render's pace. Before the modules, so that
+    // it outlives their jobs.
+    BackgroundWorker worker_;
     NoiseGate noiseGate_;
     FT ampFT_;
     FS ampFS_;
@@ -262,8 +273,10 @@ private:
     // Requests (a program change, a state or preset load, the A/B switch, a channel copy) take
     // turns on this lock, hosts calling from several threads at once: each runs whole on the
     // values it wrote, and the one that runs last decides what plays. The host is told the new
-    // values after it is released, as the host may answer on the same thread. Single changes
-    // and the audio thread never take it. Taken before the suspension's and activationLock_.
+    // values after it is released, as the host may answer on the same thread. Saving the state
+    // or a preset takes it too, so that it writes what was before or after a request. Single
+    // changes and the audio thread never take it. Taken before the suspension's and
+    // activationLock_.
     std::mutex requestLock_;
     // Requests ended, so that telling the host can see whether a later one has changed what it told.
     std::atomic<unsigned> requestsDone_ { 0 };
@@ -295,21 +308,35 @@ private:
     bool onState_ = false;
     LinearRamp onRamp_, inputGain_, outputGain_;
 
-    // The amplifier switch: the timer writes the incoming model and the fade, then raises
-    // ampCrossfadeActive_ (release); the audio thread ends the crossfade and clears it.
+    // The amplifier switch. The audio thread notes a new type, asks the deferred job for the
+    // incoming model (ampSwitchTarget_), and where the switch is due and the job has activated
+    // that model (ampSwitchPrepared_) it starts the crossfade (raises ampCrossfadeActive_,
+    // release); it ends the crossfade and clears it. currentAmpType_ is the model that changes
+    // go to (the job sets it when it activates one); previousAmpType_ the one playing.
     std::atomic<int> previousAmpType_ { 0 };
     std::atomic<int> currentAmpType_ { 0 };
     std::atomic<bool> ampCrossfadeActive_ { false };
-    bool ampSwitchPending_ = false;
+    std::atomic<int> ampSwitchTarget_ { -1 };
+    std::atomic<int> ampSwitchPrepared_ { -1 };
     float ampFadeGain_ = 0.0f;
     float ampFadeStep_ = 0.0f;
+    int ampSwitchDelay_ = 2205;
+    // Audio thread: the samples handed to the chain since preparation, the type it saw last and
+    // where it first saw it.
+    long long audioPosition_ = 0;
+    int ampTypeSeen_ = 0;
+    long long ampTypeSeenAt_ = 0;
 
     std::atomic<bool> isPrepared_ { false };
     std::atomic<bool> cabinetPanelVisible_ { true };
     std::array<std::atomic<bool>, static_cast<size_t>(RefreshFlag::count)> refreshFlags_ {};
+    float preparedRate_ = 44100.0f;
     // Full path; the state readers use it on host threads.
     GuardedString presetFolder_;
     GuardedString refusedIrPath_;
+
+    // Last: it goes first, before anything its work reaches.
+    DeferredJob ampSwitchJob_ { [this] { return prepareIncomingAmp(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(DurovexCorvantisAudioProcessor)
 };

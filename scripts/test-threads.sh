@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/build.sh --sanitize-threads
-filter='*Thread*:*Rapid*:*AmpTypeSwitch*:*ConcurrentAccess*'
+filter='*Thread*:*Rapid*:*AmpTypeSwitch*:*ConcurrentAccess*:*SavesDuringRestores*:*ChangesInARender*:*DeferredJob*'
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 pids=()

@@ -216,20 +216,20 @@ ModelResult measureModel(int exponent, const std::vector<float>& signal)
     model.setParameter(::ampChannel, 1.0f);
     r.switchChannelMs = millisecondsOf([&] { model.updateParameter(::ampChannel); });
 
-    // Oversampling change to this factor: fade to silence, then the timer's re-initialisation.
-    model.setParameter(ampOversampling, static_cast<float>((exponent + 1) % 4) / 3.0f);
-    model.updateParameter(ampOversampling);
-    std::fill(left.begin(), left.end(), 0.0f);
-    for (int k = 0; k < 200 && model.getFadeState() != AmpFadeState::muted; ++k)
-        model.processStereo(left.data(), right.data(), blockSize);
-    model.processStereo(left.data(), right.data(), blockSize); // parks
-    model.timerCallback();
-    model.setParameter(ampOversampling, static_cast<float>(exponent) / 3.0f);
-    model.updateParameter(ampOversampling);
-    for (int k = 0; k < 400 && model.getFadeState() != AmpFadeState::muted; ++k)
-        model.processStereo(left.data(), right.data(), blockSize);
-    model.processStereo(left.data(), right.data(), blockSize);
-    r.reinitialiseMs = millisecondsOf([&] { model.timerCallback(); });
+    // Oversampling change to this factor: fade to silence, then the deferred re-initialisation
+    // of the parked model, as the worker runs it.
+    auto parkAfterChangeTo = [&](int toExponent) {
+        model.setParameter(ampOversampling, static_cast<float>(toExponent) / 3.0f);
+        model.updateParameter(ampOversampling);
+        std::fill(left.begin(), left.end(), 0.0f);
+        for (int k = 0; k < 400 && model.getFadeState() != AmpFadeState::muted; ++k)
+            model.processStereo(left.data(), right.data(), blockSize);
+        model.processStereo(left.data(), right.data(), blockSize); // parks
+    };
+    parkAfterChangeTo((exponent + 1) % 4);
+    model.deferredStageWork().runIfWanted();
+    parkAfterChangeTo(exponent);
+    r.reinitialiseMs = millisecondsOf([&] { model.deferredStageWork().runIfWanted(); });
     return r;
 }
 

@@ -60,7 +60,7 @@ TYPED_TEST(AmpModelBehaviour, SwitchingOffFadesToTheBitExactInputAndEndsOnFrame2
     EXPECT_EQ(again.right, input.right);
 }
 
-TYPED_TEST(AmpModelBehaviour, OversamplingChangeAt48kFadesToExactZerosReloadsOnTheTimerAndFadesBackIn)
+TYPED_TEST(AmpModelBehaviour, OversamplingChangeAt48kFadesToExactZerosReloadsAtTheTickAndFadesBackIn)
 {
     auto& model = this->model_;
     constexpr float rate = 48000.0f;
@@ -81,15 +81,17 @@ TYPED_TEST(AmpModelBehaviour, OversamplingChangeAt48kFadesToExactZerosReloadsOnT
         ASSERT_EQ(out.right[i], 0.0f) << i;
     }
 
-    model.timerCallback();
+    // The worker re-initialises the parked model; it is heard from the tick at 14400 on.
+    serve(model);
     EXPECT_EQ(model.getLoadedOversampling(Normal), 3);
     EXPECT_EQ(model.normalPowerAmp().getLoadedExponent(), 3);
     EXPECT_EQ(model.getLoadedOversampling(Vibrato), 0); // the other channel waits for its switch
     EXPECT_EQ(model.getFadeState(), AmpFadeState::fadingInFromSilence);
-    EXPECT_FALSE(model.hasPendingWork());
+    EXPECT_TRUE(model.hasPendingWork());
 
     auto back = sine(14400, rate, 0.1f, 200.0f, 19200);
     run(model, back, 480);
+    EXPECT_FALSE(model.hasPendingWork());
     EXPECT_EQ(back.left[0], 0.0f);
     auto energy = [&](size_t from, size_t to) {
         double e = 0.0;
@@ -205,16 +207,17 @@ TYPED_TEST(AmpModelBehaviour, RapidChangesFromAnotherThreadWhileProcessingNeverC
         }
         hostDone.store(true);
     });
-    // This thread is the message thread: it runs the timer while the host thread changes values.
+    // This thread does the deferred work, as the worker does, while the host thread changes
+    // values.
     while (!hostDone.load())
     {
-        model.timerCallback();
+        serve(model);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     host.join();
     for (int i = 0; i < 1000 && (model.hasPendingWork() || model.isCrossfading()); ++i)
     {
-        model.timerCallback();
+        serve(model);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     stop.store(true);
@@ -232,7 +235,7 @@ TYPED_TEST(AmpModelBehaviour, RapidChangesFromAnotherThreadWhileProcessingNeverC
     EXPECT_LE(worstStep.load(), steady + 0.001f); // no step above -60 dBFS beyond the signal's own
 }
 
-TYPED_TEST(AmpModelBehaviour, AChannelRequestArrivingWhileTheTimerHandlesTheLastOneIsNeverLost)
+TYPED_TEST(AmpModelBehaviour, AChannelRequestArrivingWhileTheDeferredWorkHandlesTheLastOneIsNeverLost)
 {
     auto& model = this->model_;
     constexpr float rate = 48000.0f;
@@ -244,7 +247,7 @@ TYPED_TEST(AmpModelBehaviour, AChannelRequestArrivingWhileTheTimerHandlesTheLast
         ASSERT_FALSE(model.isCrossfading());
     };
 
-    // Each round the host repeats the current channel, so that the message thread is busy with a
+    // Each round the host repeats the current channel, so that the deferred work is busy with a
     // request that changes nothing, then asks for the other one; the last request must win.
     int channel = 0;
     for (int round = 0; round < 300; ++round)
@@ -258,9 +261,9 @@ TYPED_TEST(AmpModelBehaviour, AChannelRequestArrivingWhileTheTimerHandlesTheLast
             hostDone.store(true);
         });
         while (!hostDone.load())
-            model.timerCallback();
+            serve(model);
         host.join();
-        model.timerCallback();
+        serve(model);
         ASSERT_EQ(model.getCurrentChannel(), target) << "round " << round;
         finishCrossfade();
         channel = target;
@@ -299,11 +302,8 @@ TYPED_TEST(AmpModelBehaviour, MonoBlocksMatchTheLeftOfStereoThroughEveryFade)
     step(10);
     both(ampOnBypass, 1.0f); // fade in
     step(10);
-    both(ampOversampling, 1.0f / 3.0f); // fade to silence, reload, fade in
-    step(40);
-    model.timerCallback();
-    mono.timerCallback();
-    step(40);
+    both(ampOversampling, 1.0f / 3.0f); // fade to silence, reload at the tick, fade in
+    step(90);
     EXPECT_EQ(mono.getFadeState(), AmpFadeState::active);
 }
 
@@ -373,19 +373,20 @@ TYPED_TEST(ToneChangesFromThreads, EditorAndHostChangingToneWhileChannelsSwitchL
             change(model, ampHigh, highAt(i));
         }
     });
-    // This thread is the message thread: the editor's changes, channel switches and the timer.
+    // This thread is the message thread: the editor's changes and channel switches, and the
+    // deferred work.
     for (int i = 0; i < rounds; ++i)
     {
         change(model, ampMid, midAt(i));
         change(model, ampVolume, volumeAt(i));
         if (i % 25 == 0)
             change(model, ampChannel, static_cast<float>((i / 25) % 2));
-        model.timerCallback();
+        serve(model);
     }
     host.join();
     for (int i = 0; i < 1000 && (model.hasPendingWork() || model.isCrossfading()); ++i)
     {
-        model.timerCallback();
+        serve(model);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     stop.store(true);

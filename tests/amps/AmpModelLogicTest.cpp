@@ -106,10 +106,17 @@ TEST_F(AmpModelLogic, OversamplingChangeRightAfterActivationRunsEvenWithTheSameF
     prepareModel(model_, 48000.0f, 480);
     const int loadsBefore = model_.normalPreAmp().loads();
     model_.updateParameter(ampOversampling);
+    // Silent from sample 12000; the third 100 ms tick (14400) is the first after that.
     auto out = constant(14400, 0.25f);
     run(model_, out, 480);
-    model_.timerCallback();
+    EXPECT_EQ(model_.normalPreAmp().loads(), loadsBefore);
+    EXPECT_EQ(model_.getFadeState(), AmpFadeState::muted);
+    // With nobody else to do it, the audio thread re-initialises where the tick falls.
+    auto tick = constant(480, 0.25f);
+    run(model_, tick, 480);
     EXPECT_EQ(model_.normalPreAmp().loads(), loadsBefore + 1);
+    EXPECT_EQ(model_.normalPreAmp().lastLoadThread(), std::this_thread::get_id());
+    EXPECT_EQ(model_.getFadeState(), AmpFadeState::fadingInFromSilence);
 }
 
 TEST_F(AmpModelLogic, OversamplingChangeWhileOffLeavesTheOutputAndReloadsOnTheNextTick)
@@ -119,8 +126,12 @@ TEST_F(AmpModelLogic, OversamplingChangeWhileOffLeavesTheOutputAndReloadsOnTheNe
     const auto input = sine(2048, 44100.0f);
     auto out = input;
     run(model_, out, 512);
-    model_.timerCallback();
-    run(model_, out, 512); // a second pass over the same data must also leave it unchanged
+    EXPECT_EQ(serve(model_), DeferredJob::Outcome::done);
+    EXPECT_EQ(model_.getLoadedOversampling(Normal), 2);
+    EXPECT_TRUE(model_.hasPendingWork()); // parked until the tick at 4410
+    // Two more passes over the same data, past the tick, must also leave it unchanged.
+    run(model_, out, 512);
+    run(model_, out, 512);
     EXPECT_EQ(out.left, input.left);
     EXPECT_EQ(model_.getLoadedOversampling(Normal), 2);
     EXPECT_EQ(model_.getFadeState(), AmpFadeState::bypassed);
@@ -134,12 +145,11 @@ TEST_F(AmpModelLogic, SwitchingOffDuringTheFadeToSilenceKeepsTheNewFactor)
     auto part = constant(4096, 0.25f);
     run(model_, part, 512);
     change(model_, ampOnBypass, 0.0f);
-    model_.timerCallback(); // too early: the stages still run in the fade-out
+    serve(model_); // too early: the stages still run in the fade-out
     EXPECT_EQ(model_.getLoadedOversampling(Normal), 0);
 
     auto rest = constant(16384, 0.25f);
     run(model_, rest, 512);
-    model_.timerCallback();
     EXPECT_EQ(model_.getLoadedOversampling(Normal), 3);
     EXPECT_EQ(model_.getFadeState(), AmpFadeState::bypassed);
     EXPECT_FALSE(model_.hasPendingWork());
@@ -153,13 +163,16 @@ TEST_F(AmpModelLogic, FurtherOversamplingChangeFadesOnDownwardAndEndsWithTheLast
     auto first = constant(5120, 0.25f);
     run(model_, first, 256);
     change(model_, ampOversampling, 1.0f);
-    auto second = constant(16384, 0.25f);
+    // Silent from about 11073; the second change's ticks fall at 9530 and 13940.
+    auto second = constant(8192, 0.25f);
     run(model_, second, 256);
     // No jump back to full level: the fade goes on from where it was.
     EXPECT_LE(std::fabs(second.left[0]), std::fabs(first.left.back()) + 1e-6f);
     EXPECT_LT(maxStep(second.left), 1e-4f);
-    model_.timerCallback();
+    serve(model_);
     EXPECT_EQ(model_.getLoadedOversampling(Normal), 3);
+    auto third = constant(1024, 0.25f);
+    run(model_, third, 256);
     EXPECT_FALSE(model_.hasPendingWork());
 }
 
@@ -170,10 +183,18 @@ TEST_F(AmpModelLogic, ChangeAfterTheModelParkedIsServedByTheSameReload)
     auto out = constant(12288, 0.25f);
     run(model_, out, 512);
     ASSERT_EQ(model_.getFadeState(), AmpFadeState::muted);
+    const int loads = model_.normalPreAmp().loads();
     change(model_, ampOversampling, 1.0f);
-    model_.timerCallback();
+    serve(model_);
     EXPECT_EQ(model_.getLoadedOversampling(Normal), 3);
+    // The second change counts its ticks anew: taken back 4410 samples after its block.
+    auto wait = constant(4608, 0.25f);
+    run(model_, wait, 512);
+    EXPECT_TRUE(model_.hasPendingWork());
+    auto tick = constant(512, 0.25f);
+    run(model_, tick, 512);
     EXPECT_FALSE(model_.hasPendingWork());
+    EXPECT_EQ(model_.normalPreAmp().loads(), loads + 1);
 }
 
 TEST_F(AmpModelLogic, SwitchBackDuringACrossfadeWaitsAndNeverReloadsARunningChannel)
@@ -187,16 +208,15 @@ TEST_F(AmpModelLogic, SwitchBackDuringACrossfadeWaitsAndNeverReloadsARunningChan
     const int normalLoads = model_.normalPreAmp().loads();
     const int vibratoLoads = model_.vibratoPreAmp().loads();
     change(model_, ampChannel, 0.0f);
-    model_.timerCallback();
+    EXPECT_EQ(serve(model_), DeferredJob::Outcome::notYet);
     EXPECT_EQ(model_.normalPreAmp().loads(), normalLoads);
     EXPECT_EQ(model_.vibratoPreAmp().loads(), vibratoLoads);
     EXPECT_EQ(model_.getCurrentChannel(), Vibrato);
     EXPECT_TRUE(model_.hasPendingWork());
 
-    auto rest = sine(2048, 44100.0f, 0.1f, 50.0f, 1024);
+    // The crossfade ends in the block from 2048; the waiting switch is made at the next one.
+    auto rest = sine(1536, 44100.0f, 0.1f, 50.0f, 1024);
     run(model_, rest, 256);
-    ASSERT_FALSE(model_.isCrossfading());
-    model_.timerCallback();
     EXPECT_EQ(model_.getCurrentChannel(), Normal);
     EXPECT_EQ(model_.normalPreAmp().loads(), normalLoads + 1);
     EXPECT_TRUE(model_.isCrossfading());
@@ -214,14 +234,13 @@ TEST_F(AmpModelLogic, ChannelChangeWhileOffTakesEffectWithoutWaitingForTheOnSwit
     auto x = sine(256, 44100.0f);
     run(model_, x, 256);
     change(model_, ampChannel, 0.0f);
-    model_.timerCallback();
     EXPECT_EQ(model_.getCurrentChannel(), Normal);
     run(model_, x, 256);
     EXPECT_FALSE(model_.isCrossfading());
     EXPECT_EQ(model_.getActiveChannel(), Normal);
 }
 
-TEST_F(AmpModelLogic, ChangesFromAnotherThreadAreDeferredToTheMessageThread)
+TEST_F(AmpModelLogic, ChangesFromAnotherThreadAreLeftToTheDeferredWork)
 {
     prepareModel(model_, 44100.0f, 256, 0.0f);
     const int vibratoLoads = model_.vibratoPreAmp().loads();
@@ -232,15 +251,14 @@ TEST_F(AmpModelLogic, ChangesFromAnotherThreadAreDeferredToTheMessageThread)
     host.join();
     EXPECT_EQ(model_.vibratoPreAmp().loads(), vibratoLoads); // no re-initialisation on that thread
     EXPECT_EQ(model_.getCurrentChannel(), Normal);           // the current channel keeps playing
-    EXPECT_TRUE(model_.isTimerRunning());
+    EXPECT_TRUE(model_.deferredStageWork().isPending());
 
-    model_.timerCallback();
+    serve(model_);
     EXPECT_EQ(model_.getCurrentChannel(), Vibrato);
     EXPECT_EQ(model_.vibratoPreAmp().lastLoadThread(), std::this_thread::get_id());
 
     auto x = constant(4 * 44100, 0.1f);
     run(model_, x, 256);
-    model_.timerCallback();
     EXPECT_EQ(model_.getLoadedOversampling(Vibrato), 3);
     EXPECT_EQ(model_.vibratoPreAmp().lastLoadThread(), std::this_thread::get_id());
     EXPECT_FALSE(model_.hasPendingWork());
@@ -260,7 +278,7 @@ TEST_F(AmpModelLogic, ToneChangesFromAnotherThreadNeverMeetAReloadOfTheCurrentCh
         change(model_, ampOversampling, static_cast<float>(round % 4) / 3.0f);
         auto x = constant(12288, 0.0f);
         run(model_, x, 512);
-        model_.timerCallback();
+        serve(model_);
     }
     stop.store(true);
     host.join();
@@ -309,9 +327,13 @@ TEST_F(AmpModelLogic, OnSwitchWhileAChangeWaitsFadesInFromTheInputNotFromSilence
     auto waiting = constant(256, 0.25f);
     run(model_, waiting, 256);
     EXPECT_EQ(waiting.left, constant(256, 0.25f).left); // no stage runs before the reload
-    model_.timerCallback();
+    serve(model_);
     EXPECT_EQ(model_.getFadeState(), AmpFadeState::fadingIn);
     EXPECT_EQ(model_.getLoadedOversampling(Normal), 3);
+    // Parked on the input until the tick at 4410.
+    auto untilTick = constant(4096, 0.25f);
+    run(model_, untilTick, 256);
+    EXPECT_EQ(untilTick.left, constant(4096, 0.25f).left);
     auto after = constant(256, 0.25f);
     run(model_, after, 256);
     EXPECT_EQ(after.left[0], 0.25f); // the fade starts from the input, without a drop
@@ -348,10 +370,10 @@ TEST_F(AmpModelLogic, ToneChangesDuringAHostThreadActivationNeverDesignAChannelB
     EXPECT_EQ(model_.designsBeforeLoad(), 0);
 }
 
-TEST_F(AmpModelLogic, AHostThreadActivationAndTheReinitialisationTimerTakeTurns)
+TEST_F(AmpModelLogic, AHostThreadActivationAndTheDeferredReinitialisationTakeTurns)
 {
     // A new factor has parked the model when the host activates it from its own thread; the
-    // message thread's timer, which would re-initialise the parked channel, ticks meanwhile.
+    // worker, which would re-initialise the parked channel, runs meanwhile.
     int rounds = 0;
     for (int round = 0; round < 20; ++round)
     {
@@ -367,9 +389,9 @@ TEST_F(AmpModelLogic, AHostThreadActivationAndTheReinitialisationTimerTakeTurns)
             done.store(true);
         });
         while (!done.load())
-            model_.timerCallback();
+            serve(model_);
         host.join();
-        model_.timerCallback();
+        serve(model_);
         ++rounds;
 
         // Whoever went first, the activation's settings are the ones in force.

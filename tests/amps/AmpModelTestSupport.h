@@ -63,6 +63,9 @@ inline void change(AmpModelBase& model, int index, float value)
     model.updateParameter(index);
 }
 
+// Does the model's deferred work once, as the processor's worker would.
+inline DeferredJob::Outcome serve(AmpModelBase& model) { return model.deferredStageWork().runIfWanted(); }
+
 inline float maxStep(const std::vector<float>& x)
 {
     float m = 0.0f;

@@ -1,4 +1,5 @@
 #include "HostThreadDriver.h"
+#include "BackgroundWorker.h"
 #include "NewAmpCabinet.h"
 #include "StoredCabinetImpulseResponses.h"
 
@@ -307,35 +308,70 @@ TEST(NewAmpCabinet, ChangesWhileBypassedAreCommittedWhenTheModuleRunsAgain)
     EXPECT_FLOAT_EQ(r[40], 0.2f * 0.75f * block(11, 0)[40]);
 }
 
-TEST(NewAmpCabinet, RequestsFromAnotherThreadAreCoalescedAndRunOnTheMessageThread)
+TEST(NewAmpCabinet, RequestsFromAnotherThreadAreCoalescedAndLeftToTheWorker)
 {
     juce::ScopedJuceInitialiser_GUI messageThread;
-    {
-        NewAmpCabinet cab;
-        activate(cab, 96000.0f);
-        const std::vector<float> before(cab.getImpulseResponseLeft(), cab.getImpulseResponseLeft() + 8192);
+    BackgroundWorker worker;
+    NewAmpCabinet cab;
+    activate(cab, 96000.0f);
+    const std::vector<float> before(cab.getImpulseResponseLeft(), cab.getImpulseResponseLeft() + 8192);
 
-        std::thread host([&] {
-            for (int i = 0; i < 50; ++i)
-            {
-                cab.setParameter(7, 1.0f);
-                cab.updateParameter(7);
-                cab.setParameter(8, 1.0f);
-                cab.updateParameter(8);
-            }
-        });
-        host.join();
-        EXPECT_TRUE(cab.isRebuildPending());
-        EXPECT_EQ(std::vector<float>(cab.getImpulseResponseLeft(), cab.getImpulseResponseLeft() + 8192), before);
+    // The worker is held busy while the host's requests arrive, so that they wait together.
+    std::atomic<bool> release { false };
+    DeferredJob hold([&] {
+        while (!release.load())
+            std::this_thread::yield();
+        return true;
+    });
+    hold.attach(worker);
+    hold.request();
+    cab.attachWorker(worker);
+    std::thread host([&] {
+        for (int i = 0; i < 50; ++i)
+        {
+            cab.setParameter(7, 1.0f);
+            cab.updateParameter(7);
+            cab.setParameter(8, 1.0f);
+            cab.updateParameter(8);
+        }
+    });
+    host.join();
+    EXPECT_TRUE(cab.isRebuildPending());
+    EXPECT_EQ(std::vector<float>(cab.getImpulseResponseLeft(), cab.getImpulseResponseLeft() + 8192), before);
 
-        // The module's timer picks the request up on the message thread.
-        for (int i = 0; i < 200 && cab.isRebuildPending(); ++i)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
-        EXPECT_FALSE(cab.isRebuildPending());
-        EXPECT_FALSE(cab.handlePendingRebuild());
-        // Mono with both microphones at balance 0.5: 0.25 x (A at axis 1, distance 1 + B).
-        EXPECT_NEAR(cab.getImpulseResponseLeft()[40], 0.25f * (block(11, 5)[40] + block(11, 0)[40]), 1e-7f);
-    }
+    release.store(true);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (cab.isRebuildPending() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_FALSE(cab.isRebuildPending());
+    EXPECT_FALSE(cab.handlePendingRebuild());
+    // Mono with both microphones at balance 0.5: 0.25 x (A at axis 1, distance 1 + B).
+    EXPECT_NEAR(cab.getImpulseResponseLeft()[40], 0.25f * (block(11, 5)[40] + block(11, 0)[40]), 1e-7f);
+}
+
+TEST(NewAmpCabinet, ARequestLeftForLaterIsHeardFromTheNextBlockWhenTheRenderRunsAhead)
+{
+    // No worker serves this module: as in a render ahead of real time, the audio thread
+    // rebuilds at the block the change came before, so every render hears it there.
+    juce::ScopedJuceInitialiser_GUI messageThread;
+    NewAmpCabinet cab;
+    activate(cab, 96000.0f);
+    std::thread host([&] {
+        cab.setParameter(12, 1.0f); // cabinet B type 4
+        cab.updateParameter(12);
+    });
+    host.join();
+    ASSERT_TRUE(cab.isRebuildPending());
+    std::vector<float> l(128, 0.0f), r(128, 0.0f);
+    l[0] = r[0] = 1.0f;
+    process(cab, l, r);
+    EXPECT_FALSE(cab.isRebuildPending());
+    NewAmpCabinet reference;
+    activate(reference, 96000.0f, { { 12, 1.0f } });
+    std::vector<float> rl(128, 0.0f), rr(128, 0.0f);
+    rl[0] = rr[0] = 1.0f;
+    process(reference, rl, rr);
+    EXPECT_EQ(l, rl);
 }
 
 TEST(NewAmpCabinet, ActivationFromAHostThreadSoundsFromTheFirstBlock)

@@ -1,3 +1,4 @@
+#include "BackgroundWorker.h"
 #include "HostThreadDriver.h"
 #include "ImpulseResponseResampler.h"
 #include "NewAmpIRLoader.h"
@@ -388,9 +389,10 @@ TEST_F(NewAmpIRLoaderTest, ReadsAFileNamedInUtf8)
     EXPECT_EQ(module.getNumIrChannels(), 2);
 }
 
-TEST_F(NewAmpIRLoaderTest, LoadsRequestedFromAnotherThreadWaitForTheMessageThread)
+TEST_F(NewAmpIRLoaderTest, LoadsRequestedFromAnotherThreadAreLeftToTheWorker)
 {
     juce::ScopedJuceInitialiser_GUI messageThread;
+    BackgroundWorker worker;
     NewAmpIRLoader module;
     activate(module, 48000.0f, writeIr(taps(64, { { 3, 1.0f } }), 2));
     ASSERT_EQ(module.getNumIrChannels(), 2);
@@ -403,11 +405,36 @@ TEST_F(NewAmpIRLoaderTest, LoadsRequestedFromAnotherThreadWaitForTheMessageThrea
     });
     host.join();
     EXPECT_EQ(module.getNumIrChannels(), 2) << "loaded on the host's thread";
+    EXPECT_TRUE(module.isLoadPending());
 
+    module.attachWorker(worker);
+    worker.wake();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (module.getNumIrChannels() != 1 && std::chrono::steady_clock::now() < deadline)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(20);
-    EXPECT_EQ(module.getNumIrChannels(), 1) << "never loaded on the message thread";
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(module.getNumIrChannels(), 1) << "never loaded by the worker";
+}
+
+TEST_F(NewAmpIRLoaderTest, ALoadLeftForLaterIsHeardFromTheNextBlockWhenTheRenderRunsAhead)
+{
+    // No worker serves this module: as in a render ahead of real time, the audio thread
+    // loads at the block the change came before.
+    juce::ScopedJuceInitialiser_GUI messageThread;
+    NewAmpIRLoader module;
+    activate(module, 48000.0f, writeIr(taps(64, { { 3, 1.0f } }), 2));
+    module.setTextParameter(0, juce::String::fromUTF8(writeIr(taps(64, { { 5, 1.0f } }), 1).c_str()));
+    std::thread host([&] {
+        module.setParameter(0, 1.0f);
+        module.updateParameter(0);
+    });
+    host.join();
+    std::vector<float> left(64, 0.0f), right(64, 0.0f);
+    left[0] = right[0] = 1.0f;
+    module.processStereo(left.data(), right.data(), 64);
+    EXPECT_FALSE(module.isLoadPending());
+    EXPECT_EQ(module.getNumIrChannels(), 1);
+    EXPECT_NE(left[5], 0.0f);
+    EXPECT_EQ(left[3], 0.0f);
 }
 
 TEST_F(NewAmpIRLoaderTest, TheEditorsFileCheckIsSafeWhileAHostThreadActivates)

@@ -16,6 +16,7 @@ constexpr int block = 256;
 std::unique_ptr<DurovexCorvantisAudioProcessor> prepared(float ampType)
 {
     auto p = std::make_unique<DurovexCorvantisAudioProcessor>();
+    p->setNonRealtime(true); // as a host's export: every change lands where it is due
     p->setParameter(9, ampType);
     p->prepareToPlay(rate, block);
     return p;
@@ -63,22 +64,30 @@ TEST(AmpTypeSwitch, CrossfadesFromFTIntoFVOverTheRampWithoutAClick)
     const auto fvBefore = render(*fvOnly, 94, fvPosition);
     ASSERT_EQ(before, ftBefore);
 
+    // Due 2400 samples after the block that brought it: the crossfade starts with block 10.
     p->setParameter(9, 1.0f);
-    p->timerCallback();
+    const auto waiting = render(*p, 10, position);
+    const auto ftWaiting = render(*ftOnly, 10, ftPosition);
+    EXPECT_EQ(waiting, ftWaiting);
+    render(*fvOnly, 10, fvPosition);
+    ASSERT_FALSE(p->isAmpCrossfadeActive());
+    const auto first = render(*p, 1, position);
     ASSERT_TRUE(p->isAmpCrossfadeActive());
     ASSERT_EQ(p->getCurrentAmpType(), 2);
     auto* fv = dynamic_cast<AmpModelBase*>(&p->getAmpModel(2));
     ASSERT_NE(fv, nullptr);
     EXPECT_EQ(fv->getFadeState(), AmpFadeState::active); // prepared with its stored values
 
-    const auto during = render(*p, 8, position); // 2048 samples: the whole ramp at 48 kHz
+    const auto rest = render(*p, 7, position); // 2048 samples in all: the whole ramp at 48 kHz
     EXPECT_FALSE(p->isAmpCrossfadeActive());
+    std::vector<float> during(first);
+    during.insert(during.end(), rest.begin(), rest.end());
     const auto after = render(*p, 94, position);
     const auto ftAfter = render(*ftOnly, 102, ftPosition);
     const auto fvAfter = render(*fvOnly, 102, fvPosition);
 
     // Joined output around the switch: no step beyond what either model makes on its own.
-    std::vector<float> joined(before.end() - 512, before.end());
+    std::vector<float> joined(waiting.end() - 512, waiting.end());
     joined.insert(joined.end(), during.begin(), during.end());
     joined.insert(joined.end(), after.begin(), after.end());
     const float steady = std::max(maxStep(ftAfter), maxStep(fvAfter));
@@ -98,16 +107,15 @@ TEST(AmpTypeSwitch, SelectedModelTakesOversamplingChangesTheOthersStoreThem)
     auto p = prepared(0.0f);
     p->setParameter(7, 1.0f); // 8x
     int position = 0;
-    render(*p, 100, position); // fades FT to silence and parks it
+    render(*p, 100, position); // fades FT to silence, re-initialises it at 14400, fades it in
     auto& ft = dynamic_cast<AmpModelBase&>(p->getAmpModel(0));
     auto& fs = dynamic_cast<AmpModelBase&>(p->getAmpModel(1));
-    ft.timerCallback();
-    fs.timerCallback();
     EXPECT_EQ(ft.getLoadedOversampling(0), 3);
     EXPECT_EQ(fs.getLoadedOversampling(0), 0); // the idle model waits for its next activation
     EXPECT_EQ(fs.getRequestedOversampling(), 3);
 
     p->setParameter(9, 0.5f);
-    p->timerCallback();
+    render(*p, 11, position);
+    EXPECT_TRUE(p->isAmpCrossfadeActive());
     EXPECT_EQ(fs.getLoadedOversampling(0), 3);
 }

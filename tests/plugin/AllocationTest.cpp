@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <new>
+#include <thread>
 
 namespace
 {
@@ -87,7 +89,17 @@ TEST(Allocation, RampsCrossfadesAndOverLongBlocksAllocateNothing)
     longBuffer.clear();
     p->setParameter(42, 0.8f);
     p->setParameter(9, 1.0f);
-    p->timerCallback();
+    // Playback: the block that brings the change asks the worker and goes on; the switch
+    // lands, without the audio thread waiting, once the worker has the new model ready.
+    juce::AudioBuffer<float> buffer(2, 512);
+    buffer.clear();
+    EXPECT_EQ(allocationsWhileProcessing(*p, buffer), 0);
+    for (int k = 0; k < 200 && !p->isAmpCrossfadeActive(); ++k)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(11)); // a block's time
+        EXPECT_EQ(allocationsWhileProcessing(*p, buffer), 0);
+    }
+    ASSERT_TRUE(p->isAmpCrossfadeActive());
     EXPECT_EQ(allocationsWhileProcessing(*p, longBuffer), 0);
     p->setParameter(0, 0.0f);
     EXPECT_EQ(allocationsWhileProcessing(*p, longBuffer), 0);

@@ -24,18 +24,17 @@ TEST(AmpSwitch, PreparationSelectsTheModelOfTheStoredType)
     EXPECT_FALSE(p.isAmpCrossfadeActive());
 }
 
-TEST(AmpSwitch, TypeChangeCrossfadesOverTheRampLength)
+TEST(AmpSwitch, TypeChangeCrossfadesOverTheRampLengthFiftyMillisecondsOfAudioLater)
 {
     auto p = makePrepared(44100.0, 512);
-    EXPECT_TRUE(p->isTimerRunning()); // runs while prepared, so no change needs to start it
+    p->setNonRealtime(true);
+    EXPECT_EQ(p->getAmpSwitchDelay(), 2205);
     p->setParameter(9, 1.0f);
-    EXPECT_EQ(p->getCurrentAmpType(), 0); // nothing switches before the timer runs
-    p->timerCallback();
-    EXPECT_TRUE(p->isTimerRunning());
-    EXPECT_EQ(p->getCurrentAmpType(), 2);
-    EXPECT_TRUE(p->isAmpCrossfadeActive());
-
+    // The change is due 2205 samples after the block that brought it: the block from 2560.
+    processSamples(*p, 2560);
+    EXPECT_FALSE(p->isAmpCrossfadeActive());
     processSamples(*p, 2047);
+    EXPECT_EQ(p->getCurrentAmpType(), 2);
     EXPECT_TRUE(p->isAmpCrossfadeActive());
     EXPECT_GT(p->getInputMeterLevel(), 0.2f); // the meter keeps running
     processSamples(*p, 1);
@@ -45,29 +44,42 @@ TEST(AmpSwitch, TypeChangeCrossfadesOverTheRampLength)
 TEST(AmpSwitch, SecondChangeWaitsUntilTheRunningCrossfadeHasEnded)
 {
     auto p = makePrepared(48000.0, 256);
+    p->setNonRealtime(true);
     p->setParameter(9, 1.0f);
-    p->timerCallback();
+    processSamples(*p, 2560 + 256); // FV fades in from the block at 2560
     ASSERT_TRUE(p->isAmpCrossfadeActive());
 
+    // FS, brought at 2816, is due at 5216 (the block from 5376), after FV's crossfade (2560
+    // to 4608) has ended.
     p->setParameter(9, 0.5f);
-    p->timerCallback();
-    EXPECT_EQ(p->getCurrentAmpType(), 2); // FV is still fading in: nothing is re-initialised
-
-    processSamples(*p, 2048);
-    ASSERT_FALSE(p->isAmpCrossfadeActive());
-    p->timerCallback();
-    EXPECT_EQ(p->getCurrentAmpType(), 1); // the next tick makes the waiting change
+    processSamples(*p, 2560);
+    EXPECT_FALSE(p->isAmpCrossfadeActive());
+    EXPECT_EQ(dynamic_cast<AmpModelBase&>(p->getAmpModel(2)).getFadeState(), AmpFadeState::active);
+    processSamples(*p, 256);
     EXPECT_TRUE(p->isAmpCrossfadeActive());
+    EXPECT_EQ(p->getCurrentAmpType(), 1);
 }
 
-TEST(AmpSwitch, TimerDoesNothingBeforePreparation)
+TEST(AmpSwitch, ChangingBackBeforeTheSwitchIsDueKeepsThePlayingModel)
+{
+    auto p = makePrepared(48000.0, 256);
+    p->setNonRealtime(true);
+    p->setParameter(9, 1.0f);
+    processSamples(*p, 1024);
+    p->setParameter(9, 0.0f);
+    processSamples(*p, 4800);
+    EXPECT_FALSE(p->isAmpCrossfadeActive());
+    EXPECT_EQ(p->getCurrentAmpType(), 0);
+}
+
+TEST(AmpSwitch, NothingSwitchesBeforePreparation)
 {
     DurovexCorvantisAudioProcessor p;
     p.setParameter(9, 1.0f);
-    p.timerCallback();
+    auto block = constantBuffer(4096, 0.25f, 0.25f);
+    process(p, block);
     EXPECT_EQ(p.getCurrentAmpType(), 0);
     EXPECT_FALSE(p.isAmpCrossfadeActive());
-    EXPECT_FALSE(p.isTimerRunning());
 }
 
 TEST(AmpSwitch, AmplifierUpdatesGoToTheSelectedModelAfterASwitch)
@@ -77,9 +89,9 @@ TEST(AmpSwitch, AmplifierUpdatesGoToTheSelectedModelAfterASwitch)
                                                                       makePrepared(44100.0, 512) };
     for (auto& p : processors)
     {
+        p->setNonRealtime(true);
         p->setParameter(9, 0.5f);
-        p->timerCallback();
-        processSamples(*p, 2048);
+        processSamples(*p, 2560 + 2048);
         ASSERT_FALSE(p->isAmpCrossfadeActive());
         ASSERT_EQ(p->getCurrentAmpType(), 1);
     }

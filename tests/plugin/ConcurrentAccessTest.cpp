@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <random>
 #include <thread>
@@ -117,3 +118,70 @@ TEST(ConcurrentAccess, HostThreadReadsNamesAndStateWhileTheMessageThreadAssignsP
     EXPECT_EQ(unknownNames.load(), 0);
     EXPECT_EQ(emptyStates.load(), 0);
 }
+
+// A host saves the project on one thread while it loads banks on another: every save is the
+// state before or after a load, never values of one bank with those or the program of another.
+class SavesDuringRestores : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(SavesDuringRestores, HoldOneBankOrTheOtherWhole)
+{
+    auto p = makePrepared(48000.0, 256);
+    p->setParameter(7, static_cast<float>(GetParam()) / 3.0f);
+    juce::MemoryBlock bankA;
+    p->getStateInformation(bankA);
+    DurovexCorvantisAudioProcessor other;
+    other.setStateInformation(bankA.getData(), static_cast<int>(bankA.getSize()));
+    for (int program = 0; program < DurovexCorvantisAudioProcessor::numPrograms; ++program)
+    {
+        other.setCurrentProgram(program);
+        other.setParameter(2, 0.3f); // input volume
+    }
+    other.setCurrentProgram(5);
+    juce::MemoryBlock bankB;
+    other.getStateInformation(bankB);
+
+    // What the processor saves of each bank, whole and as its current program.
+    juce::MemoryBlock saved[2], program[2];
+    const juce::MemoryBlock* banks[2] = { &bankA, &bankB };
+    for (int k = 0; k < 2; ++k)
+    {
+        p->setStateInformation(banks[k]->getData(), static_cast<int>(banks[k]->getSize()));
+        p->getStateInformation(saved[k]);
+        p->getCurrentProgramStateInformation(program[k]);
+    }
+    ASSERT_FALSE(saved[0] == saved[1]);
+    ASSERT_FALSE(program[0] == program[1]);
+
+    std::atomic<bool> done { false };
+    std::atomic<int> saves { 0 }, mixedSaves { 0 }, mixedPrograms { 0 };
+    std::thread saver([&] {
+        std::mt19937 random(7);
+        while (!done.load())
+        {
+            juce::MemoryBlock state, current;
+            p->getStateInformation(state);
+            p->getCurrentProgramStateInformation(current);
+            ++saves;
+            if (!(state == saved[0]) && !(state == saved[1]))
+                ++mixedSaves;
+            if (!(current == program[0]) && !(current == program[1]))
+                ++mixedPrograms;
+            std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 1000)(random)));
+        }
+    });
+    for (int round = 0; round < 100; ++round)
+    {
+        const juce::MemoryBlock& bank = *banks[round % 2];
+        p->setStateInformation(bank.getData(), static_cast<int>(bank.getSize()));
+    }
+    done.store(true);
+    saver.join();
+    EXPECT_GT(saves.load(), 0);
+    EXPECT_EQ(mixedSaves.load(), 0) << "of " << saves.load();
+    EXPECT_EQ(mixedPrograms.load(), 0) << "of " << saves.load();
+}
+
+INSTANTIATE_TEST_SUITE_P(AtOneAndEightTimesOversampling, SavesDuringRestores, ::testing::Values(0, 3),
+                         [](const auto& factor) { return std::to_string(1 << factor.param) + "x"; });

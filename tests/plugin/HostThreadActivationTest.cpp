@@ -1,6 +1,5 @@
 // A host that activates the plug-in from its own thread (as the VST wrapper does on Linux, where
-// it runs a message thread of its own) while the message thread runs the processor's timers and
-// the editor changes values.
+// it runs a message thread of its own) while audio plays and the editor changes values.
 #include "ProcessorTestSupport.h"
 
 #include "../dsp/HostThreadDriver.h"
@@ -11,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <thread>
 #include <vector>
 
 using namespace ProcessorTestSupport;
@@ -22,12 +22,17 @@ constexpr int blockSize = 256;
 
 bool plays(BypassFadeState state) { return state == fadingIn || state == active; }
 
-// Dispatches messages (the modules' timers) until agrees() holds or a second has passed.
-bool settle(const std::function<bool()>& agrees)
+// Plays blocks of silence and dispatches messages until agrees() holds or a second has passed:
+// the deferred work lands as the audio reaches it.
+bool settle(DurovexCorvantisAudioProcessor& p, const std::function<bool()>& agrees)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    auto block = constantBuffer(blockSize, 0.0f, 0.0f);
     while (!agrees() && std::chrono::steady_clock::now() < deadline)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+    {
+        process(p, block);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
+    }
     return agrees();
 }
 
@@ -51,28 +56,36 @@ protected:
 
 TEST(HostThreadActivation, TypeChangedBeforeAnActivationIsMadeAndItsCrossfadeEnds)
 {
-    // The host sets the amplifier type and activates at once, from its thread, while the
-    // message thread's timer makes type changes.
-    juce::ScopedJuceInitialiser_GUI messageThread;
+    // The host sets the amplifier type and activates at once, from its thread, while audio
+    // plays (as the wrapper plays it: under the callback lock, silent while suspended) and
+    // the worker makes type changes.
     DurovexCorvantisAudioProcessor p;
     makeTransparent(p);
     p.prepareToPlay(rate, blockSize);
     int notMade = 0, endless = 0;
+    auto block = constantBuffer(blockSize, 0.1f, 0.1f);
+    auto playBlock = [&] {
+        const juce::ScopedLock lock(p.getCallbackLock());
+        if (!p.isSuspended())
+            process(p, block);
+    };
     for (int round = 0; round < 60; ++round)
     {
         const int type = (round + 1) % 3;
-        hostthread::runWhileDispatching(
-            [&] {
-                p.setParameter(9, 0.5f * static_cast<float>(type));
-                p.prepareToPlay(rate, blockSize);
-            },
-            [&] { p.timerCallback(); }, [] { return true; });
-        if (!settle([&] { return p.getCurrentAmpType() == type; }))
+        std::atomic<bool> hostDone { false };
+        std::thread host([&] {
+            p.setParameter(9, 0.5f * static_cast<float>(type));
+            p.prepareToPlay(rate, blockSize);
+            hostDone.store(true);
+        });
+        while (!hostDone.load())
+            playBlock();
+        host.join();
+        if (!settle(p, [&] { return p.getCurrentAmpType() == type && !p.isAmpCrossfadeActive(); }))
             ++notMade;
         // A crossfade that started ends within one ramp.
-        auto block = constantBuffer(blockSize, 0.1f, 0.1f);
         for (int n = 0; n <= p.getRampLength(); n += blockSize)
-            process(p, block);
+            playBlock();
         if (p.isAmpCrossfadeActive())
             ++endless;
     }
@@ -107,7 +120,7 @@ TEST_P(ChangeDuringActivation, TheModulesPlayTheLatestValueAfterIt)
                     c.change(p, changes++);
             },
             [] { return true; });
-        if (!settle([&] { return c.agrees(p, roundRate); }))
+        if (!settle(p, [&] { return c.agrees(p, roundRate); }))
             ++disagreeing;
     }
     EXPECT_GT(changes, 30);

@@ -53,7 +53,7 @@ void pause(std::mt19937& random)
 class OverlappingRequests : public ::testing::TestWithParam<int>
 {
 protected:
-    // The host threads' timers and rebuilds are served on this thread, the message thread.
+    // The host threads run beside this thread, the message thread.
     juce::ScopedJuceInitialiser_GUI messageThread_;
 };
 }
@@ -68,6 +68,7 @@ TEST_P(OverlappingRequests, FromTwoHostThreadsWhileAudioPlaysStayFiniteAndTheLas
     p.getStateInformation(ownState);
 
     std::atomic<int> hostsDone { 0 };
+    std::atomic<bool> requestsDone { false };
     std::atomic<int> lastProgramAsked { -1 };
     WrapperAudioThread audio(p, rate, blockSize);
     std::thread programs([&] {
@@ -91,10 +92,28 @@ TEST_P(OverlappingRequests, FromTwoHostThreadsWhileAudioPlaysStayFiniteAndTheLas
         }
         hostsDone.fetch_add(1);
     });
+    // The host switches the plug-in off and on (effMainsChanged) beside the requests, with the
+    // audio paused while it is off: an activation then overlaps a request on another thread.
+    std::thread mains([&] {
+        std::mt19937 random(13);
+        while (!requestsDone.load())
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 20)(random)));
+            audio.pause();
+            p.releaseResources();
+            p.prepareToPlay(rate, blockSize);
+            audio.resume();
+        }
+        hostsDone.fetch_add(1);
+    });
     while (hostsDone.load() < 2)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+    requestsDone.store(true);
+    while (hostsDone.load() < 3)
         juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
     programs.join();
     restores.join();
+    mains.join();
     EXPECT_TRUE(settle(p));
     audio.stop();
 

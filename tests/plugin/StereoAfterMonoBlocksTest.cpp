@@ -390,14 +390,13 @@ TEST_P(ThroughTheProcessor, RightChannelGoesOnFromWhatTheLeftPlayedWhenStereoRet
         for (const auto& [index, value] : c.settings)
             p.setParameter(index, value);
         p.setParameter(inputChannelIndex, 1.0f); // Stereo
+        p.setNonRealtime(true);
         p.prepareToPlay(kRate, kBlock);
         juce::AudioBuffer<float> buffer(2, kBlock);
         return drive(t, signals, input, withMono, [&](int b, float* left, float* right, bool mono) {
-            if (c.ampTypeSwitch && b == t.returnBlock() - 2)
-            {
+            // Due 2400 samples later: the crossfade starts two blocks before the return.
+            if (c.ampTypeSwitch && b == t.returnBlock() - 7)
                 p.setParameter(ampTypeIndex, 0.5f);
-                p.timerCallback();
-            }
             p.setParameter(inputChannelIndex, mono ? 0.0f : 1.0f); // Input L or Stereo
             buffer.copyFrom(0, 0, left, kBlock);
             buffer.copyFrom(1, 0, right, kBlock);

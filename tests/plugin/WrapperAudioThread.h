@@ -38,6 +38,19 @@ public:
         if (thread_.joinable())
             thread_.join();
     }
+    // As hosts do while the plug-in is switched off: no block until resume(). Returns once the
+    // thread is between blocks.
+    void pause()
+    {
+        paused_.store(true);
+        while (!idle_.load() && !done_.load())
+            std::this_thread::yield();
+    }
+    void resume()
+    {
+        idle_.store(false);
+        paused_.store(false);
+    }
     float peak() const { return peak_.load(); }
     int nonFiniteBlocks() const { return nonFiniteBlocks_.load(); }
     int blocks() const { return blocks_.load(); }
@@ -49,6 +62,12 @@ private:
         juce::MidiBuffer midi;
         for (long sample = 0; !done_.load(); sample += blockSize)
         {
+            if (paused_.load())
+            {
+                idle_.store(true);
+                std::this_thread::yield();
+                continue;
+            }
             for (int i = 0; i < blockSize; ++i)
             {
                 const float v = guitarPair(rate, sample + i);
@@ -82,14 +101,17 @@ private:
     }
 
     std::atomic<bool> done_ { false };
+    std::atomic<bool> paused_ { false };
+    std::atomic<bool> idle_ { false };
     std::atomic<float> peak_ { 0.0f };
     std::atomic<int> nonFiniteBlocks_ { 0 };
     std::atomic<int> blocks_ { 0 };
     std::thread thread_;
 };
 
-// Waits, dispatching the modules' timers, until no module has a rebuild, a load or a
-// re-initialisation left; false if that takes longer than ten seconds.
+// Waits, dispatching messages, until no module has a rebuild, a load or a re-initialisation
+// left (the worker does them as the audio plays on); false if that takes longer than ten
+// seconds.
 inline bool settle(DurovexCorvantisAudioProcessor& p)
 {
     auto idle = [&p] {

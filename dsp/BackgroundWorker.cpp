@@ -1,0 +1,89 @@
+#include "BackgroundWorker.h"
+
+#include "DeferredJob.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+#include <semaphore.h>
+
+// A counting semaphore: posting never blocks and allocates nothing, so the audio thread may
+// wake the worker.
+class BackgroundWorker::WakeSignal
+{
+public:
+    WakeSignal() { sem_init(&semaphore_, 0, 0); }
+    ~WakeSignal() { sem_destroy(&semaphore_); }
+    WakeSignal(const WakeSignal&) = delete;
+    WakeSignal& operator=(const WakeSignal&) = delete;
+
+    void post() { sem_post(&semaphore_); }
+
+    // Waits for a post (or the time out, when milliseconds > 0), then takes every post made so
+    // far: the jobs are looked at afterwards, so none of their requests is missed.
+    void wait(int milliseconds)
+    {
+        if (milliseconds > 0)
+        {
+            // The real-time clock is what sem_timedwait knows; a clock step only moves one retry.
+            timespec until {};
+            clock_gettime(CLOCK_REALTIME, &until);
+            until.tv_nsec += static_cast<long>(milliseconds) * 1000000L;
+            until.tv_sec += until.tv_nsec / 1000000000L;
+            until.tv_nsec %= 1000000000L;
+            while (sem_timedwait(&semaphore_, &until) == -1 && errno == EINTR)
+            {
+            }
+        }
+        else
+        {
+            while (sem_wait(&semaphore_) == -1 && errno == EINTR)
+            {
+            }
+        }
+        while (sem_trywait(&semaphore_) == 0)
+        {
+        }
+    }
+
+private:
+    sem_t semaphore_;
+};
+
+BackgroundWorker::BackgroundWorker() : wakeSignal_(std::make_unique<WakeSignal>()), thread_([this] { run(); }) {}
+
+BackgroundWorker::~BackgroundWorker()
+{
+    stopping_.store(true, std::memory_order_release);
+    wakeSignal_->post();
+    thread_.join();
+}
+
+void BackgroundWorker::wake() { wakeSignal_->post(); }
+
+void BackgroundWorker::add(DeferredJob& job)
+{
+    const std::lock_guard<std::mutex> lock(jobsLock_);
+    jobs_.push_back(&job);
+}
+
+void BackgroundWorker::remove(DeferredJob& job)
+{
+    const std::lock_guard<std::mutex> lock(jobsLock_);
+    jobs_.erase(std::remove(jobs_.begin(), jobs_.end(), &job), jobs_.end());
+}
+
+void BackgroundWorker::run()
+{
+    while (!stopping_.load(std::memory_order_acquire))
+    {
+        bool retry = false;
+        {
+            const std::lock_guard<std::mutex> lock(jobsLock_);
+            for (DeferredJob* job : jobs_)
+                retry = job->runIfWanted() != DeferredJob::Outcome::done || retry;
+        }
+        if (!stopping_.load(std::memory_order_acquire))
+            wakeSignal_->wait(retry ? retryMilliseconds : 0);
+    }
+}
