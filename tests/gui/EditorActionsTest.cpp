@@ -888,6 +888,63 @@ TEST_F(EditorFixture, SavePresetOverAPresetThatCannotBeWrittenTellsWhyAndKeepsTh
     EXPECT_EQ(menu.getText(), name.upToLastOccurrenceOf(".", false, false) + "*");
 }
 
+// A preset the user made read-only is not replaced, whoever runs the program: the mode the user
+// gave it is what counts, and the answer says so, naming the preset.
+TEST_F(EditorFixture, SavePresetOverAWriteProtectedPresetTellsSoAndLeavesItAsItWas)
+{
+    const juce::File file = writePreset("Locked.dwrp");
+    ASSERT_EQ(::chmod(file.getFullPathName().toRawUTF8(), 0444), 0);
+    const juce::String before = file.loadFileAsString();
+    openEditorThenMoveAKnob("Locked.dwrp", 0.7f);
+    auto& menu = control<TirnelPresetMenu>("presetMenu_");
+
+    editor->performOptionsMenuItem(EditorOptionsMenu::savePreset);
+    auto& question = control<TirnelOverwriteComponent>("overwritePresetComponent_");
+    ASSERT_TRUE(question.isVisible());
+    question.okClicked();
+
+    auto& alert = control<TirnelAlertComponent>("alert_");
+    EXPECT_TRUE(alert.isVisible());
+    EXPECT_EQ(messageOf(alert),
+              juce::String("\"Locked.dwrp\"\ncould not be saved: the preset is write-protected. Nothing was saved."));
+    EXPECT_EQ(file.loadFileAsString(), before);
+    struct stat info {};
+    ASSERT_EQ(::stat(file.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0444u);
+    EXPECT_EQ(namesIn(presets.root()), juce::StringArray { "Locked.dwrp" });
+    EXPECT_EQ(menu.getText(), juce::String("Locked*"));
+}
+
+// "Crunch.dwrp" is a link to a preset in a shared folder: saving over it writes the shared preset,
+// through a temporary file in the shared folder, and the link stays.
+TEST_F(EditorFixture, SavePresetOverALinkedPresetWritesTheFileTheLinkLeadsToAndKeepsTheLink)
+{
+    MenuTestFolder shared;
+    const juce::File sharedPreset = shared.addFile("Crunch.dwrp", "old");
+    ASSERT_EQ(::chmod(sharedPreset.getFullPathName().toRawUTF8(), 0664), 0);
+    const juce::File link = presets.root().getChildFile("Crunch.dwrp");
+    ASSERT_TRUE(sharedPreset.createSymbolicLink(link, true));
+    openEditorThenMoveAKnob("Crunch.dwrp", 0.7f);
+
+    editor->performOptionsMenuItem(EditorOptionsMenu::savePreset);
+    auto& question = control<TirnelOverwriteComponent>("overwritePresetComponent_");
+    ASSERT_TRUE(question.isVisible());
+    question.okClicked();
+
+    EXPECT_FALSE(control<TirnelAlertComponent>("alert_").isVisible());
+    EXPECT_TRUE(link.isSymbolicLink());
+    EXPECT_EQ(link.getLinkedTarget(), sharedPreset);
+    const auto saved = juce::XmlDocument::parse(sharedPreset);
+    ASSERT_NE(saved, nullptr);
+    EXPECT_FALSE(processor.isPresetModified(juce::XmlDocument::parse(sharedPreset)));
+    struct stat info {};
+    ASSERT_EQ(::stat(sharedPreset.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0664u);
+    EXPECT_EQ(namesIn(shared.root()), juce::StringArray { "Crunch.dwrp" });
+    EXPECT_EQ(processor.getCurrentPresetPath(), juce::String("Crunch.dwrp"));
+    EXPECT_EQ(control<TirnelPresetMenu>("presetMenu_").getText(), juce::String("Crunch"));
+}
+
 TEST_F(EditorFixture, SavePresetAsCreatesTheMissingPresetFolderAndOpensTheSaveBrowser)
 {
     presets.root().deleteRecursively();
