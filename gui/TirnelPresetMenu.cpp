@@ -97,3 +97,8 @@ juce::File TirnelPresetMenu::temporaryFileFor(const juce::File& target) const
 {
     return PresetFileWriter::temporaryFileFor(target);
 }
+
+juce::String TirnelPresetMenu::emptyTreeNote() const
+{
+    return "The preset folder holds no presets: \"" + rootFolder_.getFullPathName() + "\"";
+}

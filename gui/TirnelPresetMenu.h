@@ -41,6 +41,8 @@ public:
     bool isModified() const { return modified_; }
 
 protected:
+    // Names the preset folder, which holds no presets.
+    juce::String emptyTreeNote() const override;
     // The temporary file a save of target writes first.
     virtual juce::File temporaryFileFor(const juce::File& target) const;
 

@@ -945,6 +945,41 @@ TEST_F(EditorFixture, SavePresetOverALinkedPresetWritesTheFileTheLinkLeadsToAndK
     EXPECT_EQ(control<TirnelPresetMenu>("presetMenu_").getText(), juce::String("Crunch"));
 }
 
+// The first thing a new user tries: with no presets at all, the arrows change nothing and say
+// nothing about a file that was never there.
+TEST_F(EditorFixture, WithNoPresetsTheArrowsChangeNothingAndSayNothing)
+{
+    for (const bool folderMade : { false, true })
+    {
+        SCOPED_TRACE(folderMade ? "an empty preset folder" : "no preset folder yet");
+        presets.root().deleteRecursively();
+        if (folderMade)
+            presets.root().createDirectory();
+        processor.setCurrentPresetPath("A Clean.dwrp");
+        openEditor();
+        editor->timerCallback();
+        clearRefreshFlags();
+        const std::vector<float> values = parameterValues();
+        for (const char* arrow : { "presetIncButton_", "presetDecButton_" })
+        {
+            click(arrow);
+            EXPECT_FALSE(control<juce::Component>("alert_").isVisible()) << arrow;
+            EXPECT_EQ(processor.getCurrentPresetPath(), juce::String("A Clean.dwrp")) << arrow;
+            EXPECT_FALSE(anyRefreshFlagRaised()) << arrow;
+            expectParameterValues(values);
+        }
+        // A preset put in the folder since is gone to at the next click.
+        presets.root().createDirectory();
+        processor.setParameter(11, 0.3f);
+        writePreset("First.dwrp");
+        processor.setParameter(11, 0.6f);
+        click("presetIncButton_");
+        EXPECT_EQ(processor.getCurrentPresetPath(), juce::String("First.dwrp"));
+        EXPECT_FLOAT_EQ(processor.getParameter(11), 0.3f);
+        editor.reset();
+    }
+}
+
 TEST_F(EditorFixture, SavePresetAsCreatesTheMissingPresetFolderAndOpensTheSaveBrowser)
 {
     presets.root().deleteRecursively();

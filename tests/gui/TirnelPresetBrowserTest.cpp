@@ -440,6 +440,39 @@ TEST_F(PresetBrowserFixture, ANameWithASlashOrALeadingDotIsRefusedInWordsAndNoth
     EXPECT_FALSE(alert()->isVisible());
 }
 
+// A library with "Favourites", a link to one of its own folders: a save into that folder, by its
+// own path or through the link, shows the preset as saved.
+TEST_F(PresetBrowserFixture, ASaveShowsThePresetAsSavedWhereverItWasWritten)
+{
+    const juce::File sub03 = createdFolder(presetFolder.getChildFile("Genre05/Sub03"));
+    createdFolder(presetFolder.getChildFile("Genre06/Sub03"));
+    presetFolder.getChildFile("Genre05/Sub02/Old.dwrp").create();
+    ASSERT_TRUE(sub03.createSymbolicLink(presetFolder.getChildFile("Favourites"), true));
+    const struct
+    {
+        juce::File listed;
+        const char* typed;
+        const char* stored;
+    } cases[] = {
+        { sub03, "NewOne", "Genre05\\Sub03\\NewOne.dwrp" },
+        { presetFolder.getChildFile("Genre06/Sub03"), "NewTwo", "Genre06\\Sub03\\NewTwo.dwrp" },
+        { presetFolder.getChildFile("Favourites"), "NewThree", "Favourites\\NewThree.dwrp" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.typed);
+        choose(c.listed, c.typed);
+        pressOk();
+        EXPECT_FALSE(panel.isVisible());
+        EXPECT_EQ(processor.getCurrentPresetPath(), c.stored);
+        EXPECT_EQ(menu.getText(), c.typed);
+        EXPECT_FALSE(menu.isModified());
+        EXPECT_EQ(menu.getItemPath(menu.getSelectedItemId()),
+                  c.listed.getChildFile(juce::String(c.typed) + ".dwrp").getFullPathName().replace("Favourites",
+                                                                                                  "Genre05/Sub03"));
+    }
+}
+
 // A preset that is a link to a preset in a shared folder is saved through the link, after the
 // question, and the link stays; one that leads nowhere is refused in words, the panel staying open.
 TEST_F(PresetBrowserFixture, SavingOverALinkedPresetWritesTheFileItLeadsToAndALinkToNowhereIsTold)
