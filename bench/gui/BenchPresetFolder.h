@@ -1,31 +1,21 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "MenuTestFolder.h"
 
-// A preset folder made for one shape of library, removed with everything in it at the end of
-// the run.
+// A preset folder made for one shape of library, inside a folder of its own that also holds what
+// only links lead to; removed with everything in it at the end of the run.
 class BenchPresetFolder
 {
 public:
-    BenchPresetFolder()
-        : root_(juce::File::getSpecialLocation(juce::File::tempDirectory)
-                    .getChildFile("durovex_menu_bench_" + juce::Uuid().toString()))
-    {
-        root_.getChildFile("Presets").createDirectory();
-    }
-    ~BenchPresetFolder() { root_.deleteRecursively(false); }
-    BenchPresetFolder(const BenchPresetFolder&) = delete;
-    BenchPresetFolder& operator=(const BenchPresetFolder&) = delete;
+    BenchPresetFolder() { folder_.addFolder("Presets"); }
 
-    juce::File presets() const { return root_.getChildFile("Presets"); }
+    juce::File presets() const { return folder_.root().getChildFile("Presets"); }
     // Outside the preset folder, for trees that only a link leads into.
-    juce::File outside(const juce::String& name) const { return root_.getChildFile(name); }
+    juce::File outside(const juce::String& name) const { return folder_.root().getChildFile(name); }
 
     void addPreset(const juce::String& relativePath) const
     {
-        const juce::File file = presets().getChildFile(relativePath);
-        file.getParentDirectory().createDirectory();
-        file.replaceWithText("<tirnelPatch/>");
+        folder_.addFile("Presets/" + relativePath, "<tirnelPatch/>");
     }
     void link(const juce::String& relativePath, const juce::File& target) const
     {
@@ -33,5 +23,5 @@ public:
     }
 
 private:
-    juce::File root_;
+    MenuTestFolder folder_;
 };

@@ -117,16 +117,3 @@ void BM_RebuildOfAUsualPresetFolder(benchmark::State& state)
 }
 BENCHMARK(BM_RebuildOfAUsualPresetFolder)->Unit(benchmark::kMillisecond);
 }
-
-// JUCE's GUI is set up around the run, not by a static object: its own objects deleted at
-// shutdown are gone by the time a static's destructor would delete them.
-int main(int argc, char** argv)
-{
-    juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -3,7 +3,6 @@
 // tests/gui/with_display.sh); presets in one folder, the way downloaded libraries come.
 #include "BenchPresetFolder.h"
 #include "TirnelPresetMenu.h"
-#include "WindowManagerNames.h"
 
 #include <benchmark/benchmark.h>
 
@@ -95,20 +94,4 @@ BENCHMARK(BM_MenuShownForPresetsInOneFolder)
     ->Arg(20000)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-}
-
-// JUCE's GUI is set up around the run, not by a static object: its own objects deleted at
-// shutdown are gone by the time a static's destructor would delete them.
-int main(int argc, char** argv)
-{
-    WindowManagerNames names;
-    {
-        juce::ScopedJuceInitialiser_GUI juce;
-        benchmark::Initialize(&argc, argv);
-        if (benchmark::ReportUnrecognizedArguments(argc, argv))
-            return 1;
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-    }
-    return 0;
 }

@@ -869,13 +869,10 @@ TEST_F(EditorFixture, SavePresetOverAPresetThatCannotBeWrittenTellsWhyAndKeepsTh
     auto& menu = control<TirnelPresetMenu>("presetMenu_");
     ASSERT_EQ(menu.getText(), name.upToLastOccurrenceOf(".", false, false) + "*");
 
-    editor->performOptionsMenuItem(EditorOptionsMenu::savePreset);
-    auto& question = control<TirnelOverwriteComponent>("overwritePresetComponent_");
-    ASSERT_TRUE(question.isVisible());
-    question.okClicked();
+    ASSERT_TRUE(saveOverThePresetInUse());
 
     auto& alert = control<TirnelAlertComponent>("alert_");
-    EXPECT_FALSE(question.isVisible());
+    EXPECT_FALSE(control<TirnelOverwriteComponent>("overwritePresetComponent_").isVisible());
     EXPECT_TRUE(alert.isVisible());
     EXPECT_EQ(messageOf(alert), "\"" + name
                                     + "\"\ncannot be saved: the name is too long for the file system. Please use a "
@@ -898,10 +895,7 @@ TEST_F(EditorFixture, SavePresetOverAWriteProtectedPresetTellsSoAndLeavesItAsItW
     openEditorThenMoveAKnob("Locked.dwrp", 0.7f);
     auto& menu = control<TirnelPresetMenu>("presetMenu_");
 
-    editor->performOptionsMenuItem(EditorOptionsMenu::savePreset);
-    auto& question = control<TirnelOverwriteComponent>("overwritePresetComponent_");
-    ASSERT_TRUE(question.isVisible());
-    question.okClicked();
+    ASSERT_TRUE(saveOverThePresetInUse());
 
     auto& alert = control<TirnelAlertComponent>("alert_");
     EXPECT_TRUE(alert.isVisible());
@@ -926,10 +920,7 @@ TEST_F(EditorFixture, SavePresetOverALinkedPresetWritesTheFileTheLinkLeadsToAndK
     ASSERT_TRUE(sharedPreset.createSymbolicLink(link, true));
     openEditorThenMoveAKnob("Crunch.dwrp", 0.7f);
 
-    editor->performOptionsMenuItem(EditorOptionsMenu::savePreset);
-    auto& question = control<TirnelOverwriteComponent>("overwritePresetComponent_");
-    ASSERT_TRUE(question.isVisible());
-    question.okClicked();
+    ASSERT_TRUE(saveOverThePresetInUse());
 
     EXPECT_FALSE(control<TirnelAlertComponent>("alert_").isVisible());
     EXPECT_TRUE(link.isSymbolicLink());
