@@ -173,14 +173,16 @@ void TirnelPresetBrowser::savePreset()
     const juce::File folder = presetFolder();
     const juce::File chosenFile = browserComponent_->getSelectedFile(0);
     const juce::String typed = typedName();
-    if (typed.isEmpty() || chosenFile == browserComponent_->getRoot())
+    if (typed.isEmpty())
         return showSaveFailure(EditorOptionsMenu::noPresetNameMessage());
-    // A name is one name: '/' would make folders, and a leading '.' hide the preset (".." names a
-    // folder outside).
+    // A name is one name: '/' would make folders, and a leading '.' hide the preset ("." and ".."
+    // name folders).
     if (typed.containsChar('/'))
         return showSaveFailure(EditorOptionsMenu::saveFailedMessage(shownName(typed), Outcome::separatorInName));
     if (typed.startsWithChar('.'))
         return showSaveFailure(EditorOptionsMenu::saveFailedMessage(shownName(typed), Outcome::hiddenName));
+    if (chosenFile == browserComponent_->getRoot())
+        return showSaveFailure(EditorOptionsMenu::noPresetNameMessage());
 
     // A preset of that name there already, in any letter case of the extension, is saved over.
     const juce::File target = presetFileFor(chosenFile);
