@@ -696,6 +696,12 @@ void DurovexCorvantisAudioProcessorEditor::stepBox(ComboBoxCustom& box, int inde
 
 void DurovexCorvantisAudioProcessorEditor::stepPreset(bool forward)
 {
+    // Presets put in the folder since the last look count; with none at all, the preset in use
+    // stays and nothing is said about a file the step never chose.
+    if (presetMenu_->getNumItems() == 0)
+        presetMenu_->rebuild();
+    if (presetMenu_->getNumItems() == 0)
+        return;
     // Taken before the menu goes on from a refused preset, which shows that one unmarked.
     const bool wasModified = presetMenu_->isModified();
     presetMenu_->resumeFromRefusedStep();

@@ -56,10 +56,22 @@ juce::String saveFailedMessage(const juce::String& path, PresetFileWriter::Outco
     case Outcome::nameTooLong:
         return refusalMessage(path,
                               "cannot be saved: the name is too long for the file system. Please use a shorter name.");
+    case Outcome::hiddenName:
+        return refusalMessage(path, "cannot be saved: a name that begins with \".\" is hidden and never listed. "
+                                    "Please use another name.");
+    case Outcome::separatorInName:
+        return refusalMessage(path, "cannot be saved: a preset name cannot hold \"/\". Please use another name.");
+    case Outcome::outsidePresetFolder:
+        return refusalMessage(path, "cannot be saved there: presets are saved in the preset folder and its "
+                                    "sub-folders.");
     case Outcome::folderInTheWay:
         return refusalMessage(path, "cannot be saved: a folder has that name. Please use another name.");
     case Outcome::folderNotWritable:
         return refusalMessage(path, "could not be saved: the folder cannot be written to. Nothing was saved.");
+    case Outcome::writeProtected:
+        return refusalMessage(path, "could not be saved: the preset is write-protected. Nothing was saved.");
+    case Outcome::linkLeadsNowhere:
+        return refusalMessage(path, "could not be saved: it is a link to a file that is not there. Nothing was saved.");
     case Outcome::diskFull:
         return refusalMessage(path, "could not be saved: the disk is full. Nothing was saved.");
     case Outcome::written:
@@ -68,6 +80,8 @@ juce::String saveFailedMessage(const juce::String& path, PresetFileWriter::Outco
     }
     return refusalMessage(path, "could not be saved: the file could not be written. Nothing was saved.");
 }
+
+juce::String noPresetNameMessage() { return "Please enter a name for the preset."; }
 
 juce::String unreadablePresetMessage(const juce::String& path)
 {

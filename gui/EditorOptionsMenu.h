@@ -39,6 +39,8 @@ juce::String unstorablePathMessage(const juce::String& path);
 // A preset that was not saved (outcome anything but written), named by its path in the preset
 // folder, and why.
 juce::String saveFailedMessage(const juce::String& path, PresetFileWriter::Outcome outcome);
+// OK in the save panel with no name typed.
+juce::String noPresetNameMessage();
 // A preset file that could not be read (not a preset of ours, or damaged).
 juce::String unreadablePresetMessage(const juce::String& path);
 // A refusal names the file (its name or path, in double quotes, on a line of its own) above the

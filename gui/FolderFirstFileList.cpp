@@ -50,8 +50,7 @@ void FolderFirstFileList::reorder()
     std::vector<std::pair<FolderListing::SortKey, juce::DirectoryContentsList::FileInfo>> entries;
     juce::DirectoryContentsList::FileInfo info;
     for (int i = 0; listing.getFileInfo(i, info); ++i)
-        if (info.isDirectory || !leftOut_ || !leftOut_(info.filename))
-            entries.emplace_back(FolderListing::SortKey(info.filename, info.isDirectory), info);
+        entries.emplace_back(FolderListing::SortKey(info.filename, info.isDirectory), info);
     // Stable: names come from outside, and a comparison that is not a strict order must not
     // take the sort out of bounds.
     std::stable_sort(entries.begin(), entries.end(), [](const auto& x, const auto& y) {
@@ -60,13 +59,6 @@ void FolderFirstFileList::reorder()
     rows_.clear();
     for (auto& entry : entries)
         rows_.push_back(std::move(entry.second));
-}
-
-void FolderFirstFileList::leaveOutFiles(std::function<bool(const juce::String& fileName)> leftOut)
-{
-    leftOut_ = std::move(leftOut);
-    reorder();
-    updateContent();
 }
 
 int FolderFirstFileList::getNumRowsShown() const { return static_cast<int>(rows_.size()); }

@@ -2,7 +2,6 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <functional>
 #include <vector>
 
 // The list of a file panel's folder, folders first and in the order the menus use
@@ -24,8 +23,6 @@ public:
 
     // The file shown in a row (from 0, top first), or none.
     juce::File getFileAtRow(int row) const;
-    // Files (by name) the list leaves out though the browser's filter takes them.
-    void leaveOutFiles(std::function<bool(const juce::String& fileName)> leftOut);
 
 private:
     int getNumRowsShown() const;
@@ -66,7 +63,6 @@ private:
     // The entry the panel highlights, kept as a file: the one clicked here or selected through
     // the browser.
     juce::File highlighted_;
-    std::function<bool(const juce::String& fileName)> leftOut_;
     // Set while a selection is being handed from one list to the other.
     bool syncing_ = false;
 

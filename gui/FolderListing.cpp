@@ -106,35 +106,34 @@ int compareKeys(const SortKey& a, const SortKey& b)
     return order != 0 ? order : a.name.compare(b.name);
 }
 
-Contents read(const juce::File& folder, const juce::File& shownAnyway, int maxEntries)
+Contents read(const juce::File& folder, const juce::File& shownAnyway, int maxEntries, int maxExamined)
 {
     Contents contents;
     // Each name taken once: a sort compares every name many times.
-    std::vector<std::pair<SortKey, juce::File>> folders, files;
+    std::vector<std::pair<SortKey, juce::File>> entries;
     for (const auto& entry : juce::RangedDirectoryIterator(folder, false, "*", juce::File::findFilesAndDirectories))
     {
-        if (contents.entriesRead >= maxEntries)
+        if (contents.entriesExamined >= maxExamined)
         {
             contents.complete = false;
             break;
         }
-        ++contents.entriesRead;
+        ++contents.entriesExamined;
         const juce::File& child = entry.getFile();
         if (entry.isHidden() && child != shownAnyway)
             continue;
-        const bool isFolder = entry.isDirectory();
-        (isFolder ? folders : files).emplace_back(SortKey(child.getFileName(), isFolder), child);
+        entries.emplace_back(SortKey(child.getFileName(), entry.isDirectory()), child);
     }
-    for (auto [named, children] : { std::pair(&folders, &contents.folders), std::pair(&files, &contents.files) })
-    {
-        // Stable: names come from outside, and a comparison that is not a strict order must not
-        // take the sort out of bounds.
-        std::stable_sort(named->begin(), named->end(),
-                         [](const auto& x, const auto& y) { return compareKeys(x.first, y.first) < 0; });
-        children->ensureStorageAllocated(static_cast<int>(named->size()));
-        for (auto& child : *named)
-            children->add(std::move(child.second));
-    }
+    // Stable: names come from outside, and a comparison that is not a strict order must not
+    // take the sort out of bounds.
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const auto& x, const auto& y) { return compareKeys(x.first, y.first) < 0; });
+    const size_t listed = std::min(entries.size(), static_cast<size_t>(std::max(0, maxEntries)));
+    if (listed < entries.size())
+        contents.complete = false;
+    contents.entriesListed = static_cast<int>(listed);
+    for (size_t i = 0; i < listed; ++i)
+        (entries[i].first.isFolder ? contents.folders : contents.files).add(std::move(entries[i].second));
     return contents;
 }
 }

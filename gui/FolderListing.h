@@ -26,15 +26,19 @@ struct SortKey
 // only in letter case or accents keep a fixed order, that of their exact text.
 int compareKeys(const SortKey& a, const SortKey& b);
 // A folder read once: its sub-folders and its files, each in that order, hidden ones left out
-// except shownAnyway. At most maxEntries entries are read; complete is false when the folder
-// holds more.
+// except shownAnyway. At most maxEntries are listed, and those are the first in that order (folders
+// first): what the limit leaves out is the end of the order, never what the system happened to list
+// last. At most maxExamined entries (hidden ones included) are read from the folder, which bounds
+// the work for a folder of any size; complete is false when either limit left entries out.
 struct Contents
 {
     juce::Array<juce::File> folders;
     juce::Array<juce::File> files;
-    int entriesRead = 0;
+    int entriesListed = 0;
+    int entriesExamined = 0;
     bool complete = true;
 };
 Contents read(const juce::File& folder, const juce::File& shownAnyway = {},
-              int maxEntries = std::numeric_limits<int>::max());
+              int maxEntries = std::numeric_limits<int>::max(),
+              int maxExamined = std::numeric_limits<int>::max());
 }

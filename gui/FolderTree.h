@@ -4,19 +4,26 @@
 
 #include <vector>
 
-// A folder tree as the menus list it, read in one bounded pass: each real folder once (known by
-// its device and file number, however many links lead to it), nearest the root first, and no
-// more folders and entries than the limits allow, so that a link to a large tree, or links that
-// lead into each other, cost a bounded time. Folders and files are in FolderListing's order.
+// A folder tree as the menus list it, read in one bounded pass. Every folder is listed where it
+// really is, reached from the root without a link; a link to a folder is listed where it is only
+// when that folder is not in the tree already (each real folder is read once, known by its device
+// and file number) and it does not lead back up to a folder that holds it. Folders reached
+// without a link are read before any that a link leads to, nearest the root first, so that what
+// the limits leave out is what links lead to and the deepest part of the tree. A folder the limits
+// left unread is not in the tree (the tree is then cut short), so that it never looks empty.
+// Folders and files are in FolderListing's order.
 class FolderTree
 {
 public:
     struct Limits
     {
-        // Folders read, entries read in all of them, and levels of sub-folders below the root.
+        // Folders read, entries listed in all of them, and levels of sub-folders below the root.
         int folders;
         int entries;
         int depth;
+        // Entries read from the folders, hidden ones included: a bound on the work however large
+        // a folder is.
+        int examined = 5 * entries;
     };
     // What a menu reads at a click, a step or the editor opening: far more than a preset folder
     // holds, little enough that the editor stays responsive.
@@ -36,9 +43,9 @@ public:
     FolderTree(const juce::File& root, bool withSubFolders, const juce::File& shownAnyway,
                const Limits& limits = menuLimits);
 
-    // The root first; every folder after the one it is in.
+    // The root first; every folder after the one it is in. Every folder here was read.
     const std::vector<Folder>& folders() const { return folders_; }
-    // True when a limit left part of the tree unread.
+    // True when a limit left part of the tree unread or unlisted.
     bool isCutShort() const { return cutShort_; }
 
 private:

@@ -1,11 +1,16 @@
 #include "PresetFileWriter.h"
 
+#include "DirectoryEntryScreen.h"
 #include "PresetPaths.h"
 #include "StoredPath.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace PresetFileWriter
 {
@@ -13,9 +18,11 @@ namespace
 {
 // The longest file name, in bytes, that the file systems in use take.
 constexpr int maximumNameBytes = 255;
-// What JUCE puts between a name and its extension for the temporary file: "_temp" and up to
-// eight hexadecimal digits.
-constexpr int temporaryNameBytes = 5 + 8;
+// What the temporary file's name adds to the preset's: the leading '.', ".tmp" and eight
+// hexadecimal digits.
+constexpr int temporaryNameBytes = 1 + 4 + 8;
+// The permission bits a replaced preset keeps.
+constexpr mode_t permissionBits = 07777;
 
 bool isOneOf(const juce::Result& result, std::initializer_list<int> errorCodes)
 {
@@ -26,33 +33,29 @@ bool isOneOf(const juce::Result& result, std::initializer_list<int> errorCodes)
     return false;
 }
 
-Outcome outcomeOf(const juce::Result& result)
+// Write-protected as the user sees it: no write permission in its mode for anyone (which root
+// would ignore), or none for this user.
+bool isWriteProtected(const juce::File& file, const struct stat& info)
 {
-    if (result.wasOk())
+    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+        return true;
+    return ::access(file.getFullPathName().toRawUTF8(), W_OK) != 0 && (errno == EACCES || errno == EPERM);
+}
+}
+
+Outcome outcomeOf(const juce::Result& failure)
+{
+    if (failure.wasOk())
         return Outcome::failed;
-    if (isOneOf(result, { ENOSPC, EDQUOT }))
+    if (isOneOf(failure, { ENOSPC, EDQUOT }))
         return Outcome::diskFull;
-    if (isOneOf(result, { ENAMETOOLONG }))
+    if (isOneOf(failure, { ENAMETOOLONG }))
         return Outcome::nameTooLong;
-    if (isOneOf(result, { EISDIR }))
+    if (isOneOf(failure, { EISDIR }))
         return Outcome::folderInTheWay;
-    if (isOneOf(result, { EACCES, EPERM, EROFS, ENOTDIR, ENOENT, EEXIST }))
+    if (isOneOf(failure, { EACCES, EPERM, EROFS, ENOTDIR, ENOENT, EEXIST }))
         return Outcome::folderNotWritable;
     return Outcome::failed;
-}
-
-// The digits JUCE writes: a 32-bit number in lower-case hexadecimal without leading zeros.
-bool isHexNumber(const juce::String& text)
-{
-    return text.isNotEmpty() && text.length() <= 8 && text.containsOnly("0123456789abcdef")
-           && (text == "0" || !text.startsWithChar('0'));
-}
-
-// What JUCE appends to a name that is taken already: 2, 3 and so on.
-bool isCountFromTwo(const juce::String& text)
-{
-    return text.isNotEmpty() && text.containsOnly("0123456789") && !text.startsWithChar('0') && text != "1";
-}
 }
 
 Outcome checkName(const juce::File& presetFolder, const juce::File& target)
@@ -63,6 +66,10 @@ Outcome checkName(const juce::File& presetFolder, const juce::File& target)
     // Counted in bytes, as the file system counts; the folders on the way may be made first.
     juce::StringArray parts;
     parts.addTokens(storedForm, "\\", {});
+    if (PresetPaths::isInside(presetFolder, target))
+        for (const auto& part : parts)
+            if (part.startsWithChar('.'))
+                return Outcome::hiddenName;
     for (const auto& part : parts)
         if (static_cast<int>(part.getNumBytesAsUTF8()) > maximumNameBytes)
             return Outcome::nameTooLong;
@@ -76,6 +83,10 @@ Outcome write(const juce::XmlElement& preset, const juce::File& target, const ju
     // Replacing the target by the temporary file would take the place of a folder of that name.
     if (target.isDirectory())
         return Outcome::folderInTheWay;
+    struct stat existing {};
+    const bool replaces = ::stat(target.getFullPathName().toRawUTF8(), &existing) == 0;
+    if (replaces && isWriteProtected(target, existing))
+        return Outcome::writeProtected;
     juce::MemoryOutputStream text;
     juce::XmlElement::TextFormat format;
     format.customEncoding = "UTF-8";
@@ -107,36 +118,41 @@ Outcome write(const juce::XmlElement& preset, const juce::File& target, const ju
         if (out.getStatus().failed())
             return outcomeOf(out.getStatus());
     }
+    if (replaces && ::chmod(file.getFile().getFullPathName().toRawUTF8(), existing.st_mode & permissionBits) != 0)
+        return Outcome::failed;
     return file.overwriteTargetFileWithTemporary() ? Outcome::written : Outcome::failed;
+}
+
+Outcome destinationOf(const juce::File& target, juce::File& destination)
+{
+    destination = target;
+    // Asked of the system: JUCE does not take a link whose target is not text for a link.
+    struct stat entry {};
+    if (::lstat(target.getFullPathName().toRawUTF8(), &entry) != 0 || !S_ISLNK(entry.st_mode))
+        return Outcome::written;
+    char* resolved = ::realpath(target.getFullPathName().toRawUTF8(), nullptr);
+    if (resolved == nullptr)
+        return Outcome::linkLeadsNowhere;
+    // A path that is not text is not one the program names files by: nothing is written there.
+    // (JUCE would copy some such names past the end of their text.)
+    const bool isText = juce::CharPointer_UTF8::isValidString(resolved, std::numeric_limits<int>::max())
+                        && !DirectoryEntryScreen::isMisSizedByJuce(resolved);
+    const juce::String path = isText ? juce::String::fromUTF8(resolved) : juce::String();
+    std::free(resolved);
+    if (!isText)
+        return Outcome::unstorablePath;
+    destination = juce::File(path);
+    return Outcome::written;
 }
 
 juce::File temporaryFileFor(const juce::File& target)
 {
-    return juce::TemporaryFile(target).getFile();
-}
-
-bool isLeftoverTemporary(const juce::String& fileName)
-{
-    const int dot = fileName.lastIndexOfChar('.');
-    const juce::String stem = dot > 0 ? fileName.substring(0, dot) : fileName;
-    const int marker = stem.lastIndexOf("_temp");
-    if (marker < 0)
-        return false;
-    const juce::String tail = stem.substring(marker + 5);
-    // The hexadecimal number, then for a name that was taken the count, behind '_' when the
-    // number ends in a digit.
-    for (int digits = 1; digits <= juce::jmin(8, tail.length()); ++digits)
-    {
-        const juce::String number = tail.substring(0, digits);
-        if (!isHexNumber(number))
-            break;
-        const juce::String rest = tail.substring(digits);
-        if (rest.isEmpty())
-            return true;
-        const bool endsInDigit = juce::CharacterFunctions::isDigit(number.getLastCharacter());
-        if (endsInDigit ? rest.startsWithChar('_') && isCountFromTwo(rest.substring(1)) : isCountFromTwo(rest))
-            return true;
-    }
-    return false;
+    auto& random = juce::Random::getSystemRandom();
+    juce::File temporary;
+    do
+        temporary = target.getSiblingFile("." + target.getFileName() + ".tmp"
+                                          + juce::String::toHexString(random.nextInt()).paddedLeft('0', 8));
+    while (temporary.exists() || temporary.isSymbolicLink());
+    return temporary;
 }
 }

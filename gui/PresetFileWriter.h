@@ -3,8 +3,9 @@
 #include <juce_core/juce_core.h>
 
 // How a preset file is written: whole or not at all. The text goes to a temporary file beside
-// the preset, named as JUCE names them ("<name>_temp<hex>.<extension>"), which then takes the
-// preset's place; a save that fails or is cut short leaves the previous preset as it was.
+// the file written, hidden and named as no preset can be (".<name>.tmp<8 hexadecimal digits>"),
+// which then takes the file's place; a save that fails or is cut short leaves the previous
+// preset as it was, and whatever it left behind is hidden from every list, as dot files are.
 namespace PresetFileWriter
 {
 enum class Outcome
@@ -15,10 +16,20 @@ enum class Outcome
     // The name, or the name of the temporary file written first, is longer than the file
     // system takes.
     nameTooLong,
+    // A name on the way begins with '.': hidden, it would never be listed.
+    hiddenName,
+    // A name typed with '/', which would make folders instead of naming a preset.
+    separatorInName,
+    // The preset would not be in the preset folder.
+    outsidePresetFolder,
     // A folder has the preset's name.
     folderInTheWay,
     // The folder is missing and cannot be made, or cannot be written to.
     folderNotWritable,
+    // The preset file itself is write-protected.
+    writeProtected,
+    // The preset is a link to a file that is not there (or to a chain of links without end).
+    linkLeadsNowhere,
     diskFull,
     // Anything else the system reported.
     failed
@@ -27,12 +38,18 @@ enum class Outcome
 // Whether a preset can be saved under target in the preset folder, by its path alone: written
 // when it can, else why not. Checked before anything is written, by everything that saves.
 Outcome checkName(const juce::File& presetFolder, const juce::File& target);
+// The file a save of target replaces, into destination: target itself, or the file that a link of
+// that name leads to, so that the link stays and whatever shares the file sees the new preset.
+// written, else why it cannot be: a link that leads nowhere, or to a path that is not text (by
+// which the program writes nothing).
+Outcome destinationOf(const juce::File& target, juce::File& destination);
 // Writes the element to target through the given temporary file, which is removed when the write
-// fails. Makes target's folder first when it is missing. Does not check the name.
+// fails. Makes target's folder first when it is missing. A write-protected target is left as it
+// is; a replaced one keeps its permissions. Target is the file written (see destinationOf): a
+// link there would be replaced by a file. Does not check the name.
 Outcome write(const juce::XmlElement& preset, const juce::File& target, const juce::File& temporary);
-// The temporary file JUCE's writers would use for target now.
+// A new temporary file for a write of target, beside it.
 juce::File temporaryFileFor(const juce::File& target);
-// True for the name of a temporary file as JUCE names them for a file of any name: left behind
-// by a save cut short, it is not a preset of its own.
-bool isLeftoverTemporary(const juce::String& fileName);
+// What a failure the system reported means for a file or folder being made.
+Outcome outcomeOf(const juce::Result& failure);
 }

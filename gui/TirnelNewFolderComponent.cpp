@@ -2,6 +2,25 @@
 
 #include "DialogPictures.h"
 #include "ModalState.h"
+#include "PresetFileWriter.h"
+
+namespace
+{
+// Why a folder was not made: the folder it goes in or the disk when they are the reason, else
+// the name.
+juce::String creationFailedMessage(const juce::Result& failure)
+{
+    switch (PresetFileWriter::outcomeOf(failure))
+    {
+    case PresetFileWriter::Outcome::folderNotWritable:
+        return "Couldn't create the folder! The folder it goes in cannot be written to.";
+    case PresetFileWriter::Outcome::diskFull:
+        return "Couldn't create the folder! The disk is full.";
+    default:
+        return "Couldn't create the folder! Try different name.";
+    }
+}
+}
 
 TirnelNewFolderComponent::TirnelNewFolderComponent(const juce::String& name,
                                                    juce::FileBrowserComponent* browserComponent,
@@ -112,9 +131,9 @@ void TirnelNewFolderComponent::createFolder(juce::Button* button)
         alertComponent_->show(1, 1);
         return;
     }
-    if (target.createDirectory().failed())
+    if (const juce::Result made = target.createDirectory(); made.failed())
     {
-        alertComponent_->setMessage("Couldn't create the folder! Try different name.");
+        alertComponent_->setMessage(creationFailedMessage(made));
         alertComponent_->show(1, 1);
         return;
     }

@@ -3,10 +3,71 @@
 #include "FolderTree.h"
 #include "PresetPaths.h"
 
+#include <sys/stat.h>
+
 namespace
 {
-// The entry that says a tree was too large to list whole; it cannot be chosen.
+// The entries that say a tree was too large to list whole, or holds nothing to choose; they
+// cannot be chosen.
 constexpr int cutShortItemId = -1;
+constexpr int emptyTreeItemId = -2;
+constexpr auto maxMenuEntries = static_cast<size_t>(TirnelOptionMenuTree::maxMenuEntries);
+// The longest start of a name a group's title shows.
+constexpr int maxTitleCharacters = 20;
+
+// The start of name that tells it from neighbour (letter case aside), as a group's title shows it.
+juce::String distinguishingStart(const juce::String& name, const juce::String& neighbour)
+{
+    int common = 0;
+    for (auto a = name.getCharPointer(), b = neighbour.getCharPointer();
+         !a.isEmpty() && !b.isEmpty()
+         && juce::CharacterFunctions::toLowerCase(a.getAndAdvance()) == juce::CharacterFunctions::toLowerCase(b.getAndAdvance());)
+        ++common;
+    const int length = juce::jmin(name.length(), common + 1);
+    if (length > maxTitleCharacters)
+        return name.substring(0, maxTitleCharacters) + juce::String::fromUTF8("\xe2\x80\xa6");
+    return name.substring(0, length);
+}
+
+// Adds the entries in [begin, end) to the menu, in sub-menus of at most maxMenuEntries each (and
+// sub-menus of those, as many levels as it takes), titled by the names they run from and to.
+void addGrouped(juce::PopupMenu& menu, std::vector<juce::PopupMenu::Item>& entries, size_t begin, size_t end)
+{
+    const size_t count = end - begin;
+    if (count <= maxMenuEntries)
+    {
+        for (size_t i = begin; i < end; ++i)
+            menu.addItem(std::move(entries[i]));
+        return;
+    }
+    size_t perGroup = maxMenuEntries;
+    while (perGroup * maxMenuEntries < count)
+        perGroup *= maxMenuEntries;
+    const size_t groups = (count + perGroup - 1) / perGroup;
+    const auto firstOf = [&](size_t group) { return begin + count * group / groups; };
+    // Titled before any entry is moved into its group.
+    juce::StringArray titles;
+    for (size_t group = 0; group < groups; ++group)
+    {
+        const size_t first = firstOf(group), last = firstOf(group + 1);
+        // Told from the neighbouring groups' names; at either end, from the group's other end.
+        const juce::String before = first > begin ? entries[first - 1].text : entries[last - 1].text;
+        const juce::String after = last < end ? entries[last].text : entries[first].text;
+        titles.add(distinguishingStart(entries[first].text, before) + juce::String::fromUTF8(" \xe2\x80\x93 ")
+                   + distinguishingStart(entries[last - 1].text, after));
+    }
+    for (size_t group = 0; group < groups; ++group)
+    {
+        juce::PopupMenu groupMenu;
+        addGrouped(groupMenu, entries, firstOf(group), firstOf(group + 1));
+        menu.addSubMenu(titles[static_cast<int>(group)], std::move(groupMenu));
+    }
+}
+
+bool identityOf(const juce::File& file, struct stat& info)
+{
+    return ::stat(file.getFullPathName().toRawUTF8(), &info) == 0;
+}
 }
 
 juce::String TirnelOptionMenuTree::nameWithoutExtension(const juce::String& storedPath)
@@ -113,13 +174,39 @@ bool TirnelOptionMenuTree::rebuild()
     menus_.resize(tree.folders().size());
     bool found = false;
     buildMenu(tree, 0, currentFile.getFullPathName(), found);
+    juce::PopupMenu& rootMenu = menus_[static_cast<size_t>(menuCount_ - 1)];
+    if (!found)
+        found = findByIdentity(currentFile, rootMenu);
     if (tree.isCutShort())
     {
-        juce::PopupMenu& rootMenu = menus_[static_cast<size_t>(menuCount_ - 1)];
         rootMenu.addSeparator();
         rootMenu.addItem(cutShortItemId, cutShortNote, false);
     }
     return found;
+}
+
+bool TirnelOptionMenuTree::findByIdentity(const juce::File& file, juce::PopupMenu& rootMenu)
+{
+    // A file saved or chosen by a path through a link is listed under the path of the folder it
+    // is really in: the same file, known by its device and file number.
+    struct stat wanted {};
+    if (currentPath_.isEmpty() || !identityOf(file, wanted))
+        return false;
+    const juce::String name = file.getFileName();
+    for (int id = 1; id < nextItemId_; ++id)
+    {
+        const juce::File item(itemPaths_[id - 1]);
+        struct stat info {};
+        if (item.getFileName() != name || !identityOf(item, info) || info.st_dev != wanted.st_dev
+            || info.st_ino != wanted.st_ino)
+            continue;
+        selectedIndex_ = id;
+        for (juce::PopupMenu::MenuItemIterator entry(rootMenu, true); entry.next();)
+            if (entry.getItem().itemID == id)
+                entry.getItem().isTicked = true;
+        return true;
+    }
+    return false;
 }
 
 int TirnelOptionMenuTree::buildMenu(const FolderTree& tree, size_t folderIndex, const juce::String& currentFullPath,
@@ -132,11 +219,17 @@ int TirnelOptionMenuTree::buildMenu(const FolderTree& tree, size_t folderIndex, 
     for (const size_t subFolder : folder.subFolders)
         subMenuIndices.push_back(buildMenu(tree, subFolder, currentFullPath, found));
 
-    juce::PopupMenu& menu = menus_[static_cast<size_t>(menuCount_)];
-    // Moved, not copied: a copy at every level would cost the size of the tree times its depth.
+    std::vector<juce::PopupMenu::Item> entries;
+    entries.reserve(subMenuIndices.size() + static_cast<size_t>(folder.files.size()));
     for (size_t i = 0; i < subMenuIndices.size(); ++i)
-        menu.addSubMenu(tree.folders()[folder.subFolders[i]].file.getFileName(),
-                        std::move(menus_[static_cast<size_t>(subMenuIndices[i])]));
+    {
+        juce::PopupMenu::Item entry(tree.folders()[folder.subFolders[i]].file.getFileName());
+        // Moved, not copied: a copy at every level would cost the size of the tree times its depth.
+        entry.subMenu = std::make_unique<juce::PopupMenu>(std::move(menus_[static_cast<size_t>(subMenuIndices[i])]));
+        // Greyed when it holds nothing, as the framework shows an empty sub-menu.
+        entry.isEnabled = entry.subMenu->getNumItems() > 0;
+        entries.push_back(std::move(entry));
+    }
 
     for (const auto& file : folder.files)
     {
@@ -149,11 +242,15 @@ int TirnelOptionMenuTree::buildMenu(const FolderTree& tree, size_t folderIndex, 
             found = true;
             selectedIndex_ = nextItemId_;
         }
-        menu.addItem(nextItemId_, file.getFileName(), true, isCurrent);
+        juce::PopupMenu::Item entry(file.getFileName());
+        entry.itemID = nextItemId_;
+        entry.isTicked = isCurrent;
+        entries.push_back(std::move(entry));
         itemPaths_.add(fullPath);
         itemNames_.add(file.getFileNameWithoutExtension());
         ++nextItemId_;
     }
+    addGrouped(menus_[static_cast<size_t>(menuCount_)], entries, 0, entries.size());
     return menuCount_++;
 }
 
@@ -168,13 +265,18 @@ void TirnelOptionMenuTree::mouseDown(const juce::MouseEvent&)
 {
     rebuild();
     const juce::PopupMenu* rootMenu = getRootMenu();
-    // A tree without files has nothing to choose from: no empty popup.
-    if (rootMenu == nullptr || !rootMenu->containsAnyActiveItems())
+    if (rootMenu == nullptr)
+        return;
+    // A tree without files has nothing to choose from: it shows a note saying so, or nothing.
+    const juce::String emptyNote = getNumItems() == 0 ? emptyTreeNote() : juce::String();
+    if (getNumItems() == 0 && emptyNote.isEmpty())
         return;
     // The editor's timer may rebuild the tree while the popup is open (a program change, a new
     // file): the chosen id then means an item of the list that was shown, which is kept here.
     Build shown = currentBuild();
     juce::PopupMenu menu(*rootMenu);
+    if (emptyNote.isNotEmpty())
+        menu.addItem(emptyTreeItemId, emptyNote, false);
     // The menu may be deleted while its popup runs (the editor closing).
     juce::Component::SafePointer<TirnelOptionMenuTree> self(this);
     const int result = showRootMenu(menu);
@@ -262,6 +364,8 @@ juce::String TirnelOptionMenuTree::relativePathOf(const juce::File& file) const
 {
     return PresetPaths::toStoredForm(rootFolder_, file);
 }
+
+juce::String TirnelOptionMenuTree::emptyTreeNote() const { return {}; }
 
 bool TirnelOptionMenuTree::listsFile(const juce::String& fileName) const
 {

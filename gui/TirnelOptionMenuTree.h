@@ -8,7 +8,7 @@ class FolderTree;
 
 // A label that shows the current file of a folder tree and, when clicked, offers the tree as
 // popup menus: one sub-menu per sub-folder, one item per file matching the pattern (in any
-// letter case). Folders and files are taken in the order the file panels show them
+// letter case); a folder too long for one popup is grouped into sub-menus by name. Folders and files are taken in the order the file panels show them
 // (FolderListing: natural order ignoring case, hidden files left out); item ids run from 1
 // through the tree depth-first in that order. The tree is read as FolderTree reads it: each
 // real folder once however many links lead to it, and within limits that keep a click quick; a
@@ -42,6 +42,9 @@ public:
 
     // Reads the tree from disk again; true when the current file is in it.
     bool rebuild();
+    // The most entries one popup shows: a longer folder is grouped into sub-menus by name, so that
+    // any folder opens at once and every file of the largest tree read is two choices away.
+    static constexpr int maxMenuEntries = 150;
     // What the root menu ends with when the tree was too large to list whole.
     static constexpr const char* cutShortNote = "Too many folders and files: not all of them are listed";
     // The full path of the current file, or empty when there is no root or no current file.
@@ -85,6 +88,9 @@ protected:
     juce::String relativePathOf(const juce::File& file) const;
     // The file a stored relative path (or a full path) names under the root.
     juce::File resolve(const juce::String& storedPath) const;
+    // What the popup says when the tree holds no file to choose; without a note (empty) no popup
+    // opens.
+    virtual juce::String emptyTreeNote() const;
     // Whether a file of this name is an item: it matches the pattern.
     virtual bool listsFile(const juce::String& fileName) const;
     // The last component of a stored or full path without its extension.
@@ -121,6 +127,9 @@ private:
 
     // Fills the menu of one folder of the tree (sub-folders first) and returns its index in menus_.
     int buildMenu(const FolderTree& tree, size_t folderIndex, const juce::String& currentFullPath, bool& found);
+    // Makes the item that is the same file as file (its path through a link) current and ticks
+    // it; false when no item is.
+    bool findByIdentity(const juce::File& file, juce::PopupMenu& rootMenu);
 
     // The file a refused step went to, from which the next step goes on; empty when none.
     juce::String refusedStep_;

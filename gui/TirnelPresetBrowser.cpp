@@ -7,41 +7,8 @@
 #include "PresetPaths.h"
 #include "TirnelPresetMenu.h"
 
-#include <cstdlib>
-#include <cstring>
-#include <optional>
-
 namespace
 {
-// Where the file system takes a path: every link on the way followed. A tail that does not
-// exist yet (a name about to be saved, a folder about to be made) is kept as written below the
-// deepest part that exists. Nothing when that part cannot be resolved (a link that leads
-// nowhere, no permission).
-std::optional<juce::File> realPathOf(const juce::File& file)
-{
-    juce::File existing = file;
-    juce::StringArray tail;
-    // A dangling link does not exist but is not to be written through either: it stops here.
-    while (!existing.exists() && !existing.isSymbolicLink())
-    {
-        const juce::File parent = existing.getParentDirectory();
-        if (parent == existing)
-            return std::nullopt;
-        tail.insert(0, existing.getFileName());
-        existing = parent;
-    }
-    char* resolved = realpath(existing.getFullPathName().toRawUTF8(), nullptr);
-    if (resolved == nullptr)
-        return std::nullopt;
-    // Sized by its bytes: a name that is not UTF-8 must not be sized by decoding it.
-    juce::File result { juce::String(juce::CharPointer_UTF8(resolved),
-                                     juce::CharPointer_UTF8(resolved + std::strlen(resolved))) };
-    std::free(resolved);
-    for (const auto& part : tail)
-        result = result.getChildFile(part);
-    return result;
-}
-
 bool isSameOrBelow(const juce::File& file, const juce::File& folder)
 {
     return file == folder || PresetPaths::isInside(folder, file);
@@ -56,9 +23,24 @@ bool isWithin(const juce::File& file, const juce::File& folder)
 {
     if (!isSameOrBelow(file, folder))
         return false;
-    const auto realFile = realPathOf(file);
-    const auto realFolder = realPathOf(folder);
+    const auto realFile = PresetPaths::realPathOf(file);
+    const auto realFolder = PresetPaths::realPathOf(folder);
     return realFile && realFolder && isSameOrBelow(*realFile, *realFolder);
+}
+
+// Where the panel saves a preset of this name: in a folder within the preset folder. The name
+// itself may be a link to a preset anywhere, which the save then writes; not one that leads
+// nowhere.
+bool isSaveLocation(const juce::File& file, const juce::File& folder)
+{
+    return isSameOrBelow(file, folder) && file != folder && isWithin(file.getParentDirectory(), folder)
+           && (!file.isSymbolicLink() || file.existsAsFile());
+}
+
+// The name as the user sees it in a message: as typed, with the extension a save appends.
+juce::String shownName(const juce::String& typed)
+{
+    return PresetPaths::matchesPattern(typed, PresetPaths::presetPattern) ? typed : typed + ".dwrp";
 }
 
 // The preset file a chosen name saves to. The extension is recognised in any letter case, as
@@ -91,9 +73,13 @@ TirnelPresetBrowser::TirnelPresetBrowser(const juce::String& name, const juce::S
     addChildComponent(*overwriteComponent_);
     overwriteComponent_->setParentModal(true);
     overwriteComponent_->onSaveFailed = [this](const juce::String& message) { showSaveFailure(message); };
-    // What a save cut short left behind is not a preset to pick.
-    if (fileList_ != nullptr)
-        fileList_->leaveOutFiles(PresetFileWriter::isLeftoverTemporary);
+    // Return in the name box would take a name with '/' as a path, make the folders it names and
+    // save the rest of the name there.
+    if (juce::TextEditor* box = nameBox(); box != nullptr)
+        box->onReturnKey = [this, standard = box->onReturnKey] {
+            if (!refuseNameWithSeparator() && standard)
+                standard();
+        };
     alert_ = std::make_unique<TirnelAlertComponent>("alert_");
     alert_->setBounds(62, 130, DialogPictures::dialogWidth, DialogPictures::dialogHeight);
     addChildComponent(*alert_);
@@ -148,39 +134,71 @@ void TirnelPresetBrowser::timerCallback()
         return;
     const juce::File folder = presetFolder();
     // New folders go into the listed folder, so it must be inside as well as the chosen name.
-    const bool inside = isWithin(browserComponent_->getSelectedFile(0), folder)
-                        && isWithin(browserComponent_->getRoot(), folder);
+    const bool listedInside = isWithin(browserComponent_->getRoot(), folder);
+    const bool inside = listedInside && isSaveLocation(browserComponent_->getSelectedFile(0), folder);
     setButtonActive(okButton_.get(), inside && browserComponent_->currentFileIsValid());
-    setButtonActive(newFolderButton_.get(), inside);
+    setButtonActive(newFolderButton_.get(), listedInside);
+}
+
+juce::TextEditor* TirnelPresetBrowser::nameBox() const
+{
+    if (browserComponent_ != nullptr)
+        for (auto* child : browserComponent_->getChildren())
+            if (auto* box = dynamic_cast<juce::TextEditor*>(child))
+                return box;
+    return nullptr;
+}
+
+juce::String TirnelPresetBrowser::typedName() const
+{
+    const juce::TextEditor* box = nameBox();
+    return box != nullptr ? box->getText() : juce::String();
+}
+
+bool TirnelPresetBrowser::refuseNameWithSeparator()
+{
+    const juce::String typed = typedName();
+    // A path to a folder that is there only opens it.
+    if (!typed.containsChar('/') || browserComponent_->getRoot().getChildFile(typed).isDirectory())
+        return false;
+    showSaveFailure(EditorOptionsMenu::saveFailedMessage(shownName(typed), PresetFileWriter::Outcome::separatorInName));
+    return true;
 }
 
 void TirnelPresetBrowser::savePreset()
 {
+    using Outcome = PresetFileWriter::Outcome;
     if (menu_ == nullptr || processor_ == nullptr || browserComponent_ == nullptr)
         return;
     const juce::File folder = presetFolder();
     const juce::File chosenFile = browserComponent_->getSelectedFile(0);
-    if (!isWithin(chosenFile, folder))
-        return;
-    if (chosenFile.getFullPathName().isEmpty() || chosenFile == browserComponent_->getRoot())
-        return;
+    const juce::String typed = typedName();
+    if (typed.isEmpty())
+        return showSaveFailure(EditorOptionsMenu::noPresetNameMessage());
+    // A name is one name: '/' would make folders, and a leading '.' hide the preset ("." and ".."
+    // name folders).
+    if (typed.containsChar('/'))
+        return showSaveFailure(EditorOptionsMenu::saveFailedMessage(shownName(typed), Outcome::separatorInName));
+    if (typed.startsWithChar('.'))
+        return showSaveFailure(EditorOptionsMenu::saveFailedMessage(shownName(typed), Outcome::hiddenName));
+    if (chosenFile == browserComponent_->getRoot())
+        return showSaveFailure(EditorOptionsMenu::noPresetNameMessage());
 
-    // The name with its extension must still name a file inside the folder: ".." typed in a
-    // sub-folder chooses the preset folder itself, whose ".dwrp" sibling lies outside; and a
-    // link of that name may lead outside.
+    // A preset of that name there already, in any letter case of the extension, is saved over.
     const juce::File target = presetFileFor(chosenFile);
+    if (!isWithin(browserComponent_->getRoot(), folder) || !isSameOrBelow(target, folder))
+        return showSaveFailure(EditorOptionsMenu::saveFailedMessage(shownName(typed), Outcome::outsidePresetFolder));
     const juce::String chosen = target.getFullPathName();
-    if (!isWithin(target, folder))
-        return;
-
     const juce::String relative = chosen.getLastCharacters(chosen.length() - folder.getFullPathName().length() - 1);
     // A name that cannot be saved (a path the program could not store, or a name longer than
-    // the file system takes) is refused before anything is asked or written.
-    if (const auto refusal = PresetFileWriter::checkName(folder, target); refusal != PresetFileWriter::Outcome::written)
-    {
-        showSaveFailure(EditorOptionsMenu::saveFailedMessage(relative, refusal));
-        return;
-    }
+    // the file system takes), or a link whose file cannot be written, is refused before anything
+    // is asked or written.
+    juce::File destination;
+    Outcome refusal = PresetFileWriter::checkName(folder, target);
+    if (refusal == Outcome::written)
+        refusal = PresetFileWriter::destinationOf(target, destination);
+    if (refusal != Outcome::written)
+        return showSaveFailure(EditorOptionsMenu::saveFailedMessage(relative, refusal));
 
     if (target.existsAsFile())
     {
@@ -192,11 +210,8 @@ void TirnelPresetBrowser::savePreset()
     }
 
     // A save that failed keeps the panel open with the name as typed, to be corrected.
-    if (const auto outcome = menu_->savePresetFile(processor_, chosen); outcome != PresetFileWriter::Outcome::written)
-    {
-        showSaveFailure(EditorOptionsMenu::saveFailedMessage(relative, outcome));
-        return;
-    }
+    if (const auto outcome = menu_->savePresetFile(processor_, chosen); outcome != Outcome::written)
+        return showSaveFailure(EditorOptionsMenu::saveFailedMessage(relative, outcome));
     processor_->setCurrentPresetPath(menu_->getCurrentPath());
     browserComponent_->refresh();
     hide();

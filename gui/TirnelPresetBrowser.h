@@ -11,9 +11,10 @@ class TirnelPresetMenu;
 
 // The panel that saves the processor's preset under a new name. It saves only inside the
 // processor's preset folder, appends ".dwrp" unless the name ends in it (in any letter case),
-// refuses a name that cannot be saved (a path the program could not store, a name longer than
-// the file system takes), asks before overwriting and writes through the preset menu, which then
-// shows the new preset. A save that fails is told, naming the preset, and the panel stays open.
+// refuses a name that cannot be saved (one with '/' or beginning with '.', a path the program
+// could not store, a name longer than the file system takes), asks before overwriting and writes through the preset menu, which then
+// shows the new preset. A preset that is a link is saved through it. A save that fails or is
+// refused is told, naming the preset, and the panel stays open: OK never ends without either.
 class TirnelPresetBrowser : public TirnelFileBrowser
 {
 public:
@@ -38,6 +39,12 @@ public:
 
 private:
     juce::File presetFolder() const;
+    // The browser's file-name box, and the name typed in it.
+    juce::TextEditor* nameBox() const;
+    juce::String typedName() const;
+    // Return on a name with '/': told, instead of making the folders it names. False (nothing
+    // done) for any other name, and for a path to a folder that is there, which Return opens.
+    bool refuseNameWithSeparator();
     void showSaveFailure(const juce::String& message);
 
     TirnelPresetMenu* menu_ = nullptr;

@@ -73,13 +73,19 @@ PresetFileWriter::Outcome TirnelPresetMenu::savePresetFile(DurovexCorvantisAudio
     using Outcome = PresetFileWriter::Outcome;
     const juce::File file = resolve(path);
     // Outside input names the file: nothing is written outside the preset folder.
-    if (!PresetPaths::isInside(rootFolder_, file) || processor == nullptr)
+    if (processor == nullptr)
         return Outcome::failed;
+    if (!PresetPaths::isInside(rootFolder_, file))
+        return Outcome::outsidePresetFolder;
     if (const Outcome refusal = PresetFileWriter::checkName(rootFolder_, file); refusal != Outcome::written)
+        return refusal;
+    // A preset that is a link keeps it: the file it leads to takes the save.
+    juce::File destination;
+    if (const Outcome refusal = PresetFileWriter::destinationOf(file, destination); refusal != Outcome::written)
         return refusal;
     const auto xml = processor->createStateXml(true);
     const Outcome outcome = xml == nullptr ? Outcome::failed
-                                           : PresetFileWriter::write(*xml, file, temporaryFileFor(file));
+                                           : PresetFileWriter::write(*xml, destination, temporaryFileFor(destination));
     if (outcome != Outcome::written)
         return outcome;
     forgetRefusedStep();
@@ -87,12 +93,12 @@ PresetFileWriter::Outcome TirnelPresetMenu::savePresetFile(DurovexCorvantisAudio
     return outcome;
 }
 
-bool TirnelPresetMenu::listsFile(const juce::String& fileName) const
-{
-    return TirnelOptionMenuTree::listsFile(fileName) && !PresetFileWriter::isLeftoverTemporary(fileName);
-}
-
 juce::File TirnelPresetMenu::temporaryFileFor(const juce::File& target) const
 {
     return PresetFileWriter::temporaryFileFor(target);
+}
+
+juce::String TirnelPresetMenu::emptyTreeNote() const
+{
+    return "The preset folder holds no presets: \"" + rootFolder_.getFullPathName() + "\"";
 }

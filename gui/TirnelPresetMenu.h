@@ -29,18 +29,20 @@ public:
     // returns the processor's status, or 0 when nothing was handed to it.
     virtual int loadPresetFile(DurovexCorvantisAudioProcessor* processor, const juce::String& path);
     // Writes the processor's preset to the file (relative to the root, or a full path inside
-    // it) and makes it current, forgetting a refused step even when it is the same file. A name
-    // the file system cannot take is refused before anything is written. A save that does not
+    // it) and makes it current, forgetting a refused step even when it is the same file; a preset
+    // that is a link stays one, and the file it leads to is written. A name the file system
+    // cannot take, or a hidden one, is refused before anything is written. A save that does not
     // write the file leaves the menu as it was (current preset, name and marker) and returns
-    // why; paths that lead out of the root, and a null processor, write nothing (failed).
+    // why; paths that lead out of the root write nothing (outsidePresetFolder), nor does a null
+    // processor (failed).
     virtual PresetFileWriter::Outcome savePresetFile(DurovexCorvantisAudioProcessor* processor,
                                                      const juce::String& path);
 
     bool isModified() const { return modified_; }
 
 protected:
-    // Leaves out what a save cut short left behind.
-    bool listsFile(const juce::String& fileName) const override;
+    // Names the preset folder, which holds no presets.
+    juce::String emptyTreeNote() const override;
     // The temporary file a save of target writes first.
     virtual juce::File temporaryFileFor(const juce::File& target) const;
 

@@ -2,6 +2,8 @@
 
 #include "StoredPath.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace PresetPaths
@@ -94,6 +96,31 @@ juce::File toFile(const juce::File& folder, const juce::String& storedPath)
     for (const juce::String& part : parts)
         path << "/" << part;
     return juce::File(parts.empty() ? juce::String("/") : path.toString());
+}
+
+std::optional<juce::File> realPathOf(const juce::File& file)
+{
+    juce::File existing = file;
+    juce::StringArray tail;
+    // A dangling link does not exist but is not to be written through either: it stops here.
+    while (!existing.exists() && !existing.isSymbolicLink())
+    {
+        const juce::File parent = existing.getParentDirectory();
+        if (parent == existing)
+            return std::nullopt;
+        tail.insert(0, existing.getFileName());
+        existing = parent;
+    }
+    char* resolved = realpath(existing.getFullPathName().toRawUTF8(), nullptr);
+    if (resolved == nullptr)
+        return std::nullopt;
+    // Sized by its bytes: a name that is not UTF-8 must not be sized by decoding it.
+    juce::File result { juce::String(juce::CharPointer_UTF8(resolved),
+                                     juce::CharPointer_UTF8(resolved + std::strlen(resolved))) };
+    std::free(resolved);
+    for (const auto& part : tail)
+        result = result.getChildFile(part);
+    return result;
 }
 
 bool isInside(const juce::File& folder, const juce::File& file)

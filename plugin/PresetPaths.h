@@ -4,6 +4,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
+
 // Preset and impulse-response paths as the programs store them and as the file system needs
 // them. Relative preset paths are stored with '\\' separators, as files written on Windows have
 // them, so that presets and states stay interchangeable; every file-system call goes through
@@ -26,6 +28,11 @@ juce::File presetFolder();
 // full path of this system ('/' or '~' first) a backslash is part of a name, as on the file
 // system; a Windows path ("C:\\...", "\\\\server\\...") names its file in folder.
 juce::File toFile(const juce::File& folder, const juce::String& storedPath);
+// Where the file system takes a path: every link on the way followed. A tail that does not exist
+// yet (a name about to be saved, a folder about to be made) is kept as written below the deepest
+// part that exists. Nothing when that part cannot be resolved (a link that leads nowhere, links
+// without end, no permission).
+std::optional<juce::File> realPathOf(const juce::File& file);
 // Whether file lies below folder, compared as full paths.
 bool isInside(const juce::File& folder, const juce::File& file);
 // The stored form of a file: relative to folder with '\\' separators when inside it and no

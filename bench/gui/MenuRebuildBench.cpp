@@ -2,6 +2,7 @@
 // shapes of preset folder that cost most: a link to a large tree without presets (as a link to
 // the system's shared-data folder is), folders whose links lead into each other, and many presets
 // in one folder; and a preset folder as users keep them, for comparison.
+#include "BenchPresetFolder.h"
 #include "TirnelPresetMenu.h"
 
 #include <benchmark/benchmark.h>
@@ -11,38 +12,7 @@
 
 namespace
 {
-// A preset folder made for one shape, removed with everything in it at the end of the run.
-class PresetFolder
-{
-public:
-    PresetFolder()
-        : root_(juce::File::getSpecialLocation(juce::File::tempDirectory)
-                    .getChildFile("durovex_menu_bench_" + juce::Uuid().toString()))
-    {
-        root_.getChildFile("Presets").createDirectory();
-    }
-    ~PresetFolder() { root_.deleteRecursively(false); }
-
-    juce::File presets() const { return root_.getChildFile("Presets"); }
-    // Outside the preset folder, for trees that only a link leads into.
-    juce::File outside(const juce::String& name) const { return root_.getChildFile(name); }
-
-    void addPreset(const juce::String& relativePath) const
-    {
-        const juce::File file = presets().getChildFile(relativePath);
-        file.getParentDirectory().createDirectory();
-        file.replaceWithText("<tirnelPatch/>");
-    }
-    void link(const juce::String& relativePath, const juce::File& target) const
-    {
-        target.createSymbolicLink(presets().getChildFile(relativePath), true);
-    }
-
-private:
-    juce::File root_;
-};
-
-void rebuild(benchmark::State& state, const PresetFolder& folder)
+void rebuild(benchmark::State& state, const BenchPresetFolder& folder)
 {
     TirnelPresetMenu menu("presetMenu_");
     menu.setRootFolder(folder.presets().getFullPathName());
@@ -57,7 +27,7 @@ void rebuild(benchmark::State& state, const PresetFolder& folder)
 void BM_RebuildWithALinkToALargeTreeWithoutPresets(benchmark::State& state)
 {
     static const auto folder = [] {
-        auto f = std::make_unique<PresetFolder>();
+        auto f = std::make_unique<BenchPresetFolder>();
         f->addPreset("Clean.dwrp");
         f->addPreset("Lead.dwrp");
         const juce::File shared = f->outside("share");
@@ -86,7 +56,7 @@ BENCHMARK(BM_RebuildWithALinkToALargeTreeWithoutPresets)->Unit(benchmark::kMilli
 void BM_RebuildWithBranchingLinks(benchmark::State& state)
 {
     static const auto folder = [] {
-        auto f = std::make_unique<PresetFolder>();
+        auto f = std::make_unique<BenchPresetFolder>();
         f->addPreset("b/Crunch.dwrp");
         f->presets().getChildFile("a").createDirectory();
         f->presets().getChildFile("c").createDirectory();
@@ -106,7 +76,7 @@ BENCHMARK(BM_RebuildWithBranchingLinks)->Unit(benchmark::kMillisecond);
 void BM_RebuildWithFiveThousandPresetsInOneFolder(benchmark::State& state)
 {
     static const auto folder = [] {
-        auto f = std::make_unique<PresetFolder>();
+        auto f = std::make_unique<BenchPresetFolder>();
         for (int i = 0; i < 5000; ++i)
             f->addPreset("Preset " + juce::String(i) + ".dwrp");
         return f;
@@ -120,7 +90,7 @@ BENCHMARK(BM_RebuildWithFiveThousandPresetsInOneFolder)->Unit(benchmark::kMillis
 void BM_RebuildAtTheLimitsOfWhatIsRead(benchmark::State& state)
 {
     static const auto folder = [] {
-        auto f = std::make_unique<PresetFolder>();
+        auto f = std::make_unique<BenchPresetFolder>();
         for (int i = 0; i < 999; ++i)
             for (int j = 0; j < 20; ++j)
                 f->addPreset("Set " + juce::String(i) + "/Preset " + juce::String(j) + ".dwrp");
@@ -134,7 +104,7 @@ BENCHMARK(BM_RebuildAtTheLimitsOfWhatIsRead)->Unit(benchmark::kMillisecond);
 void BM_RebuildOfAUsualPresetFolder(benchmark::State& state)
 {
     static const auto folder = [] {
-        auto f = std::make_unique<PresetFolder>();
+        auto f = std::make_unique<BenchPresetFolder>();
         for (int i = 0; i < 20; ++i)
         {
             f->addPreset("Preset " + juce::String(i) + ".dwrp");
@@ -146,17 +116,4 @@ void BM_RebuildOfAUsualPresetFolder(benchmark::State& state)
     rebuild(state, *folder);
 }
 BENCHMARK(BM_RebuildOfAUsualPresetFolder)->Unit(benchmark::kMillisecond);
-}
-
-// JUCE's GUI is set up around the run, not by a static object: its own objects deleted at
-// shutdown are gone by the time a static's destructor would delete them.
-int main(int argc, char** argv)
-{
-    juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
 }

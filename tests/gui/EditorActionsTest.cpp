@@ -869,13 +869,10 @@ TEST_F(EditorFixture, SavePresetOverAPresetThatCannotBeWrittenTellsWhyAndKeepsTh
     auto& menu = control<TirnelPresetMenu>("presetMenu_");
     ASSERT_EQ(menu.getText(), name.upToLastOccurrenceOf(".", false, false) + "*");
 
-    editor->performOptionsMenuItem(EditorOptionsMenu::savePreset);
-    auto& question = control<TirnelOverwriteComponent>("overwritePresetComponent_");
-    ASSERT_TRUE(question.isVisible());
-    question.okClicked();
+    ASSERT_TRUE(saveOverThePresetInUse());
 
     auto& alert = control<TirnelAlertComponent>("alert_");
-    EXPECT_FALSE(question.isVisible());
+    EXPECT_FALSE(control<TirnelOverwriteComponent>("overwritePresetComponent_").isVisible());
     EXPECT_TRUE(alert.isVisible());
     EXPECT_EQ(messageOf(alert), "\"" + name
                                     + "\"\ncannot be saved: the name is too long for the file system. Please use a "
@@ -886,6 +883,92 @@ TEST_F(EditorFixture, SavePresetOverAPresetThatCannotBeWrittenTellsWhyAndKeepsTh
     EXPECT_TRUE(menu.isModified());
     editor->timerCallback();
     EXPECT_EQ(menu.getText(), name.upToLastOccurrenceOf(".", false, false) + "*");
+}
+
+// A preset the user made read-only is not replaced, whoever runs the program: the mode the user
+// gave it is what counts, and the answer says so, naming the preset.
+TEST_F(EditorFixture, SavePresetOverAWriteProtectedPresetTellsSoAndLeavesItAsItWas)
+{
+    const juce::File file = writePreset("Locked.dwrp");
+    ASSERT_EQ(::chmod(file.getFullPathName().toRawUTF8(), 0444), 0);
+    const juce::String before = file.loadFileAsString();
+    openEditorThenMoveAKnob("Locked.dwrp", 0.7f);
+    auto& menu = control<TirnelPresetMenu>("presetMenu_");
+
+    ASSERT_TRUE(saveOverThePresetInUse());
+
+    auto& alert = control<TirnelAlertComponent>("alert_");
+    EXPECT_TRUE(alert.isVisible());
+    EXPECT_EQ(messageOf(alert),
+              juce::String("\"Locked.dwrp\"\ncould not be saved: the preset is write-protected. Nothing was saved."));
+    EXPECT_EQ(file.loadFileAsString(), before);
+    struct stat info {};
+    ASSERT_EQ(::stat(file.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0444u);
+    EXPECT_EQ(namesIn(presets.root()), juce::StringArray { "Locked.dwrp" });
+    EXPECT_EQ(menu.getText(), juce::String("Locked*"));
+}
+
+// "Crunch.dwrp" is a link to a preset in a shared folder: saving over it writes the shared preset,
+// through a temporary file in the shared folder, and the link stays.
+TEST_F(EditorFixture, SavePresetOverALinkedPresetWritesTheFileTheLinkLeadsToAndKeepsTheLink)
+{
+    MenuTestFolder shared;
+    const juce::File sharedPreset = shared.addFile("Crunch.dwrp", "old");
+    ASSERT_EQ(::chmod(sharedPreset.getFullPathName().toRawUTF8(), 0664), 0);
+    const juce::File link = presets.root().getChildFile("Crunch.dwrp");
+    ASSERT_TRUE(sharedPreset.createSymbolicLink(link, true));
+    openEditorThenMoveAKnob("Crunch.dwrp", 0.7f);
+
+    ASSERT_TRUE(saveOverThePresetInUse());
+
+    EXPECT_FALSE(control<TirnelAlertComponent>("alert_").isVisible());
+    EXPECT_TRUE(link.isSymbolicLink());
+    EXPECT_EQ(link.getLinkedTarget(), sharedPreset);
+    const auto saved = juce::XmlDocument::parse(sharedPreset);
+    ASSERT_NE(saved, nullptr);
+    EXPECT_FALSE(processor.isPresetModified(juce::XmlDocument::parse(sharedPreset)));
+    struct stat info {};
+    ASSERT_EQ(::stat(sharedPreset.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0664u);
+    EXPECT_EQ(namesIn(shared.root()), juce::StringArray { "Crunch.dwrp" });
+    EXPECT_EQ(processor.getCurrentPresetPath(), juce::String("Crunch.dwrp"));
+    EXPECT_EQ(control<TirnelPresetMenu>("presetMenu_").getText(), juce::String("Crunch"));
+}
+
+// The first thing a new user tries: with no presets at all, the arrows change nothing and say
+// nothing about a file that was never there.
+TEST_F(EditorFixture, WithNoPresetsTheArrowsChangeNothingAndSayNothing)
+{
+    for (const bool folderMade : { false, true })
+    {
+        SCOPED_TRACE(folderMade ? "an empty preset folder" : "no preset folder yet");
+        presets.root().deleteRecursively();
+        if (folderMade)
+            presets.root().createDirectory();
+        processor.setCurrentPresetPath("A Clean.dwrp");
+        openEditor();
+        editor->timerCallback();
+        clearRefreshFlags();
+        const std::vector<float> values = parameterValues();
+        for (const char* arrow : { "presetIncButton_", "presetDecButton_" })
+        {
+            click(arrow);
+            EXPECT_FALSE(control<juce::Component>("alert_").isVisible()) << arrow;
+            EXPECT_EQ(processor.getCurrentPresetPath(), juce::String("A Clean.dwrp")) << arrow;
+            EXPECT_FALSE(anyRefreshFlagRaised()) << arrow;
+            expectParameterValues(values);
+        }
+        // A preset put in the folder since is gone to at the next click.
+        presets.root().createDirectory();
+        processor.setParameter(11, 0.3f);
+        writePreset("First.dwrp");
+        processor.setParameter(11, 0.6f);
+        click("presetIncButton_");
+        EXPECT_EQ(processor.getCurrentPresetPath(), juce::String("First.dwrp"));
+        EXPECT_FLOAT_EQ(processor.getParameter(11), 0.3f);
+        editor.reset();
+    }
 }
 
 TEST_F(EditorFixture, SavePresetAsCreatesTheMissingPresetFolderAndOpensTheSaveBrowser)

@@ -2,7 +2,9 @@
 
 #include "DurovexCorvantisAudioProcessor.h"
 #include "DurovexCorvantisAudioProcessorEditor.h"
+#include "EditorOptionsMenu.h"
 #include "MenuTestFolder.h"
+#include "TirnelOverwriteComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +131,17 @@ protected:
         editor->timerCallback();
     }
 
+    // "Save Preset" over the preset in use, the overwrite question answered with OK; false when
+    // no question was asked.
+    bool saveOverThePresetInUse()
+    {
+        editor->performOptionsMenuItem(EditorOptionsMenu::savePreset);
+        auto& question = control<TirnelOverwriteComponent>("overwritePresetComponent_");
+        if (!question.isVisible())
+            return false;
+        question.okClicked();
+        return true;
+    }
     // Writes the processor's preset (its active channel) to a file of the preset folder.
     juce::File writePreset(const juce::String& relativePath)
     {

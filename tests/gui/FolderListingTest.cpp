@@ -122,24 +122,48 @@ TEST(FolderListing, ChildrenComeInOrderWithoutHiddenOnesUnlessAsked)
     }
 }
 
-TEST(FolderListing, AFolderIsReadInOnePassAndNoFurtherThanTheEntriesAllowed)
+// What the limit on listed entries leaves out is the end of the order, whatever order the system
+// lists the folder in; the limit on entries read bounds the work.
+TEST(FolderListing, AFolderIsReadInOnePassAndWhatTheLimitLeavesOutIsTheEndOfTheOrder)
 {
     MenuTestFolder folder;
-    for (const char* name : { "IR 10.wav", "IR 2.wav", ".hidden.wav" })
+    // Made in an order that is not the listing's.
+    for (const char* name : { "Zed.wav", "IR 10.wav", "Alpha.wav", ".hidden.wav", "IR 2.wav" })
         folder.addFile(name);
     for (const char* name : { "Set 10", ".cache", "Set 9" })
         folder.addFolder(name);
 
     const FolderListing::Contents whole = FolderListing::read(folder.root());
-    EXPECT_EQ(whole.entriesRead, 6);
+    EXPECT_EQ(whole.entriesExamined, 8);
+    EXPECT_EQ(whole.entriesListed, 6);
     EXPECT_TRUE(whole.complete);
-    ASSERT_EQ(whole.folders.size(), 2);
-    EXPECT_EQ(whole.folders[0].getFileName(), "Set 9");
-    ASSERT_EQ(whole.files.size(), 2);
-    EXPECT_EQ(whole.files[0].getFileName(), "IR 2.wav");
 
-    const FolderListing::Contents part = FolderListing::read(folder.root(), {}, 4);
-    EXPECT_EQ(part.entriesRead, 4);
-    EXPECT_FALSE(part.complete);
-    EXPECT_LE(part.folders.size() + part.files.size(), 4);
+    const struct
+    {
+        int maxEntries;
+        juce::StringArray folders, files;
+    } cases[] = {
+        { 6, { "Set 9", "Set 10" }, { "Alpha.wav", "IR 2.wav", "IR 10.wav", "Zed.wav" } },
+        { 4, { "Set 9", "Set 10" }, { "Alpha.wav", "IR 2.wav" } },
+        { 1, { "Set 9" }, {} },
+        { 0, {}, {} },
+    };
+    for (const auto& c : cases)
+    {
+        const FolderListing::Contents part = FolderListing::read(folder.root(), {}, c.maxEntries);
+        juce::StringArray folders, files;
+        for (const auto& child : part.folders)
+            folders.add(child.getFileName());
+        for (const auto& child : part.files)
+            files.add(child.getFileName());
+        EXPECT_EQ(folders, c.folders) << c.maxEntries;
+        EXPECT_EQ(files, c.files) << c.maxEntries;
+        EXPECT_EQ(part.entriesListed, folders.size() + files.size()) << c.maxEntries;
+        EXPECT_EQ(part.complete, c.maxEntries >= 6) << c.maxEntries;
+    }
+
+    const FolderListing::Contents examined = FolderListing::read(folder.root(), {}, 100, 3);
+    EXPECT_EQ(examined.entriesExamined, 3);
+    EXPECT_FALSE(examined.complete);
+    EXPECT_LE(examined.entriesListed, 3);
 }

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace
 {
 // Every folder of the tree as "path/from/root: file, file", in the tree's order.
@@ -55,11 +58,12 @@ TEST(FolderTree, LimitsCutTheTreeShortFromTheDeepestPart)
           { 10, 100, 16 },
           { ": top.dwrp", "A: a.dwrp", "B: b.dwrp", "A/Deep: d.dwrp", "A/Deep/Deeper: e.dwrp" },
           false },
-        { "three folders", { 3, 100, 16 }, { ": top.dwrp", "A: a.dwrp", "B: b.dwrp", "A/Deep: " }, true },
-        { "eight entries",
-          { 10, 8, 16 },
-          { ": top.dwrp", "A: a.dwrp", "B: b.dwrp", "A/Deep: d.dwrp", "A/Deep/Deeper: " },
-          true },
+        // A folder left unread is not listed, so that it never looks empty.
+        { "three folders", { 3, 100, 16 }, { ": top.dwrp", "A: a.dwrp", "B: b.dwrp" }, true },
+        { "eight entries", { 10, 8, 16 }, { ": top.dwrp", "A: a.dwrp", "B: b.dwrp", "A/Deep: d.dwrp" }, true },
+        // Within a folder, what the limit leaves out is the end of the order.
+        { "two entries", { 10, 2, 16 }, { ": " }, true },
+        { "four entries", { 10, 4, 16 }, { ": top.dwrp", "A: " }, true },
         { "one level", { 10, 100, 1 }, { ": top.dwrp", "A: a.dwrp", "B: b.dwrp" }, true },
     };
     for (const auto& c : cases)
@@ -68,4 +72,63 @@ TEST(FolderTree, LimitsCutTheTreeShortFromTheDeepestPart)
         EXPECT_EQ(describe(tree, folder.root()), c.read) << c.what;
         EXPECT_EQ(tree.isCutShort(), c.cutShort) << c.what;
     }
+}
+
+namespace
+{
+std::vector<juce::String> subFolderNames(const FolderTree& tree, size_t index)
+{
+    std::vector<juce::String> names;
+    for (const size_t subFolder : tree.folders()[index].subFolders)
+        names.push_back(tree.folders()[subFolder].file.getFileName());
+    return names;
+}
+}
+
+// A library with a link to one of its own folders ("Favourites"), links back up and a link to a
+// shared folder outside: every folder is listed where it really is, the link to a folder listed
+// already is not listed again, links back up are left out, and the shared folder is listed where
+// its link is.
+TEST(FolderTree, EveryFolderIsListedWhereItIsHoweverLinksLeadToIt)
+{
+    MenuTestFolder folder;
+    const juce::File presets = folder.addFolder("Presets");
+    for (const char* path : { "Presets/Genre05/Sub02/a.dwrp", "Presets/Genre05/Sub03/b.dwrp",
+                              "Presets/Genre05/Sub04/c.dwrp", "Presets/Genre06/Sub03/d.dwrp", "Shared/e.dwrp" })
+        folder.addFile(path);
+    const juce::File shared = folder.root().getChildFile("Shared");
+    for (const auto& [link, target] : { std::pair("Favourites", presets.getChildFile("Genre05/Sub03")),
+                                        std::pair("Shared", shared), std::pair("Shared again", shared),
+                                        std::pair("Genre06/Here", presets.getChildFile("Genre06")),
+                                        std::pair("Genre06/Top", presets), std::pair("Above", folder.root()) })
+        ASSERT_TRUE(target.createSymbolicLink(presets.getChildFile(link), true)) << link;
+
+    const FolderTree tree(presets, true, {});
+    EXPECT_EQ(describe(tree, presets),
+              juce::StringArray({ ": ", "Genre05: ", "Genre06: ", "Genre05/Sub02: a.dwrp", "Genre05/Sub03: b.dwrp",
+                                  "Genre05/Sub04: c.dwrp", "Genre06/Sub03: d.dwrp", "Shared: e.dwrp" }));
+    EXPECT_EQ(subFolderNames(tree, 0), std::vector<juce::String>({ "Genre05", "Genre06", "Shared" }));
+    EXPECT_FALSE(tree.isCutShort());
+}
+
+// Folders reached without a link are read before any that a link leads to: a limit leaves out
+// what links lead to first, and a folder it leaves unread is not listed.
+TEST(FolderTree, TheLimitsLeaveOutWhatLinksLeadToBeforeAnyFolderOfTheTree)
+{
+    MenuTestFolder folder;
+    const juce::File presets = folder.addFolder("Presets");
+    folder.addFile("Outside/o.dwrp");
+    for (const char* path : { "Presets/A/S1/p.dwrp", "Presets/A/S2/p.dwrp", "Presets/B/S1/p.dwrp" })
+        folder.addFile(path);
+    ASSERT_TRUE(folder.root().getChildFile("Outside").createSymbolicLink(presets.getChildFile("0 Linked"), true));
+
+    const FolderTree all(presets, true, {}, { 10, 100, 16 });
+    EXPECT_EQ(describe(all, presets), juce::StringArray({ ": ", "A: ", "B: ", "A/S1: p.dwrp", "A/S2: p.dwrp",
+                                                          "B/S1: p.dwrp", "0 Linked: o.dwrp" }));
+    EXPECT_EQ(subFolderNames(all, 0), std::vector<juce::String>({ "0 Linked", "A", "B" }));
+
+    const FolderTree five(presets, true, {}, { 5, 100, 16 });
+    EXPECT_EQ(describe(five, presets), juce::StringArray({ ": ", "A: ", "B: ", "A/S1: p.dwrp", "A/S2: p.dwrp" }));
+    EXPECT_EQ(subFolderNames(five, 2), std::vector<juce::String>());
+    EXPECT_TRUE(five.isCutShort());
 }

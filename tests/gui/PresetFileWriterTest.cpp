@@ -1,7 +1,10 @@
 #include "MenuTestFolder.h"
 #include "PresetFileWriter.h"
+#include "PresetPaths.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using Outcome = PresetFileWriter::Outcome;
 
@@ -15,29 +18,26 @@ juce::XmlElement preset()
 }
 }
 
-TEST(PresetFileWriter, LeftoverTemporaryFilesAreRecognisedByJucesNamingExactly)
+// The temporary file is hidden, so that what a save cut short leaves behind is never listed, and
+// no name a user gives a preset is ever taken for one.
+TEST(PresetFileWriter, TheTemporaryFileIsAHiddenFileBesideThePresetThatNoPresetNameCanBe)
 {
-    const juce::File folder("/presets");
-    // What JUCE's own temporary files are called.
-    for (const char* target : { "Lead.dwrp", "Lead_temp.dwrp", "a.b.dwrp", "Crunch 2.DWRP" })
+    MenuTestFolder folder;
+    for (const char* target : { "Lead.dwrp", "Lead_temp1.dwrp", "a.b.dwrp", "Crunch 2.DWRP", "Sub/Solo_tempfade.dwrp" })
     {
-        const juce::String name = PresetFileWriter::temporaryFileFor(folder.getChildFile(target)).getFileName();
-        EXPECT_TRUE(PresetFileWriter::isLeftoverTemporary(name)) << name;
+        const juce::File preset = folder.root().getChildFile(target);
+        const juce::File temporary = PresetFileWriter::temporaryFileFor(preset);
+        EXPECT_TRUE(temporary.getFileName().startsWith("." + preset.getFileName() + ".tmp")) << target;
+        EXPECT_EQ(temporary.getFileName().length(), preset.getFileName().length() + 13) << target;
+        EXPECT_EQ(temporary.getParentDirectory(), preset.getParentDirectory()) << target;
+        EXPECT_FALSE(PresetPaths::matchesPattern(temporary.getFileName(), PresetPaths::presetPattern)) << target;
     }
-    const struct
-    {
-        const char* name;
-        bool leftover;
-    } cases[] = {
-        { "Lead_temp1a2b3c4d.dwrp", true },  { "Lead_temp0.dwrp", true },      { "Lead_tempffffffff.dwrp", true },
-        { "Lead.v2_temp9e.dwrp", true },     { "Lead_temp12_2.dwrp", true },   { "Lead_tempab3.dwrp", true },
-        { "Lead_temp_temp7.dwrp", true },    { "Lead.dwrp", false },           { "Lead_temp.dwrp", false },
-        { "Lead_tempo.dwrp", false },        { "Lead_temp1A.dwrp", false },    { "Lead_temp01.dwrp", false },
-        { "Lead_temp123456789.dwrp", false }, { "Lead_temp12_1.dwrp", false }, { "Lead_temp12_02.dwrp", false },
-        { "Lead_temp12 2.dwrp", false },     { "Lead temp1.dwrp", false },     { "Lead_Temp1.dwrp", false },
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(PresetFileWriter::isLeftoverTemporary(c.name), c.leftover) << c.name;
+    // One that is there already is not taken again.
+    const juce::File lead = folder.root().getChildFile("Lead.dwrp");
+    const juce::File first = PresetFileWriter::temporaryFileFor(lead);
+    first.replaceWithText("left behind");
+    for (int i = 0; i < 20; ++i)
+        EXPECT_NE(PresetFileWriter::temporaryFileFor(lead), first);
 }
 
 // The file system takes names of up to 255 bytes, and the write goes through a temporary file
@@ -59,6 +59,10 @@ TEST(PresetFileWriter, ANameIsRefusedWhenItOrItsTemporaryFileWouldPassTheFileSys
         { juce::String::repeatedString(e, 128) + "/Lead.dwrp", Outcome::nameTooLong },
         { juce::String::repeatedString(e, 127) + "n/Lead.dwrp", Outcome::written },
         { "Lead\tTone.dwrp", Outcome::unstorablePath },
+        { ".hidden.dwrp", Outcome::hiddenName },
+        { ".Sub/Lead.dwrp", Outcome::hiddenName },
+        { "Sub/.Lead.dwrp", Outcome::hiddenName },
+        { "Sub/Lead.v2.dwrp", Outcome::written },
     };
     for (const auto& c : cases)
     {
@@ -67,8 +71,7 @@ TEST(PresetFileWriter, ANameIsRefusedWhenItOrItsTemporaryFileWouldPassTheFileSys
         if (c.outcome == Outcome::written)
         {
             // The longest names allowed are written, through the longest temporary name.
-            const juce::File temporary =
-                target.getSiblingFile(target.getFileNameWithoutExtension() + "_tempffffffff.dwrp");
+            const juce::File temporary = target.getSiblingFile("." + target.getFileName() + ".tmpffffffff");
             EXPECT_EQ(PresetFileWriter::write(preset(), target, temporary), Outcome::written) << c.path;
             EXPECT_TRUE(target.existsAsFile()) << c.path;
         }
@@ -123,4 +126,83 @@ TEST(PresetFileWriter, AWriteReplacesThePresetWhole)
     const juce::XmlElement expected = preset();
     EXPECT_TRUE(xml->isEquivalentTo(&expected, false));
     EXPECT_EQ(namesIn(folder.root()), juce::StringArray { "Lead.dwrp" });
+}
+
+namespace
+{
+mode_t modeOf(const juce::File& file)
+{
+    struct stat info {};
+    return ::stat(file.getFullPathName().toRawUTF8(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+}
+
+// A preset replaced keeps the permissions the user gave it; one without write permission is
+// write-protected and left as it is. The mode is what counts, so that this holds for root too,
+// whom the system lets write anything.
+TEST(PresetFileWriter, AReplacedPresetKeepsItsPermissionsAndAWriteProtectedOneIsLeftAsItIs)
+{
+    const struct
+    {
+        mode_t mode;
+        Outcome outcome;
+    } cases[] = {
+        { 0644, Outcome::written }, { 0600, Outcome::written },        { 0640, Outcome::written },
+        { 0664, Outcome::written }, { 0444, Outcome::writeProtected }, { 0400, Outcome::writeProtected },
+        { 0, Outcome::writeProtected },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.mode);
+        MenuTestFolder folder;
+        const juce::File target = folder.addFile("Lead.dwrp", "old");
+        ASSERT_EQ(::chmod(target.getFullPathName().toRawUTF8(), c.mode), 0);
+        EXPECT_EQ(PresetFileWriter::write(preset(), target, PresetFileWriter::temporaryFileFor(target)), c.outcome);
+        EXPECT_EQ(modeOf(target), c.mode);
+        EXPECT_EQ(namesIn(folder.root()), juce::StringArray { "Lead.dwrp" });
+        ::chmod(target.getFullPathName().toRawUTF8(), 0644);
+        if (c.outcome == Outcome::written)
+            EXPECT_NE(juce::XmlDocument::parse(target), nullptr);
+        else
+            EXPECT_EQ(target.loadFileAsString(), "old");
+    }
+}
+
+// What a save of a preset replaces: the preset itself, or for a link the file it leads to (by
+// any chain of links), so that the link stays; nothing for a link that leads nowhere.
+TEST(PresetFileWriter, ASaveOfALinkReplacesTheFileItLeadsTo)
+{
+    MenuTestFolder folder;
+    MenuTestFolder shared;
+    const juce::File real = shared.addFile("Crunch.dwrp", "old");
+    const juce::File link = folder.root().getChildFile("Crunch.dwrp");
+    const juce::File chained = folder.root().getChildFile("Chained.dwrp");
+    const juce::File nowhere = folder.root().getChildFile("Nowhere.dwrp");
+    const juce::File loop = folder.root().getChildFile("Loop.dwrp");
+    ASSERT_TRUE(real.createSymbolicLink(link, false));
+    ASSERT_TRUE(link.createSymbolicLink(chained, false));
+    ASSERT_TRUE(shared.root().getChildFile("Gone.dwrp").createSymbolicLink(nowhere, false));
+    ASSERT_TRUE(loop.createSymbolicLink(loop, false));
+    const juce::File plain = folder.addFile("Plain.dwrp");
+
+    const struct
+    {
+        juce::File target;
+        Outcome outcome;
+        juce::File destination;
+    } cases[] = {
+        { plain, Outcome::written, plain },
+        { link, Outcome::written, real },
+        { chained, Outcome::written, real },
+        { nowhere, Outcome::linkLeadsNowhere, nowhere },
+        { loop, Outcome::linkLeadsNowhere, loop },
+        // A name not saved yet is saved where it is.
+        { folder.root().getChildFile("Fresh.dwrp"), Outcome::written, folder.root().getChildFile("Fresh.dwrp") },
+    };
+    for (const auto& c : cases)
+    {
+        juce::File destination;
+        EXPECT_EQ(PresetFileWriter::destinationOf(c.target, destination), c.outcome) << c.target.getFileName();
+        EXPECT_EQ(destination, c.destination) << c.target.getFileName();
+    }
 }

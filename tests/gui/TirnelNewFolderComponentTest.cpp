@@ -1,4 +1,5 @@
 #include "DialogTestSupport.h"
+#include "ReadOnlyFolder.h"
 #include "TirnelFileBrowser.h"
 #include "TirnelNewFolderComponent.h"
 
@@ -133,6 +134,23 @@ TEST_F(NewFolderFixture, AFolderThatCannotBeCreatedIsReported)
     EXPECT_TRUE(alert->isVisible());
     EXPECT_EQ(alertText(), "Couldn't create the folder! Try different name.");
     EXPECT_TRUE(dialog->isVisible());
+}
+
+// The reason a folder cannot be made is told: a folder that cannot be written to is not the
+// name's fault. (Root writes anywhere: the folder is read-only to this thread through its
+// dropped capabilities.)
+TEST_F(NewFolderFixture, AFolderThatCannotBeWrittenToIsToldAsTheReason)
+{
+    const auto before = entries();
+    type("Heavy");
+    {
+        const ReadOnlyFolder readOnly(folder.get(), true);
+        pressReturn();
+    }
+    EXPECT_TRUE(alert->isVisible());
+    EXPECT_EQ(alertText(), "Couldn't create the folder! The folder it goes in cannot be written to.");
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(entries(), before);
 }
 
 TEST_F(NewFolderFixture, ASuccessfulCreationClosesTheDialogAndThePanelListsTheFolderModally)

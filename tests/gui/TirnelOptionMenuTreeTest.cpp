@@ -3,6 +3,7 @@
 #include "MouseEvents.h"
 #include "TirnelIrMenu.h"
 #include "TirnelOptionMenuTree.h"
+#include "TirnelPresetMenu.h"
 
 #include <gtest/gtest.h>
 
@@ -323,6 +324,78 @@ TEST_F(OptionMenuTreeTest, ATreeTooLargeToListEndsTheRootMenuWithANote)
     EXPECT_EQ(entriesOf(*menu.getRootMenu()).size(), 1u);
 }
 
+// A folder longer than a popup shows is grouped into sub-menus by name (and those into sub-menus
+// as far as it takes), each titled by the starts of the names it runs from and to; the ids, the
+// order and the tick are those of the folder.
+TEST_F(OptionMenuTreeTest, ALongFolderIsGroupedIntoSubMenusTitledByTheNamesTheyRunFromAndTo)
+{
+    const struct
+    {
+        int files;
+        std::vector<juce::String> titles;
+    } cases[] = {
+        { TirnelOptionMenuTree::maxMenuEntries, {} },
+        { TirnelOptionMenuTree::maxMenuEntries + 1,
+          { juce::String::fromUTF8("A00 \xe2\x80\x93 A074"), juce::String::fromUTF8("A075 \xe2\x80\x93 A1") } },
+        { 400, { juce::String::fromUTF8("A0 \xe2\x80\x93 A132"), juce::String::fromUTF8("A133 \xe2\x80\x93 A265"),
+                 juce::String::fromUTF8("A266 \xe2\x80\x93 A3") } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.files);
+        folder.root().deleteRecursively();
+        folder.root().createDirectory();
+        for (int i = c.files; --i >= 0;)
+            folder.addFile("A" + juce::String(i).paddedLeft('0', 3) + ".dwrp");
+        menu.setCurrentPath("A100.dwrp");
+        ASSERT_EQ(menu.getNumItems(), c.files);
+
+        const auto top = entriesOf(*menu.getRootMenu());
+        std::vector<juce::String> titles;
+        for (const auto& entry : top)
+            if (entry.isSubMenu)
+                titles.push_back(entry.text);
+        EXPECT_EQ(titles, c.titles);
+        EXPECT_LE(top.size(), static_cast<size_t>(TirnelOptionMenuTree::maxMenuEntries));
+        // Every file, in id order and name order, through the groups; the current one ticked.
+        int expectedId = 1;
+        for (juce::PopupMenu::MenuItemIterator it(*menu.getRootMenu(), true); it.next();)
+        {
+            const auto& item = it.getItem();
+            if (item.subMenu != nullptr)
+            {
+                EXPECT_LE(item.subMenu->getNumItems(), TirnelOptionMenuTree::maxMenuEntries);
+                continue;
+            }
+            EXPECT_EQ(item.itemID, expectedId);
+            EXPECT_EQ(item.text, "A" + juce::String(expectedId - 1).paddedLeft('0', 3) + ".dwrp");
+            EXPECT_EQ(item.isTicked, item.text == "A100.dwrp");
+            ++expectedId;
+        }
+        EXPECT_EQ(expectedId, c.files + 1);
+        EXPECT_EQ(menu.getSelectedItemId(), 101);
+    }
+}
+
+// The largest folder a rebuild reads: every file is two choices away, and no popup shows more
+// than a popup holds.
+TEST_F(OptionMenuTreeTest, TheLargestFolderReadIsGroupedInTwoLevels)
+{
+    for (int i = 0; i < FolderTree::menuLimits.entries; ++i)
+        folder.root().getChildFile("Preset " + juce::String(i) + ".dwrp").create();
+    menu.rebuild();
+    ASSERT_EQ(menu.getNumItems(), FolderTree::menuLimits.entries);
+    const juce::PopupMenu& root = *menu.getRootMenu();
+    EXPECT_LE(root.getNumItems(), TirnelOptionMenuTree::maxMenuEntries);
+    for (juce::PopupMenu::MenuItemIterator group(root); group.next();)
+    {
+        ASSERT_NE(group.getItem().subMenu, nullptr);
+        EXPECT_LE(group.getItem().subMenu->getNumItems(), TirnelOptionMenuTree::maxMenuEntries);
+        for (juce::PopupMenu::MenuItemIterator item(*group.getItem().subMenu); item.next();)
+            EXPECT_EQ(item.getItem().subMenu, nullptr);
+    }
+}
+
 TEST_F(OptionMenuTreeTest, GetCurrentFileIsEmptyWithoutRootOrPath)
 {
     folder.addFile("a.dwrp");
@@ -484,6 +557,35 @@ TEST_F(OptionMenuTreeTest, TreeWithoutFilesShowsNoPopup)
     folder.addFolder("Empty");
     click(menu);
     EXPECT_EQ(menu.timesShown, 0);
+}
+
+// The preset menu of a folder without presets (or of one not made yet) opens on a disabled entry
+// that says so and names the folder, and a click on it changes nothing.
+TEST(PresetMenuPopup, APresetFolderWithoutPresetsOpensOnANoteNamingIt)
+{
+    MenuTestFolder folder;
+    folder.addFolder("Empty");
+    folder.addFile("notes.txt");
+    for (const juce::File& root : { folder.root(), folder.root().getChildFile("Not made yet") })
+    {
+        ScriptedMenu<TirnelPresetMenu> presets { "presetMenu_" };
+        presets.setRootFolder(root.getFullPathName());
+        presets.setWildcard("*.dwrp");
+        presets.setCurrentPath("A Clean.dwrp");
+        std::vector<MenuEntry> shown;
+        presets.answer = [&shown](juce::PopupMenu& popup) {
+            shown = entriesOf(popup);
+            return 0;
+        };
+        click(presets);
+        ASSERT_EQ(presets.timesShown, 1);
+        ASSERT_FALSE(shown.empty());
+        const MenuEntry& note = shown.back();
+        EXPECT_EQ(note.text, "The preset folder holds no presets: \"" + root.getFullPathName() + "\"");
+        EXPECT_FALSE(note.enabled);
+        EXPECT_EQ(presets.getText(), "A Clean*");
+        EXPECT_EQ(presets.getCurrentPath(), "A Clean.dwrp");
+    }
 }
 
 TEST_F(OptionMenuTreeTest, MenuDeletedWhileItsPopupIsOpenIsLeftAlone)

@@ -276,18 +276,20 @@ TEST_F(PresetBrowserFixture, ASaveThatFailsIsToldByNameAndWhyAndTheNameCanBeCorr
     const struct
     {
         const char* what;
+        juce::String listed; // the sub-folder listed, or the preset folder
         juce::String typed;
         bool fullDisk, asked;
         juce::String message;
     } cases[] = {
-        { "a name too long for the file system", longName, false, false,
+        { "a name too long for the file system", {}, longName, false, false,
           "\"" + longName
               + ".dwrp\"\ncannot be saved: the name is too long for the file system. Please use a shorter name." },
-        { "a file in the place of its folder", "Blocked/Lead", false, false,
+        // The listed folder was replaced by a file of its name while the panel was open.
+        { "a file in the place of its folder", "Blocked", "Lead", false, false,
           "\"Blocked/Lead.dwrp\"\ncould not be saved: the folder cannot be written to. Nothing was saved." },
-        { "a full disk", "Crunch", true, false,
+        { "a full disk", {}, "Crunch", true, false,
           "\"Crunch.dwrp\"\ncould not be saved: the disk is full. Nothing was saved." },
-        { "a full disk, saving over a preset", "Lead", true, true,
+        { "a full disk, saving over a preset", {}, "Lead", true, true,
           "\"Lead.dwrp\"\ncould not be saved: the disk is full. Nothing was saved." },
     };
     for (const auto& c : cases)
@@ -300,7 +302,18 @@ TEST_F(PresetBrowserFixture, ASaveThatFailsIsToldByNameAndWhyAndTheNameCanBeCorr
         menu.markModified();
         const juce::StringArray filesBefore = namesIn(presetFolder);
 
-        choose(presetFolder, c.typed);
+        const juce::File listed = c.listed.isEmpty() ? presetFolder : presetFolder.getChildFile(c.listed);
+        if (c.listed.isNotEmpty())
+        {
+            listed.deleteFile();
+            listed.createDirectory();
+        }
+        choose(listed, c.typed);
+        if (c.listed.isNotEmpty())
+        {
+            listed.deleteRecursively();
+            listed.replaceWithText("a file");
+        }
         menu.full = c.fullDisk;
         pressOk();
         if (c.asked)
@@ -313,7 +326,7 @@ TEST_F(PresetBrowserFixture, ASaveThatFailsIsToldByNameAndWhyAndTheNameCanBeCorr
         EXPECT_EQ(findChild<juce::Label>(*box, "titleText_")->getText(), c.message);
         EXPECT_FALSE(panel.getOverwriteComponent().isVisible());
         EXPECT_TRUE(panel.isVisible());
-        EXPECT_EQ(browser().getSelectedFile(0), presetFolder.getChildFile(c.typed));
+        EXPECT_EQ(browser().getSelectedFile(0), listed.getChildFile(c.typed));
         EXPECT_EQ(processor.getCurrentPresetPath(), "Clean.dwrp");
         EXPECT_EQ(menu.getCurrentPath(), "Clean.dwrp");
         EXPECT_EQ(menu.getText(), "Clean*");
@@ -323,6 +336,7 @@ TEST_F(PresetBrowserFixture, ASaveThatFailsIsToldByNameAndWhyAndTheNameCanBeCorr
         // Told, the user corrects the name, which saves and closes the panel.
         postClick(*findChild<juce::Button>(*box, "OK"));
         EXPECT_FALSE(box->isVisible());
+        browser().setRoot(presetFolder);
         browser().setFileName("Corrected");
         panel.timerCallback();
         pressOk();
@@ -334,10 +348,11 @@ TEST_F(PresetBrowserFixture, ASaveThatFailsIsToldByNameAndWhyAndTheNameCanBeCorr
     }
 }
 
-TEST_F(PresetBrowserFixture, WhatASaveCutShortLeftBehindIsNotListed)
+TEST_F(PresetBrowserFixture, PresetsNamedLikeTemporaryFilesAreListedAndWhatASaveCutShortLeftBehindIsNot)
 {
     const juce::File lead = presetFolder.getChildFile("Lead.dwrp");
     for (const juce::File& file : { lead, presetFolder.getChildFile("Lead_temp.dwrp"),
+                                    presetFolder.getChildFile("Lead_temp1.dwrp"),
                                     PresetFileWriter::temporaryFileFor(lead) })
         file.replaceWithText("x");
     presetFolder.getChildFile("Sub_temp1a").createDirectory();
@@ -346,7 +361,151 @@ TEST_F(PresetBrowserFixture, WhatASaveCutShortLeftBehindIsNotListed)
     juce::StringArray rows;
     for (int row = 0; row < list.getModel()->getNumRows(); ++row)
         rows.add(list.getModel()->getNameForRow(row));
-    EXPECT_EQ(rows, juce::StringArray({ "Sub_temp1a", "Lead.dwrp", "Lead_temp.dwrp" }));
+    EXPECT_EQ(rows, juce::StringArray({ "Sub_temp1a", "Lead.dwrp", "Lead_temp.dwrp", "Lead_temp1.dwrp" }));
+
+    // Saved as "Solo_temp2", the preset shows as saved.
+    browser().setFileName("Solo_temp2");
+    panel.timerCallback();
+    pressOk();
+    EXPECT_TRUE(presetFolder.getChildFile("Solo_temp2.dwrp").existsAsFile());
+    EXPECT_EQ(menu.getText(), "Solo_temp2");
+    EXPECT_FALSE(menu.isModified());
+    EXPECT_NE(menu.getSelectedItemId(), 0);
+}
+
+// Band names hold "/": a name with one is refused in words, with OK or with Return, and nothing
+// is made; so is a name beginning with ".", which would be hidden. Folders are made only by New
+// Folder; Return on the path of a folder that is there still opens it.
+TEST_F(PresetBrowserFixture, ANameWithASlashOrALeadingDotIsRefusedInWordsAndNothingIsMade)
+{
+    const juce::File sub = createdFolder(presetFolder.getChildFile("Sub"));
+    const juce::String slash = "cannot be saved: a preset name cannot hold \"/\". Please use another name.";
+    const juce::String dot =
+        "cannot be saved: a name that begins with \".\" is hidden and never listed. Please use another name.";
+    const struct
+    {
+        const char* typed;
+        bool withReturn;
+        juce::String message;
+    } cases[] = {
+        { "AC/DC Lead", false, "\"AC/DC Lead.dwrp\"\n" + slash },
+        { "AC/DC Lead", true, "\"AC/DC Lead.dwrp\"\n" + slash },
+        { "Sub/Lead", false, "\"Sub/Lead.dwrp\"\n" + slash },
+        { "Sub/Lead", true, "\"Sub/Lead.dwrp\"\n" + slash },
+        { ".hidden", false, "\".hidden.dwrp\"\n" + dot },
+        { ".hidden", true, "\".hidden.dwrp\"\n" + dot },
+        { ".Lead.dwrp", false, "\".Lead.dwrp\"\n" + dot },
+    };
+    const juce::StringArray before = namesIn(presetFolder);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(juce::String(c.typed) + (c.withReturn ? " and Return" : " and OK"));
+        processor.setCurrentPresetPath("Clean.dwrp");
+        choose(presetFolder, c.typed);
+        if (c.withReturn)
+        {
+            nameBox(browser()).keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+            deliverPending();
+        }
+        else
+        {
+            pressOk();
+        }
+        auto* box = alert();
+        ASSERT_NE(box, nullptr);
+        EXPECT_TRUE(box->isVisible());
+        EXPECT_EQ(findChild<juce::Label>(*box, "titleText_")->getText(), c.message);
+        EXPECT_TRUE(panel.isVisible());
+        EXPECT_EQ(browser().getRoot(), presetFolder);
+        EXPECT_EQ(nameBox(browser()).getText(), juce::String(c.typed));
+        EXPECT_EQ(namesIn(presetFolder), before);
+        EXPECT_EQ(processor.getCurrentPresetPath(), "Clean.dwrp");
+        box->hide();
+        panel.hide();
+    }
+    // ".." from a sub-folder names the folder above: refused as well.
+    choose(sub, "..");
+    panel.savePreset();
+    ASSERT_NE(alert(), nullptr);
+    EXPECT_TRUE(alert()->isVisible());
+    EXPECT_EQ(namesIn(presetFolder), before);
+    alert()->hide();
+    panel.hide();
+
+    // The path of a folder that is there opens it.
+    choose(presetFolder, "Sub/");
+    nameBox(browser()).keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+    deliverPending();
+    EXPECT_EQ(browser().getRoot(), sub);
+    EXPECT_FALSE(alert()->isVisible());
+}
+
+// A library with "Favourites", a link to one of its own folders: a save into that folder, by its
+// own path or through the link, shows the preset as saved.
+TEST_F(PresetBrowserFixture, ASaveShowsThePresetAsSavedWhereverItWasWritten)
+{
+    const juce::File sub03 = createdFolder(presetFolder.getChildFile("Genre05/Sub03"));
+    createdFolder(presetFolder.getChildFile("Genre06/Sub03"));
+    presetFolder.getChildFile("Genre05/Sub02/Old.dwrp").create();
+    ASSERT_TRUE(sub03.createSymbolicLink(presetFolder.getChildFile("Favourites"), true));
+    const struct
+    {
+        juce::File listed;
+        const char* typed;
+        const char* stored;
+    } cases[] = {
+        { sub03, "NewOne", "Genre05\\Sub03\\NewOne.dwrp" },
+        { presetFolder.getChildFile("Genre06/Sub03"), "NewTwo", "Genre06\\Sub03\\NewTwo.dwrp" },
+        { presetFolder.getChildFile("Favourites"), "NewThree", "Favourites\\NewThree.dwrp" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.typed);
+        choose(c.listed, c.typed);
+        pressOk();
+        EXPECT_FALSE(panel.isVisible());
+        EXPECT_EQ(processor.getCurrentPresetPath(), c.stored);
+        EXPECT_EQ(menu.getText(), c.typed);
+        EXPECT_FALSE(menu.isModified());
+        EXPECT_EQ(menu.getItemPath(menu.getSelectedItemId()),
+                  c.listed.getChildFile(juce::String(c.typed) + ".dwrp").getFullPathName().replace("Favourites",
+                                                                                                  "Genre05/Sub03"));
+    }
+}
+
+// A preset that is a link to a preset in a shared folder is saved through the link, after the
+// question, and the link stays; one that leads nowhere is refused in words, the panel staying open.
+TEST_F(PresetBrowserFixture, SavingOverALinkedPresetWritesTheFileItLeadsToAndALinkToNowhereIsTold)
+{
+    const juce::File shared = createdFolder(folder.get().getChildFile("Shared"));
+    const juce::File crunch = shared.getChildFile("Crunch.dwrp");
+    crunch.replaceWithText("old");
+    ASSERT_TRUE(crunch.createSymbolicLink(presetFolder.getChildFile("Crunch.dwrp"), false));
+    ASSERT_TRUE(shared.getChildFile("Gone.dwrp").createSymbolicLink(presetFolder.getChildFile("Ghost.dwrp"), false));
+
+    choose(presetFolder, "Crunch");
+    pressOk();
+    auto& question = panel.getOverwriteComponent();
+    ASSERT_TRUE(question.isVisible());
+    EXPECT_EQ(findChild<juce::Label>(question, "titleText_")->getText(),
+              "Are you sure you want to overwrite this preset?\n\n\"Crunch.dwrp\"");
+    postClick(*findChild<juce::Button>(question, "OK"));
+    EXPECT_NE(juce::XmlDocument::parse(crunch), nullptr);
+    EXPECT_EQ(presetFolder.getChildFile("Crunch.dwrp").getLinkedTarget(), crunch);
+    EXPECT_EQ(namesIn(shared), juce::StringArray { "Crunch.dwrp" });
+    EXPECT_EQ(processor.getCurrentPresetPath(), "Crunch.dwrp");
+    EXPECT_EQ(menu.getText(), "Crunch");
+    EXPECT_FALSE(panel.isVisible());
+
+    choose(presetFolder, "Ghost");
+    pressOk();
+    ASSERT_NE(alert(), nullptr);
+    EXPECT_TRUE(alert()->isVisible());
+    EXPECT_EQ(findChild<juce::Label>(*alert(), "titleText_")->getText(),
+              "\"Ghost.dwrp\"\ncould not be saved: it is a link to a file that is not there. Nothing was saved.");
+    EXPECT_TRUE(panel.isVisible());
+    EXPECT_TRUE(presetFolder.getChildFile("Ghost.dwrp").isSymbolicLink());
+    EXPECT_FALSE(shared.getChildFile("Gone.dwrp").exists());
 }
 
 TEST_F(PresetBrowserFixture, SavingOverAPresetAsksWithTheRelativePathInQuotes)
@@ -572,6 +731,8 @@ TEST_F(PresetBrowserFixture, NewFolderChecksTheListedFolderAtTheClickNotOnlyAtTh
     dialog->hide();
 }
 
+// A link to a folder outside takes no save and no new folder, nor does a preset that is a link to
+// nowhere; a preset that is a link to a file is saved through (see below).
 TEST_F(PresetBrowserFixture, LinksInsideThePresetFolderThatLeadOutsideTakeNoSaveAndNoNewFolder)
 {
     const juce::File outside = createdFolder(folder.get().getChildFile("Outside"));
@@ -591,7 +752,6 @@ TEST_F(PresetBrowserFixture, LinksInsideThePresetFolderThatLeadOutsideTakeNoSave
         bool allowed;
     } cases[] = {
         { presetFolder.getChildFile("Away"), "MyTone", outside.getChildFile("MyTone.dwrp"), false },
-        { presetFolder, "Taken.dwrp", outside.getChildFile("Taken.dwrp"), false },
         { presetFolder, "Ghost.dwrp", outside.getChildFile("Ghost.dwrp"), false },
         { presetFolder.getChildFile("Alias"), "MyTone", sub.getChildFile("MyTone.dwrp"), true },
     };

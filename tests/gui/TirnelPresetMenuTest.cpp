@@ -2,6 +2,7 @@
 #include "FullDiskPresetMenu.h"
 #include "MenuTestFolder.h"
 #include "PresetFileWriter.h"
+#include "ReadOnlyFolder.h"
 #include "TirnelPresetMenu.h"
 
 #include <gtest/gtest.h>
@@ -321,26 +322,93 @@ TEST_F(PresetMenuTest, ASaveThatDoesNotWriteLeavesTheMenuAsItWasAndSaysWhy)
         }
 }
 
-// A preset save cut short (a power cut) leaves its temporary file, named as JUCE names them, which
-// is no preset; a preset whose own name merely ends in "_temp" is one.
-TEST_F(PresetMenuTest, WhatASaveCutShortLeftBehindIsNeitherListedNorStepped)
+// A preset that is a link is saved by writing the file it leads to, through a temporary file in
+// that file's own folder; where that cannot be done the save says why and changes nothing: the
+// link leads nowhere, the file is write-protected, or its folder cannot be written to.
+TEST_F(PresetMenuTest, ALinkedPresetIsSavedThroughItsLinkOrTheSaveSaysWhyNot)
 {
+    using Outcome = PresetFileWriter::Outcome;
+    MenuTestFolder shared;
+    const juce::File real = shared.addFile("Crunch.dwrp", "old");
+    const juce::File link = folder.root().getChildFile("Crunch.dwrp");
+    ASSERT_TRUE(real.createSymbolicLink(link, false));
+    ASSERT_TRUE(shared.root().getChildFile("Gone.dwrp").createSymbolicLink(folder.root().getChildFile("Ghost.dwrp"), false));
+    folder.addFile("Clean.dwrp");
+    const struct
+    {
+        const char* what;
+        const char* path;
+        mode_t mode;
+        bool readOnlyFolder;
+        Outcome outcome;
+    } cases[] = {
+        { "a link to nowhere", "Ghost.dwrp", 0644, false, Outcome::linkLeadsNowhere },
+        { "a write-protected file", "Crunch.dwrp", 0444, false, Outcome::writeProtected },
+        { "a folder that cannot be written to", "Crunch.dwrp", 0644, true, Outcome::folderNotWritable },
+        { "a link to a file", "Crunch.dwrp", 0644, false, Outcome::written },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(::chmod(real.getFullPathName().toRawUTF8(), c.mode), 0);
+        menu.setCurrentPath("Clean.dwrp");
+        Outcome outcome;
+        {
+            const ReadOnlyFolder readOnly(shared.root(), c.readOnlyFolder);
+            outcome = menu.savePresetFile(&processor, c.path);
+        }
+        EXPECT_EQ(outcome, c.outcome);
+        EXPECT_EQ(link.getLinkedTarget(), real);
+        // Nothing left beside it, whatever happened.
+        EXPECT_EQ(namesIn(shared.root()), juce::StringArray { "Crunch.dwrp" });
+        if (c.outcome == Outcome::written)
+        {
+            EXPECT_NE(juce::XmlDocument::parse(real), nullptr);
+            EXPECT_EQ(menu.getText(), "Crunch");
+            EXPECT_FALSE(menu.isModified());
+        }
+        else
+        {
+            EXPECT_EQ(real.loadFileAsString(), "old");
+            EXPECT_EQ(menu.getCurrentPath(), "Clean.dwrp");
+        }
+    }
+}
+
+// A preset save cut short (a power cut) leaves its temporary file, hidden, which is no preset;
+// presets the user named like temporary files are presets like any other, saved and listed.
+TEST_F(PresetMenuTest, PresetsNamedLikeTemporaryFilesAreListedAndWhatASaveCutShortLeftBehindIsNot)
+{
+    const char* const named[] = { "Lead_temp1.dwrp",    "Verse_temp2.dwrp",  "Solo_tempfade.dwrp",
+                                  "Riff_tempbeef.dwrp", "Intro_temp12_2.dwrp", "Lead_temp.dwrp",
+                                  "Sub/Crunch_temp7f3a09c2.dwrp" };
     folder.addFile("Lead.dwrp");
-    folder.addFile(PresetFileWriter::temporaryFileFor(folder.root().getChildFile("Lead.dwrp")).getFileName());
     folder.addFile("Sub/Crunch.dwrp");
-    folder.addFile("Sub/Crunch_temp7f3a09c2.dwrp");
-    folder.addFile("Lead_temp.dwrp");
+    for (const char* path : named)
+        folder.addFile(path);
+    for (const char* path : { "Lead.dwrp", "Sub/Crunch.dwrp" })
+        PresetFileWriter::temporaryFileFor(folder.root().getChildFile(path)).replaceWithText("<tirnelPatch");
     menu.setCurrentPath("Lead.dwrp");
 
-    ASSERT_EQ(menu.getNumItems(), 3);
-    EXPECT_EQ(idOf("Sub/Crunch.dwrp"), 1);
-    EXPECT_EQ(idOf("Lead.dwrp"), 2);
-    EXPECT_EQ(idOf("Lead_temp.dwrp"), 3);
+    ASSERT_EQ(menu.getNumItems(), 9);
+    for (const char* path : named)
+        EXPECT_NE(idOf(path), 0) << path;
     juce::StringArray stepped;
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 9; ++i)
     {
         menu.selectNext();
         stepped.add(menu.getCurrentPath());
     }
-    EXPECT_EQ(stepped, juce::StringArray({ "Lead_temp.dwrp", "Sub\\Crunch.dwrp", "Lead.dwrp" }));
+    EXPECT_FALSE(stepped.joinIntoString(",").contains(".tmp"));
+
+    // Saved under such a name, the preset shows as saved and is listed.
+    processor.setParameter(ampVolumeIndex, 0.25f);
+    for (const char* name : { "Lead_temp1.dwrp", "New_temp3.dwrp" })
+    {
+        EXPECT_EQ(menu.savePresetFile(&processor, name), PresetFileWriter::Outcome::written) << name;
+        EXPECT_EQ(menu.getText(), juce::String(name).upToLastOccurrenceOf(".", false, false)) << name;
+        EXPECT_FALSE(menu.isModified()) << name;
+        EXPECT_EQ(menu.getSelectedItemId(), idOf(name)) << name;
+        EXPECT_NE(idOf(name), 0) << name;
+    }
 }
