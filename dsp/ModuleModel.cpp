@@ -58,7 +58,10 @@ void ModuleModel::processStereo(float* left, float* right, int numSamples)
 
     const int state = fadeState_.load();
     if (state == bypassed)
+    {
+        passBypassed(left, right, numSamples);
         return;
+    }
     followLeftAfterMonoBlocks();
     if (state == active)
         processBlockStereo(left, right, numSamples);
@@ -75,7 +78,10 @@ void ModuleModel::processMono(float* samples, int numSamples)
 
     const int state = fadeState_.load();
     if (state == bypassed)
+    {
+        passBypassed(samples, nullptr, numSamples);
         return;
+    }
     noteMonoBlock();
     if (state == active)
         processBlockMono(samples, numSamples);
@@ -83,20 +89,29 @@ void ModuleModel::processMono(float* samples, int numSamples)
         processFading<1>(samples, nullptr, numSamples, state);
 }
 
-template <int Channels>
-void ModuleModel::processFading(float* left, float* right, int numSamples, int state)
+void ModuleModel::processWithBypassed(float* left, float* right, float* bypassLeft, float* bypassRight,
+                                      int numSamples)
 {
     const size_t bytes = sizeof(float) * static_cast<size_t>(numSamples);
-    std::memcpy(dryLeft_.get(), left, bytes);
-    if (Channels == 2)
+    std::memcpy(bypassLeft, left, bytes);
+    if (right != nullptr)
     {
-        std::memcpy(dryRight_.get(), right, bytes);
+        std::memcpy(bypassRight, right, bytes);
         processBlockStereo(left, right, numSamples);
     }
     else
     {
         processBlockMono(left, numSamples);
     }
+}
+
+template <int Channels>
+void ModuleModel::processFading(float* left, float* right, int numSamples, int state)
+{
+    if (Channels == 2)
+        processWithBypassed(left, right, dryLeft_.get(), dryRight_.get(), numSamples);
+    else
+        processWithBypassed(left, nullptr, dryLeft_.get(), nullptr, numSamples);
 
     const float* dryL = dryLeft_.get();
     const float* dryR = dryRight_.get();

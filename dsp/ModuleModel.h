@@ -31,6 +31,14 @@ protected:
     // the first stereo block after mono ones.
     virtual void processBlockStereo(float* left, float* right, int numSamples) = 0;
     virtual void processBlockMono(float* samples, int numSamples) = 0;
+    // What the module plays while bypassed, in place: by default the input untouched. A module
+    // whose processing delays the signal delays it here as much, so that its switch never
+    // moves the signal in time. right is null in mono.
+    virtual void passBypassed(float* left, float* right, int numSamples) {}
+    // For a crossfade: the module's processing in place, and what it plays while bypassed
+    // written to bypassLeft/bypassRight. right and bypassRight are null in mono.
+    virtual void processWithBypassed(float* left, float* right, float* bypassLeft, float* bypassRight,
+                                     int numSamples);
     // Runs in prepare before the fade state is set (the loader derives its switch here).
     virtual void prepareSwitch() {}
     // The module's own step in prepare, before updateAll.

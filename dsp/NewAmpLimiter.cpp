@@ -31,6 +31,16 @@ inline float finiteOrSilence(float x)
 {
     return std::isfinite(x) ? x : 0.0f;
 }
+
+// Added to every input sample to keep the envelope out of the denormal range through silence.
+constexpr float silenceOffset = 1e-20f;
+
+// A delayed input sample less the offset (entries cleared by reset have none): every sample
+// above 1e-12 comes out as it came in, and silence as silence.
+inline float withoutOffset(double kept)
+{
+    return kept == 0.0 ? 0.0f : static_cast<float>(kept) - silenceOffset;
+}
 } // namespace
 
 NewAmpLimiter::NewAmpLimiter()
@@ -143,8 +153,8 @@ double NewAmpLimiter::windowPeak(int index)
     return peak;
 }
 
-template <bool Stereo>
-void NewAmpLimiter::limit(float* left, float* right, int numSamples)
+template <bool Stereo, NewAmpLimiter::Output Out>
+void NewAmpLimiter::limit(float* left, float* right, float* delayedLeft, float* delayedRight, int numSamples)
 {
     const int w = lookAhead_;
     const double k = lookAheadFactor_;
@@ -160,12 +170,11 @@ void NewAmpLimiter::limit(float* left, float* right, int numSamples)
         const size_t now = static_cast<size_t>(i);
         const size_t out = static_cast<size_t>((i - w + 1) & ringMask);
 
-        // The offset keeps the envelope out of the denormal range through silence.
-        delayLeft_[now] = static_cast<double>(finiteOrSilence(left[n]) + 1e-20f);
+        delayLeft_[now] = static_cast<double>(finiteOrSilence(left[n]) + silenceOffset);
         double level = std::fabs(delayLeft_[now]);
         if (Stereo)
         {
-            delayRight_[now] = static_cast<double>(finiteOrSilence(right[n]) + 1e-20f);
+            delayRight_[now] = static_cast<double>(finiteOrSilence(right[n]) + silenceOffset);
             level = std::fmax(level, std::fabs(delayRight_[now]));
         }
 
@@ -183,10 +192,25 @@ void NewAmpLimiter::limit(float* left, float* right, int numSamples)
             sum += smoothRing_[static_cast<size_t>((i - age) & ringMask)];
         envelopeAverage_ = sum / window;
 
-        const double gain = std::fmin(1.0 / envelopeAverage_, 1.0);
-        left[n] = static_cast<float>(gain * delayLeft_[out] * outputGain);
-        if (Stereo)
-            right[n] = static_cast<float>(gain * delayRight_[out] * outputGain);
+        if (Out == Output::delayed)
+        {
+            left[n] = withoutOffset(delayLeft_[out]);
+            if (Stereo)
+                right[n] = withoutOffset(delayRight_[out]);
+        }
+        else
+        {
+            if (Out == Output::limitedAndDelayed)
+            {
+                delayedLeft[n] = withoutOffset(delayLeft_[out]);
+                if (Stereo)
+                    delayedRight[n] = withoutOffset(delayRight_[out]);
+            }
+            const double gain = std::fmin(1.0 / envelopeAverage_, 1.0);
+            left[n] = static_cast<float>(gain * delayLeft_[out] * outputGain);
+            if (Stereo)
+                right[n] = static_cast<float>(gain * delayRight_[out] * outputGain);
+        }
 
         ringIndex_ = i + 1;
     }
@@ -194,12 +218,24 @@ void NewAmpLimiter::limit(float* left, float* right, int numSamples)
 
 void NewAmpLimiter::limitStereo(float* left, float* right, int numSamples)
 {
-    limit<true>(left, right, numSamples);
+    limit<true, Output::limited>(left, right, nullptr, nullptr, numSamples);
 }
 
 void NewAmpLimiter::limitMono(float* samples, int numSamples)
 {
-    limit<false>(samples, nullptr, numSamples);
+    limit<false, Output::limited>(samples, nullptr, nullptr, nullptr, numSamples);
+}
+
+void NewAmpLimiter::delayStereo(float* left, float* right, int numSamples)
+{
+    followLeftAfterMonoBlocks();
+    limit<true, Output::delayed>(left, right, nullptr, nullptr, numSamples);
+}
+
+void NewAmpLimiter::delayMono(float* samples, int numSamples)
+{
+    noteMonoBlock();
+    limit<false, Output::delayed>(samples, nullptr, nullptr, nullptr, numSamples);
 }
 
 void NewAmpLimiter::processBlockStereo(float* left, float* right, int numSamples)
@@ -210,4 +246,21 @@ void NewAmpLimiter::processBlockStereo(float* left, float* right, int numSamples
 void NewAmpLimiter::processBlockMono(float* samples, int numSamples)
 {
     limitMono(samples, numSamples);
+}
+
+void NewAmpLimiter::passBypassed(float* left, float* right, int numSamples)
+{
+    if (right != nullptr)
+        delayStereo(left, right, numSamples);
+    else
+        delayMono(left, numSamples);
+}
+
+void NewAmpLimiter::processWithBypassed(float* left, float* right, float* bypassLeft, float* bypassRight,
+                                        int numSamples)
+{
+    if (right != nullptr)
+        limit<true, Output::limitedAndDelayed>(left, right, bypassLeft, bypassRight, numSamples);
+    else
+        limit<false, Output::limitedAndDelayed>(left, nullptr, bypassLeft, nullptr, numSamples);
 }

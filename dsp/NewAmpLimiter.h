@@ -6,7 +6,9 @@
 
 // Last module of the chain: a look-ahead peak limiter that holds peaks above full scale near it,
 // with one gain for both channels computed from the louder one, then lowers the output by a
-// fixed 0.1 dB. The output is the input delayed by the window length minus one.
+// fixed 0.1 dB. The output is the input delayed by the window length minus one, limited or not:
+// the host compensates that delay, so the switch must not move the signal in time. Switched
+// off, the limiter still runs its delay and its envelope, and only leaves its gain out.
 class NewAmpLimiter final : public ModuleModel
 {
 public:
@@ -26,6 +28,13 @@ public:
 
     void limitStereo(float* left, float* right, int numSamples);
     void limitMono(float* samples, int numSamples);
+    // The block through the look-ahead delay without the gain, whatever the switch: what the
+    // limiter plays while switched off, and what the processor plays while it is switched off.
+    void delayStereo(float* left, float* right, int numSamples);
+    void delayMono(float* samples, int numSamples);
+
+    // Samples by which the limiter delays its input, switched on or off.
+    int getDelay() const { return lookAhead_ - 1; }
 
     int getLookAhead() const { return lookAhead_; }
     double getAttackCoefficient() const { return attackCoefficient_; }
@@ -36,13 +45,24 @@ public:
 protected:
     void processBlockStereo(float* left, float* right, int numSamples) override;
     void processBlockMono(float* samples, int numSamples) override;
+    void passBypassed(float* left, float* right, int numSamples) override;
+    void processWithBypassed(float* left, float* right, float* bypassLeft, float* bypassRight,
+                             int numSamples) override;
 
 private:
     static constexpr int ringSize = 128;
     static constexpr int ringMask = ringSize - 1;
 
-    template <bool Stereo>
-    void limit(float* left, float* right, int numSamples);
+    // Where limit writes the limited and the merely delayed signal: in place, or one in place
+    // and the other into the bypass buffers.
+    enum class Output
+    {
+        limited,
+        delayed,
+        limitedAndDelayed
+    };
+    template <bool Stereo, Output Out>
+    void limit(float* left, float* right, float* delayedLeft, float* delayedRight, int numSamples);
     // Maximum of the peak ring over the window ending at index, kept in constant time while
     // the held maximum stays inside the window.
     double windowPeak(int index);

@@ -567,6 +567,8 @@ void DurovexCorvantisAudioProcessor::prepareToPlay(double sampleRate, int sample
         module->setSampleRate(rate);
     }
 
+    // Every path through the processor keeps the limiter's look-ahead delay, switched on or off.
+    setLatencySamples(limiter_.getDelay());
     prepareModules(true);
     isPrepared_.store(true);
 }
@@ -614,7 +616,17 @@ void DurovexCorvantisAudioProcessor::processBlock(juce::AudioBuffer<float>& buff
 
 void DurovexCorvantisAudioProcessor::passThrough(juce::AudioBuffer<float>& buffer, int start, int numSamples)
 {
+    // The input keeps the limiter's delay, which is the delay the host compensates.
     const int channels = buffer.getNumChannels();
+    if (channels == 0)
+        return;
+    float* left = buffer.getWritePointer(0, start);
+    if (getTotalNumInputChannels() > 1 && channels > 1)
+    {
+        limiter_.delayStereo(left, buffer.getWritePointer(1, start), numSamples);
+        return;
+    }
+    limiter_.delayMono(left, numSamples);
     if (getTotalNumInputChannels() == 1 && channels > 1)
         for (int c = 1; c < std::min(getTotalNumOutputChannels(), channels); ++c)
             buffer.copyFrom(c, start, buffer, 0, start, numSamples);

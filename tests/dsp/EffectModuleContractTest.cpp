@@ -24,19 +24,25 @@ Factory factory()
     return [] { return std::unique_ptr<ModuleModel>(new Module()); };
 }
 
+// Samples by which a module delays its signal, processed or not.
+using DelayOf = int (*)(const ModuleModel&);
+int noDelay(const ModuleModel&) { return 0; }
+int lookAheadDelay(const ModuleModel& m) { return static_cast<const NewAmpLimiter&>(m).getDelay(); }
+
 struct NamedFactory
 {
     const char* module;
     Factory make;
     int numStored;  // values kept in the parameter array
     int numKnown;   // indices the module responds to
+    DelayOf delay = noDelay;
 };
 
 std::ostream& operator<<(std::ostream& os, const NamedFactory& f) { return os << f.module; }
 
 const NamedFactory gate { "NoiseGate", factory<NoiseGate>(), 5, 5 };
 const NamedFactory filter { "OutputFilter", factory<OutputFilter>(), 3, 3 };
-const NamedFactory limiter { "NewAmpLimiter", factory<NewAmpLimiter>(), 0, 1 };
+const NamedFactory limiter { "NewAmpLimiter", factory<NewAmpLimiter>(), 0, 1, lookAheadDelay };
 } // namespace
 
 struct ParameterCase
@@ -141,7 +147,8 @@ INSTANTIATE_TEST_SUITE_P(Modules, EffectModule, ::testing::Values(gate, filter, 
                          [](const ::testing::TestParamInfo<NamedFactory>& p) { return std::string(p.param.module); });
 
 // An effect module switched on after activation crossfades from its input to its processing
-// and then runs alone; switched off, it returns its input bit for bit.
+// and then runs alone; switched off, it returns its input bit for bit, as late as its
+// processing would (the limiter's look-ahead), so that the switch never moves it in time.
 TEST_P(EffectModule, SwitchingOnCrossfadesAndSwitchingOffPassesTheInputUntouched)
 {
     const NamedFactory f = GetParam();
@@ -153,7 +160,12 @@ TEST_P(EffectModule, SwitchingOnCrossfadesAndSwitchingOffPassesTheInputUntouched
     auto left = input;
     auto right = input;
     processStereo(*module, left, right);
-    EXPECT_EQ(left, input);
+    const size_t delay = static_cast<size_t>(f.delay(*module));
+    auto delayed = constant(input.size(), 0.0f);
+    for (size_t n = delay; n < input.size(); ++n)
+        delayed[n] = input[n - delay];
+    EXPECT_EQ(left, delayed);
+    EXPECT_EQ(right, delayed);
 
     module->setParameter(0, 1.0f);
     module->updateParameter(0);
@@ -164,9 +176,15 @@ TEST_P(EffectModule, SwitchingOnCrossfadesAndSwitchingOffPassesTheInputUntouched
     EXPECT_EQ(module->getFadeState(), active);
 }
 
-// While bypassed a module's envelopes, filters and delay lines stand still: switched on again,
-// it continues exactly as one that never saw the bypassed audio.
-TEST_P(EffectModule, BypassedAudioLeavesTheProcessingStateAsItWas)
+// Modules whose processing adds no delay.
+class UndelayedEffectModule : public EffectModule
+{
+};
+
+// While bypassed a module's envelopes and filters stand still: switched on again, it continues
+// exactly as one that never saw the bypassed audio. (The limiter keeps its delay running while
+// bypassed; NewAmpLimiterTest pins what it does instead.)
+TEST_P(UndelayedEffectModule, BypassedAudioLeavesTheProcessingStateAsItWas)
 {
     const NamedFactory f = GetParam();
     auto module = f.make();
@@ -203,3 +221,6 @@ TEST_P(EffectModule, BypassedAudioLeavesTheProcessingStateAsItWas)
     EXPECT_EQ(left, otherLeft);
     EXPECT_EQ(right, otherRight);
 }
+
+INSTANTIATE_TEST_SUITE_P(Modules, UndelayedEffectModule, ::testing::Values(gate, filter),
+                         [](const ::testing::TestParamInfo<NamedFactory>& p) { return std::string(p.param.module); });

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <vector>
 
 using namespace moduletest;
 
@@ -265,4 +266,49 @@ TEST(NewAmpLimiter, ResetClearsTheLookAheadDelay)
     for (size_t n = 0; n < delay; ++n)
         EXPECT_EQ(samples[n], 0.0f) << "sample " << n;
     EXPECT_FLOAT_EQ(samples[delay], 0.5f * outputGain);
+}
+
+// The host compensates the look-ahead delay, so the switch must never move the signal in time:
+// switched off, the limiter plays its input as late as it limits; its fades mix two signals in
+// time; and since its envelope keeps following the input while it is off, once faded in again
+// it limits exactly as a limiter that stayed on.
+TEST(NewAmpLimiter, SwitchingOffAndOnKeepsTheSignalInTimeAndTheEnvelopeCurrent)
+{
+    const float rate = 48000.0f;
+    auto switched = activeLimiter(rate);
+    auto steady = activeLimiter(rate);
+    const auto inputLeft = whiteNoise(16384, 3.0f, 73u);
+    const auto inputRight = whiteNoise(inputLeft.size(), 2.0f, 79u);
+    auto left = inputLeft, right = inputRight, steadyLeft = inputLeft, steadyRight = inputRight;
+
+    // Off at sample 2048 (faded out by 4097), on again at 8192 (faded in by 10241).
+    const int block = 512;
+    for (int start = 0; start < static_cast<int>(left.size()); start += block)
+    {
+        if (start == 2048 || start == 8192)
+        {
+            switched->setParameter(0, start == 2048 ? 0.0f : 1.0f);
+            switched->updateParameter(0);
+        }
+        switched->processStereo(left.data() + start, right.data() + start, block);
+    }
+    processStereo(*steady, steadyLeft, steadyRight);
+
+    const size_t delay = static_cast<size_t>(switched->getDelay());
+    ASSERT_EQ(delay, 23u);
+    const auto check = [&](const std::vector<float>& out, const std::vector<float>& limited,
+                           const std::vector<float>& input) {
+        for (size_t n = delay; n < out.size(); ++n)
+        {
+            const float delayed = input[n - delay];
+            if (n >= 4200 && n < 8192)
+                ASSERT_EQ(out[n], delayed) << "sample " << n;
+            else if (n >= 10300)
+                ASSERT_EQ(out[n], limited[n]) << "sample " << n;
+            ASSERT_GE(out[n], std::fmin(delayed, limited[n]) - 1e-6f) << "sample " << n;
+            ASSERT_LE(out[n], std::fmax(delayed, limited[n]) + 1e-6f) << "sample " << n;
+        }
+    };
+    check(left, steadyLeft, inputLeft);
+    check(right, steadyRight, inputRight);
 }

@@ -4,23 +4,55 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
 {
 int hostVersion = 2400;
+// The framework's wrapper calls back from its own message thread too.
+std::mutex hostOpcodesLock;
 std::vector<int> hostOpcodes;
+
+// What a VST 2.4 host knows the plug-in's changed delay by (audioMasterIOChanged); the fst
+// headers this test is built with give the name a number of their own.
+constexpr int vst24IoChanged = 13;
 
 VstIntPtr hostCallback (AEffect*, int opcode, int, VstIntPtr, void*, float)
 {
-    hostOpcodes.push_back (opcode);
+    {
+        const std::lock_guard<std::mutex> lock (hostOpcodesLock);
+        hostOpcodes.push_back (opcode);
+    }
     if (opcode == audioMasterVersion)
         return hostVersion;
     return 0;
+}
+
+std::vector<int> recordedOpcodes()
+{
+    const std::lock_guard<std::mutex> lock (hostOpcodesLock);
+    return hostOpcodes;
+}
+
+// Waits (within a generous bound) until the plug-in has told the host the opcode, which the
+// wrapper does from its message thread.
+bool hostWasTold (int opcode)
+{
+    for (int attempt = 0; attempt < 1000; ++attempt)
+    {
+        for (const int told : recordedOpcodes())
+            if (told == opcode)
+                return true;
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    }
+    return false;
 }
 
 constexpr VstInt32 fourCharCode (const char (&code)[5])
@@ -73,6 +105,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE (library().isLoaded()) << library().error();
+        const std::lock_guard<std::mutex> lock (hostOpcodesLock);
         hostOpcodes.clear();
     }
 };
@@ -84,7 +117,7 @@ TEST_F (VstPluginLoaderTest, HostAnsweringVersionZeroGetsNoPlugin)
     AEffect* effect = library().instantiate (hostCallback);
     EXPECT_EQ (effect, nullptr);
     // The host was only asked for its version: no plug-in came to life to talk to it.
-    EXPECT_EQ (hostOpcodes, std::vector<int> { audioMasterVersion });
+    EXPECT_EQ (recordedOpcodes(), std::vector<int> { audioMasterVersion });
 }
 
 TEST_F (VstPluginLoaderTest, PluginRecordAnnouncesStereoEffectWithIdentity)
@@ -240,4 +273,34 @@ TEST_F (VstPluginLoaderTest, ProcessesAudioToFiniteOutputOnceResumed)
     EXPECT_GT (energy, 0.0);
 
     effect->dispatcher (effect.get(), effMainsChanged, 0, 0, nullptr, 0.0f);
+}
+
+// The plug-in record carries the look-ahead delay of the rate the host resumes at, and the host
+// is told each time it changes, under the VST 2.4 opcode, never under a number no host knows.
+TEST_F (VstPluginLoaderTest, HostIsToldTheDelayOfEachRateUnderTheVst24Opcode)
+{
+    auto effect = openEffect();
+    ASSERT_NE (effect, nullptr);
+    effect->dispatcher (effect.get(), effSetBlockSize, 0, 512, nullptr, 0.0f);
+
+    struct Case
+    {
+        float rate;
+        int delay;
+    };
+    for (const Case& c : { Case { 44100.0f, 21 }, Case { 96000.0f, 47 } })
+    {
+        SCOPED_TRACE (c.rate);
+        {
+            const std::lock_guard<std::mutex> lock (hostOpcodesLock);
+            hostOpcodes.clear();
+        }
+        effect->dispatcher (effect.get(), effSetSampleRate, 0, 0, nullptr, c.rate);
+        effect->dispatcher (effect.get(), effMainsChanged, 0, 1, nullptr, 0.0f);
+        EXPECT_EQ (effect->initialDelay, c.delay);
+        EXPECT_TRUE (hostWasTold (vst24IoChanged));
+        effect->dispatcher (effect.get(), effMainsChanged, 0, 0, nullptr, 0.0f);
+    }
+    for (const int told : recordedOpcodes())
+        EXPECT_LT (told, 100000) << "placeholder opcode " << told;
 }

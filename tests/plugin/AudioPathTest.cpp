@@ -31,8 +31,9 @@ TEST(AudioPath, ChainAppliesInputAndOutputGain)
     auto p = makeTransparentPrepared();
     auto buffer = constantBuffer(512, 0.5f, 0.5f);
     process(*p, buffer);
-    EXPECT_FLOAT_EQ(buffer.getSample(0, 10), 0.5f * defaultChainGain);
-    EXPECT_FLOAT_EQ(buffer.getSample(1, 10), 0.5f * defaultChainGain);
+    const int delay = p->getLatencySamples();
+    EXPECT_FLOAT_EQ(buffer.getSample(0, delay + 10), 0.5f * defaultChainGain);
+    EXPECT_FLOAT_EQ(buffer.getSample(1, delay + 10), 0.5f * defaultChainGain);
 }
 
 TEST(AudioPath, GlobalOffFadesToTheDryInputOverTheRampLengthOfTheRate)
@@ -57,11 +58,13 @@ TEST(AudioPath, GlobalOffFadesToTheDryInputOverTheRampLengthOfTheRate)
             process(*p, block);
             out.copyFrom(0, start, block, 0, 0, 512);
         }
-        // The wet part falls by 1/N per sample: the dry input alone from sample N - 1 on.
-        EXPECT_NE(out.getSample(0, c.length - 2), 0.5f);
-        EXPECT_EQ(out.getSample(0, c.length - 1), 0.5f);
+        // The wet part falls by 1/N per sample: the dry input alone from sample N - 1 on, as
+        // every sample leaves the reported delay later.
+        const int delay = p->getLatencySamples();
+        EXPECT_NE(out.getSample(0, delay + c.length - 2), 0.5f);
+        EXPECT_EQ(out.getSample(0, delay + c.length - 1), 0.5f);
         EXPECT_EQ(out.getSample(0, total - 1), 0.5f);
-        const float halfway = out.getSample(0, c.length / 2 - 1);
+        const float halfway = out.getSample(0, delay + c.length / 2 - 1);
         EXPECT_NEAR(halfway, 0.5f * (0.5f * defaultChainGain) + 0.5f * 0.5f, 1.0e-6f);
         EXPECT_EQ(p->getInputMeterLevel(), 0.0f);
     }
@@ -80,8 +83,9 @@ TEST(AudioPath, GlobalOffWithOneInputCopiesItToBothOutputs)
     }
     auto block = constantBuffer(512, 0.25f, 0.0f);
     process(p, block);
-    EXPECT_EQ(block.getSample(0, 7), 0.25f);
-    EXPECT_EQ(block.getSample(1, 7), 0.25f);
+    const int delay = p.getLatencySamples();
+    EXPECT_EQ(block.getSample(0, delay + 7), 0.25f);
+    EXPECT_EQ(block.getSample(1, delay + 7), 0.25f);
 }
 
 TEST(AudioPath, InputModesPickOrMixTheInputChannels)
@@ -119,17 +123,18 @@ TEST(AudioPath, InputGainRampsToItsNewTarget)
 {
     auto p = makeTransparentPrepared(44100.0, 512);
     p->setParameter(2, 1.0f); // input gain 1 -> 2 over 2048 samples
-    juce::AudioBuffer<float> out(1, 4096);
-    for (int start = 0; start < 4096; start += 512)
+    juce::AudioBuffer<float> out(1, 4608);
+    for (int start = 0; start < 4608; start += 512)
     {
         auto block = constantBuffer(512, 0.25f, 0.25f);
         process(*p, block);
         out.copyFrom(0, start, block, 0, 0, 512);
     }
-    EXPECT_NEAR(out.getSample(0, 0), 0.25f * (1.0f + 1.0f / 2048.0f) * defaultChainGain, 1.0e-6f);
-    EXPECT_NEAR(out.getSample(0, 1023), 0.25f * 1.5f * defaultChainGain, 1.0e-6f);
-    EXPECT_FLOAT_EQ(out.getSample(0, 2047), 0.25f * 2.0f * defaultChainGain);
-    EXPECT_FLOAT_EQ(out.getSample(0, 4095), 0.25f * 2.0f * defaultChainGain);
+    const int delay = p->getLatencySamples();
+    EXPECT_NEAR(out.getSample(0, delay), 0.25f * (1.0f + 1.0f / 2048.0f) * defaultChainGain, 1.0e-6f);
+    EXPECT_NEAR(out.getSample(0, delay + 1023), 0.25f * 1.5f * defaultChainGain, 1.0e-6f);
+    EXPECT_FLOAT_EQ(out.getSample(0, delay + 2047), 0.25f * 2.0f * defaultChainGain);
+    EXPECT_FLOAT_EQ(out.getSample(0, delay + 4095), 0.25f * 2.0f * defaultChainGain);
 }
 
 TEST(AudioPath, MeterHoldsThePeakAndReleasesWithItsTimeConstant)
@@ -163,7 +168,7 @@ TEST(AudioPath, ClipIndicatorStaysLitForOneSecondAfterTheLastClippedSample)
         auto clip = constantBuffer(c.hostBlock, 0.0f, 0.0f);
         clip.setSample(0, 10, 1.01f / defaultChainGain);
         process(*p, clip);
-        EXPECT_GT(std::fabs(clip.getSample(0, 10)), 1.0f);
+        EXPECT_GT(std::fabs(clip.getSample(0, p->getLatencySamples() + 10)), 1.0f);
         int lit = p->getClipLedOn() > 0.0f ? 1 : 0;
         for (int k = 0; k < 400; ++k)
         {
@@ -188,11 +193,13 @@ TEST(AudioPath, ProcessingAfterReleaseResourcesPassesAudioThrough)
     p->releaseResources();
     auto block = constantBuffer(512, 0.3f, -0.3f);
     process(*p, block);
-    EXPECT_EQ(block.getSample(0, 5), 0.3f);
-    EXPECT_EQ(block.getSample(1, 5), -0.3f);
+    const int delay = p->getLatencySamples();
+    EXPECT_EQ(block.getSample(0, delay + 5), 0.3f);
+    EXPECT_EQ(block.getSample(1, delay + 5), -0.3f);
     p->prepareToPlay(44100.0, 512);
+    block = constantBuffer(512, 0.3f, -0.3f);
     process(*p, block);
-    EXPECT_FLOAT_EQ(block.getSample(0, 5), 0.3f * defaultChainGain);
+    EXPECT_FLOAT_EQ(block.getSample(0, delay + 5), 0.3f * defaultChainGain);
 }
 
 TEST(AudioPath, LongBlocksSoundTheSameAsPreparedBlocks)

@@ -11,7 +11,7 @@ using namespace ProcessorTestSupport;
 namespace
 {
 // Plays an impulse through a transparent chain whose left-only input makes it mono, with the
-// given response file loaded, and returns the output's two channels.
+// given response file loaded, and returns the output's two channels from when it leaves.
 std::pair<std::vector<float>, std::vector<float>> impulseThroughChain(const std::filesystem::path& irFile)
 {
     DurovexCorvantisAudioProcessor p;
@@ -27,8 +27,10 @@ std::pair<std::vector<float>, std::vector<float>> impulseThroughChain(const std:
     auto block = constantBuffer(512, 0.0f, 0.0f);
     block.setSample(0, 0, 1.0f);
     process(p, block);
-    std::vector<float> left(block.getReadPointer(0), block.getReadPointer(0) + 512);
-    std::vector<float> right(block.getReadPointer(1), block.getReadPointer(1) + 512);
+    // Counted from when the impulse leaves: the reported delay after it went in.
+    const int delay = p.getLatencySamples();
+    std::vector<float> left(block.getReadPointer(0) + delay, block.getReadPointer(0) + 512);
+    std::vector<float> right(block.getReadPointer(1) + delay, block.getReadPointer(1) + 512);
     return { left, right };
 }
 

@@ -2,6 +2,7 @@
 # Tests the VST 2.4 plug-in in Ardour's headless tools.
 #   ardour_host_test.sh scan    PLUGIN.so   -- Ardour's scanner finds it with its identity
 #   ardour_host_test.sh session PLUGIN.so   -- a Lua session plays through it, saves, reloads
+#   ardour_host_test.sh latency PLUGIN.so   -- Ardour lines a track through it up with a dry one
 # DUROVEX_PARAMETER_CHANGES may override the parameters the session test changes.
 set -u
 mode=$1
@@ -32,6 +33,21 @@ scan() {
 
 fail() { echo "FAIL: $*"; exit 1; }
 
+# Runs a Lua session script; it passes when it prints its closing line and no failed check.
+lua_session_test() {
+  local script=$1 passed=$2
+  # Ardour takes the plug-in's description from the scanner's cache.
+  scan >"$work/scan.log" || { cat "$work/scan.log"; fail "scanner did not run"; }
+  cp "$here/durovex_capture.lua" "$XDG_CONFIG_HOME/ardour7/scripts/"
+  export LXVST_PATH=$work/vst DUROVEX_WORK_DIR=$work DUROVEX_TEST_DIR=$here
+  out=$(timeout 300 "$lua_session" "$here/$script" 2>&1)
+  status=$?
+  echo "$out" | grep -v "^plugin "
+  [ $status -eq 0 ] || fail "Lua session exited with $status"
+  grep -q "^FAIL" <<<"$out" && fail "checks failed"
+  grep -q "$passed" <<<"$out" || fail "session test did not finish"
+}
+
 case $mode in
 scan)
   out=$(scan)
@@ -46,20 +62,14 @@ scan)
   echo "ARDOUR SCAN TEST PASSED"
   ;;
 session)
-  # Ardour takes the plug-in's description from the scanner's cache.
-  scan >"$work/scan.log" || { cat "$work/scan.log"; fail "scanner did not run"; }
-  cp "$here/durovex_capture.lua" "$XDG_CONFIG_HOME/ardour7/scripts/"
-  export LXVST_PATH=$work/vst DUROVEX_WORK_DIR=$work
   export DUROVEX_PARAMETER_CHANGES=${DUROVEX_PARAMETER_CHANGES:-"outputVolume=0.6;inputVolume=0.8"}
-  out=$(timeout 300 "$lua_session" "$here/plugin_session.lua" 2>&1)
-  status=$?
-  echo "$out" | grep -v "^plugin "
-  [ $status -eq 0 ] || fail "Lua session exited with $status"
-  grep -q "^FAIL" <<<"$out" && fail "checks failed"
-  grep -q "ARDOUR SESSION TEST PASSED" <<<"$out" || fail "session test did not finish"
+  lua_session_test plugin_session.lua "ARDOUR SESSION TEST PASSED"
+  ;;
+latency)
+  lua_session_test plugin_latency.lua "ARDOUR LATENCY TEST PASSED"
   ;;
 *)
-  echo "usage: $0 scan|session PLUGIN.so" >&2
+  echo "usage: $0 scan|session|latency PLUGIN.so" >&2
   exit 2
   ;;
 esac

@@ -2,9 +2,16 @@
 -- 1 kHz test signal through it, changes parameters, and checks that a saved and reloaded
 -- session gives the plug-in back with the same settings and the same sound.
 --
--- Environment: DUROVEX_WORK_DIR (an empty folder), DUROVEX_PARAMETER_CHANGES
--- ("name=value;name=value", plug-in parameter names and normalised values).
+-- Environment: DUROVEX_TEST_DIR (this folder), DUROVEX_WORK_DIR (an empty folder),
+-- DUROVEX_PARAMETER_CHANGES ("name=value;name=value", plug-in parameter names and normalised
+-- values).
 io.stdout:setvbuf ("no")
+
+local support = dofile (os.getenv ("DUROVEX_TEST_DIR") .. "/session_support.lua")
+local check = support.check
+local processorNamed = support.processorNamed
+local parameterIndex = support.parameterIndex
+local settle = support.settle
 
 local workDir = os.getenv ("DUROVEX_WORK_DIR")
 local changes = os.getenv ("DUROVEX_PARAMETER_CHANGES") or ""
@@ -15,63 +22,14 @@ local pluginName = "Durovex Corvantis"
 local expectedUniqueId = "1480741489" -- 'XBRq'
 local expectedParameters = 44
 
-local failures = 0
-local function check (condition, what)
-	if condition then
-		print ("ok: " .. what)
-	else
-		print ("FAIL: " .. what)
-		failures = failures + 1
-	end
-	return condition
-end
-
-local function startEngine ()
-	ARDOUR.config ():set_hide_dummy_backend (false)
-	local backend = AudioEngine:set_backend ("None (Dummy)", "", "")
-	assert (not backend:isnil (), "no Dummy backend")
-	backend:set_device_name ("Sine Wave 1K, 1/3 Oct")
-	backend:set_sample_rate (48000)
-	backend:set_buffer_size (256)
-	assert (AudioEngine:start (false) == 0, "engine did not start")
-end
-
 local function findTrack ()
 	local route = Session:route_by_name (trackName)
 	assert (not route:isnil (), "no track " .. trackName)
 	return route:to_track ()
 end
 
-local function processorNamed (track, name)
-	local i = 0
-	while true do
-		local p = track:nth_processor (i)
-		if p:isnil () then return nil end
-		if p:display_name () == name then return p end
-		i = i + 1
-	end
-end
-
 local function pluginOf (processor)
 	return processor:to_insert ():plugin (0)
-end
-
--- Starts a new capture in the capture processor and waits until it has one second of audio.
-local function capture (track)
-	local shmem = pluginOf (processorNamed (track, "Durovex Test Capture")):to_luaproc ():shmem ()
-	local request = shmem:atomic_get_int (2) + 1
-	shmem:atomic_set_int (2, request)
-	local capacity = shmem:to_int (1):array ()[1]
-	for _ = 1, 200 do
-		if shmem:atomic_get_int (3) == request and shmem:atomic_get_int (0) == capacity then
-			local data = shmem:to_float (4):array ()
-			local samples = {}
-			for k = 1, 2 * capacity do samples[k] = data[k] end
-			return samples, capacity
-		end
-		ARDOUR.LuaAPI.usleep (50000)
-	end
-	error ("no audio reached the capture processor")
 end
 
 local function writeSamples (samples, name)
@@ -101,18 +59,6 @@ local function roll ()
 	error ("transport does not roll")
 end
 
-local function settle ()
-	-- Parameter changes ramp and crossfade; let them finish before listening.
-	ARDOUR.LuaAPI.usleep (750000)
-end
-
-local function parameterIndex (plugin, name)
-	for i = 0, plugin:parameter_count () - 1 do
-		if plugin:parameter_label (i) == name then return i end
-	end
-	return nil
-end
-
 local function parameterValues (processor)
 	local values = {}
 	for i = 0, pluginOf (processor):parameter_count () - 1 do
@@ -122,7 +68,7 @@ local function parameterValues (processor)
 end
 
 --------------------------------------------------------------------------------
-startEngine ()
+support.startEngine ("Sine Wave 1K, 1/3 Oct", 48000)
 assert (create_session (sessionDir, sessionName, 48000), "cannot create session")
 
 local track = Session:new_audio_track (2, 2, nil, 1, trackName, ARDOUR.PresentationInfo.max_order,
@@ -150,7 +96,7 @@ print ("parameters: " .. table.concat (labels, ", "))
 
 roll ()
 settle ()
-local before = capture (track)
+local before = support.capture (track)
 writeSamples (before, "default")
 local finite, rmsBefore, peakBefore = measure (before)
 print (string.format ("default settings: rms %.6f peak %.6f", rmsBefore, peakBefore))
@@ -164,7 +110,7 @@ for name, value in string.gmatch (changes, "([^=;]+)=([^;]+)") do
 	end
 end
 settle ()
-local after = capture (track)
+local after = support.capture (track)
 writeSamples (after, "changed")
 local finiteAfter, rmsAfter, peakAfter = measure (after)
 print (string.format ("changed settings: rms %.6f peak %.6f", rmsAfter, peakAfter))
@@ -196,7 +142,7 @@ check (same, "the reloaded session restores every parameter")
 
 roll ()
 settle ()
-local reloaded = capture (track)
+local reloaded = support.capture (track)
 writeSamples (reloaded, "reloaded")
 local finiteReloaded, rmsReloaded = measure (reloaded)
 print (string.format ("reloaded session: rms %.6f", rmsReloaded))
@@ -205,8 +151,4 @@ check (math.abs (rmsReloaded - rmsAfter) < 0.02 * rmsAfter, "the reloaded sessio
 Session:request_stop (false, false, ARDOUR.TransportRequestSource.TRS_UI)
 close_session ()
 
-if failures == 0 then
-	print ("ARDOUR SESSION TEST PASSED")
-else
-	print (failures .. " CHECKS FAILED")
-end
+support.finish ("ARDOUR SESSION TEST PASSED")
