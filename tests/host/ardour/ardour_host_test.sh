@@ -2,6 +2,8 @@
 # Tests the VST 2.4 plug-in in Ardour's headless tools.
 #   ardour_host_test.sh scan    PLUGIN.so   -- Ardour's scanner finds it with its identity
 #   ardour_host_test.sh session PLUGIN.so   -- a Lua session plays through it, saves, reloads
+#   ardour_host_test.sh export  PLUGIN.so   -- an automated amplifier switch, exported twice and
+#                                              recorded in real time, lands in the same place
 # DUROVEX_PARAMETER_CHANGES may override the parameters the session test changes.
 set -u
 mode=$1
@@ -58,8 +60,36 @@ session)
   grep -q "^FAIL" <<<"$out" && fail "checks failed"
   grep -q "ARDOUR SESSION TEST PASSED" <<<"$out" || fail "session test did not finish"
   ;;
+export)
+  scan >"$work/scan.log" || { cat "$work/scan.log"; fail "scanner did not run"; }
+  cp "$here/durovex_strings.lua" "$XDG_CONFIG_HOME/ardour7/scripts/"
+  mkdir -p "$XDG_CONFIG_HOME/ardour7/export"
+  cp "$here/durovex_float.format" "$here/durovex_float.preset" "$XDG_CONFIG_HOME/ardour7/export/"
+  export LXVST_PATH=$work/vst DUROVEX_WORK_DIR=$work
+  # Ardour 7.3's export now and then overruns a buffer of its own and dies of it, with this
+  # plug-in or without; the stage that exports is run again then, from the start. It ends
+  # itself once the exports are written, as Ardour's teardown after an export may die too.
+  ulimit -c 0
+  for attempt in 1 2 3; do
+    rm -rf "$work/session" "$work/exports"
+    out=$(DUROVEX_STAGE=export timeout 300 "$lua_session" "$here/export_session.lua" 2>&1)
+    status=$?
+    echo "$out" | grep -v "^plugin \|Ignored format"
+    grep -q "^FAIL" <<<"$out" && fail "checks failed"
+    grep -q "EXPORTS WRITTEN" <<<"$out" && break
+    echo "Ardour ended (status $status) before the exports were written (attempt $attempt)"
+    [ $status -eq 124 ] && fail "the export stage timed out"
+    [ $attempt -eq 3 ] && fail "Ardour did not finish the exports in three attempts"
+  done
+  out=$(DUROVEX_STAGE=record timeout 300 "$lua_session" "$here/export_session.lua" 2>&1)
+  status=$?
+  echo "$out" | grep -v "^plugin \|Ignored format"
+  [ $status -eq 0 ] || fail "Lua session exited with $status"
+  grep -q "^FAIL" <<<"$out" && fail "checks failed"
+  grep -q "ARDOUR EXPORT TEST PASSED" <<<"$out" || fail "export test did not finish"
+  ;;
 *)
-  echo "usage: $0 scan|session PLUGIN.so" >&2
+  echo "usage: $0 scan|session|export PLUGIN.so" >&2
   exit 2
   ;;
 esac
