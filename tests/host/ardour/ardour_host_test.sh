@@ -66,24 +66,29 @@ export)
   mkdir -p "$XDG_CONFIG_HOME/ardour7/export"
   cp "$here/durovex_float.format" "$here/durovex_float.preset" "$XDG_CONFIG_HOME/ardour7/export/"
   export LXVST_PATH=$work/vst DUROVEX_WORK_DIR=$work
-  # Ardour 7.3's export now and then overruns a buffer of its own and dies of it, with this
-  # plug-in or without; the stage that exports is run again then, from the start. It ends
-  # itself once the exports are written, as Ardour's teardown after an export may die too.
   ulimit -c 0
-  for attempt in 1 2 3; do
-    rm -rf "$work/session" "$work/exports"
-    out=$(DUROVEX_STAGE=export timeout 300 "$lua_session" "$here/export_session.lua" 2>&1)
-    status=$?
-    echo "$out" | grep -v "^plugin \|Ignored format"
-    grep -q "^FAIL" <<<"$out" && fail "checks failed"
-    grep -q "EXPORTS WRITTEN" <<<"$out" && break
-    echo "Ardour ended (status $status) before the exports were written (attempt $attempt)"
-    [ $status -eq 124 ] && fail "the export stage timed out"
-    [ $attempt -eq 3 ] && fail "Ardour did not finish the exports in three attempts"
-  done
+  # Ardour 7.3's export now and then overruns a buffer of its own and dies of it later, with
+  # this plug-in or without. A stage that exports ends itself once its exports are written,
+  # and is run again from its start when Ardour dies before that.
+  export_stage() {
+    local stage=$1 attempt out status
+    for attempt in 1 2 3 4 5; do
+      [ "$stage" = export ] && rm -rf "$work/session" "$work/exports"
+      out=$(DUROVEX_STAGE=$stage timeout 300 "$lua_session" "$here/export_session.lua" 2>&1)
+      status=$?
+      echo "$out" | grep -v "^plugin \\|Ignored format"
+      grep -q "^FAIL" <<<"$out" && fail "checks failed"
+      grep -q "EXPORTS WRITTEN" <<<"$out" && return 0
+      [ $status -eq 124 ] && fail "the $stage stage timed out"
+      echo "Ardour ended (status $status) before the $stage stage's exports were written (attempt $attempt)"
+    done
+    fail "Ardour did not finish the $stage stage's exports in five attempts"
+  }
+  export_stage export
+  export_stage reference
   out=$(DUROVEX_STAGE=record timeout 300 "$lua_session" "$here/export_session.lua" 2>&1)
   status=$?
-  echo "$out" | grep -v "^plugin \|Ignored format"
+  echo "$out" | grep -v "^plugin \\|Ignored format"
   [ $status -eq 0 ] || fail "Lua session exited with $status"
   grep -q "^FAIL" <<<"$out" && fail "checks failed"
   grep -q "ARDOUR EXPORT TEST PASSED" <<<"$out" || fail "export test did not finish"

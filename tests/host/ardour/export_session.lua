@@ -4,9 +4,10 @@
 -- must land where it is due in both, and the real-time recording must land in the same place
 -- and sound like the exports.
 --
--- Run in two stages, each a luasession of its own (see ardour_host_test.sh):
---   DUROVEX_STAGE=export  builds and saves the session, writes the three exports
---   DUROVEX_STAGE=record  reloads it, records it in real time, compares everything
+-- Run in stages, each a luasession of its own (see ardour_host_test.sh):
+--   DUROVEX_STAGE=export     builds and saves the session, exports it twice
+--   DUROVEX_STAGE=reference  reloads it, exports it with the automation off
+--   DUROVEX_STAGE=record     reloads it, records it in real time, compares everything
 -- Environment: DUROVEX_WORK_DIR (the stages' shared folder).
 io.stdout:setvbuf ("no")
 
@@ -19,8 +20,6 @@ local pluginName = "Durovex Corvantis"
 local presetId = "0a4e1a52-6d0d-4b5e-9a3f-4d7c2b1e9f01" -- durovex_float.preset
 
 local rate = 48000
--- Ardour 7.3's export overruns a buffer of its own now and then (with or without this
--- plug-in); it has done so at every period tried. A long period makes it rarer.
 local period = 1024
 local sourceLength = 4 * rate
 local renderLength = 4 * rate
@@ -110,7 +109,7 @@ local function readWav (path)
 end
 
 --------------------------------------------------------------------------------
--- Stage 1: the session, and Ardour's exports of it.
+-- The session, and Ardour's exports of it.
 
 local function writeSource (track)
 	-- A Lua processor plays the strings; a bounce of it becomes the track's region, since a
@@ -137,8 +136,8 @@ local function automateAmpType (processor)
 	ampTypeControl (processor):set_automation_state (ARDOUR.AutoState.Play)
 end
 
--- Ardour 7.3 frees a finished export's objects badly: each export gets a SimpleExport of its
--- own, and none is collected while the session is open.
+-- In Ardour 7.3 a SimpleExport serves one export (a second one comes out empty), and Ardour
+-- often dies when one is collected: each export gets its own, and none is collected.
 local exporters = {}
 local function export (name)
 	local exporter = Session:simple_export ()
@@ -154,6 +153,14 @@ local function export (name)
 	ARDOUR.LuaAPI.usleep (300000)
 end
 
+-- Ardour is not closed after an export (see exporters): the stage ends its own process once
+-- the exports are complete.
+local function endAfterExports ()
+	print ("EXPORTS WRITTEN")
+	local stat = io.open ("/proc/self/stat"):read ("l")
+	os.execute ("kill -KILL " .. stat:match ("^(%d+)"))
+end
+
 local function exportStage ()
 	startEngine ()
 	assert (create_session (sessionDir, sessionName, rate), "cannot create session")
@@ -167,23 +174,24 @@ local function exportStage ()
 	assert (track:add_processor_by_index (processor, 0, nil, true) == 0, "cannot add the plug-in to the track")
 	automateAmpType (processor)
 	assert (Session:save_state ("", false, false, false, false, false) == 0, "cannot save the session")
-
 	export ("first")
 	export ("second")
-	-- The same without the change: FT throughout.
-	local control = ampTypeControl (processor)
+	endAfterExports ()
+end
+
+-- The same session without the change: FT throughout.
+local function referenceStage ()
+	startEngine ()
+	assert (load_session (sessionDir, sessionName), "cannot reload the session")
+	local control = ampTypeControl (pluginProcessor (Session:route_by_name ("Guitar"):to_track ()))
 	control:set_automation_state (ARDOUR.AutoState.Off)
 	control:set_value (fromType, PBD.GroupControlDisposition.NoGroup)
-	ARDOUR.LuaAPI.usleep (300000)
 	export ("unchanged")
-	print ("EXPORTS WRITTEN")
-	-- Ardour is not closed (see exporters): the session was saved, and the exports are complete.
-	local stat = io.open ("/proc/self/stat"):read ("l")
-	os.execute ("kill -KILL " .. stat:match ("^(%d+)"))
+	endAfterExports ()
 end
 
 --------------------------------------------------------------------------------
--- Stage 2: a real-time recording of the same, and the comparisons.
+-- A real-time recording of the same, and the comparisons.
 
 local function waitFor (condition, seconds, what)
 	for _ = 1, seconds * 50 do
@@ -339,8 +347,10 @@ end
 
 if stage == "export" then
 	exportStage ()
+elseif stage == "reference" then
+	referenceStage ()
 elseif stage == "record" then
 	recordStage ()
 else
-	error ("DUROVEX_STAGE must be export or record")
+	error ("DUROVEX_STAGE must be export, reference or record")
 end
