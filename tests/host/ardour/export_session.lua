@@ -11,6 +11,7 @@
 -- Environment: DUROVEX_WORK_DIR (the stages' shared folder).
 io.stdout:setvbuf ("no")
 
+local support = dofile (debug.getinfo (1, "S").source:match ("^@(.*/)") .. "session_support.lua")
 local stage = os.getenv ("DUROVEX_STAGE")
 local workDir = os.getenv ("DUROVEX_WORK_DIR")
 local sessionDir = workDir .. "/session"
@@ -43,25 +44,9 @@ local function check (condition, what)
 	return condition
 end
 
-local function startEngine ()
-	ARDOUR.config ():set_hide_dummy_backend (false)
-	local backend = AudioEngine:set_backend ("None (Dummy)", "", "")
-	assert (not backend:isnil (), "no Dummy backend")
-	backend:set_device_name ("Silence")
-	backend:set_sample_rate (rate)
-	backend:set_buffer_size (period)
-	assert (AudioEngine:start (false) == 0, "engine did not start")
-end
+local function startEngine () support.startEngine ("Silence", rate, period) end
 
-local function pluginProcessor (track)
-	local i = 0
-	while true do
-		local p = track:nth_processor (i)
-		if p:isnil () then return nil end
-		if p:display_name () == pluginName then return p end
-		i = i + 1
-	end
-end
+local function pluginProcessor (track) return support.processorNamed (track, pluginName) end
 
 local function ampTypeIndex (processor)
 	local plugin = processor:to_insert ():plugin (0)

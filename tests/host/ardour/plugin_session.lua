@@ -26,15 +26,9 @@ local function check (condition, what)
 	return condition
 end
 
-local function startEngine ()
-	ARDOUR.config ():set_hide_dummy_backend (false)
-	local backend = AudioEngine:set_backend ("None (Dummy)", "", "")
-	assert (not backend:isnil (), "no Dummy backend")
-	backend:set_device_name ("Sine Wave 1K, 1/3 Oct")
-	backend:set_sample_rate (48000)
-	backend:set_buffer_size (256)
-	assert (AudioEngine:start (false) == 0, "engine did not start")
-end
+local support = dofile (debug.getinfo (1, "S").source:match ("^@(.*/)") .. "session_support.lua")
+
+local function startEngine () support.startEngine ("Sine Wave 1K, 1/3 Oct", 48000, 256) end
 
 local function findTrack ()
 	local route = Session:route_by_name (trackName)
@@ -42,15 +36,7 @@ local function findTrack ()
 	return route:to_track ()
 end
 
-local function processorNamed (track, name)
-	local i = 0
-	while true do
-		local p = track:nth_processor (i)
-		if p:isnil () then return nil end
-		if p:display_name () == name then return p end
-		i = i + 1
-	end
-end
+local processorNamed = support.processorNamed
 
 local function pluginOf (processor)
 	return processor:to_insert ():plugin (0)
