@@ -3,6 +3,8 @@
 #   ardour_host_test.sh scan    PLUGIN.so   -- Ardour's scanner finds it with its identity
 #   ardour_host_test.sh session PLUGIN.so   -- a Lua session plays through it, saves, reloads
 #   ardour_host_test.sh latency PLUGIN.so   -- Ardour lines a track through it up with a dry one
+#   ardour_host_test.sh export  PLUGIN.so   -- an automated amplifier switch, exported twice and
+#                                              recorded in real time, lands in the same place
 # DUROVEX_PARAMETER_CHANGES may override the parameters the session test changes.
 set -u
 mode=$1
@@ -68,8 +70,41 @@ session)
 latency)
   lua_session_test plugin_latency.lua "ARDOUR LATENCY TEST PASSED"
   ;;
+export)
+  scan >"$work/scan.log" || { cat "$work/scan.log"; fail "scanner did not run"; }
+  cp "$here/durovex_strings.lua" "$XDG_CONFIG_HOME/ardour7/scripts/"
+  mkdir -p "$XDG_CONFIG_HOME/ardour7/export"
+  cp "$here/durovex_float.format" "$here/durovex_float.preset" "$XDG_CONFIG_HOME/ardour7/export/"
+  export LXVST_PATH=$work/vst DUROVEX_WORK_DIR=$work
+  ulimit -c 0
+  # Ardour 7.3's export now and then overruns a buffer of its own and dies of it later, with
+  # this plug-in or without. A stage that exports ends itself once its exports are written,
+  # and is run again from its start when Ardour dies before that.
+  export_stage() {
+    local stage=$1 attempt out status
+    for attempt in 1 2 3 4 5; do
+      [ "$stage" = export ] && rm -rf "$work/session" "$work/exports"
+      out=$(DUROVEX_STAGE=$stage timeout 300 "$lua_session" "$here/export_session.lua" 2>&1)
+      status=$?
+      echo "$out" | grep -v "^plugin \\|Ignored format"
+      grep -q "^FAIL" <<<"$out" && fail "checks failed"
+      grep -q "EXPORTS WRITTEN" <<<"$out" && return 0
+      [ $status -eq 124 ] && fail "the $stage stage timed out"
+      echo "Ardour ended (status $status) before the $stage stage's exports were written (attempt $attempt)"
+    done
+    fail "Ardour did not finish the $stage stage's exports in five attempts"
+  }
+  export_stage export
+  export_stage reference
+  out=$(DUROVEX_STAGE=record timeout 300 "$lua_session" "$here/export_session.lua" 2>&1)
+  status=$?
+  echo "$out" | grep -v "^plugin \\|Ignored format"
+  [ $status -eq 0 ] || fail "Lua session exited with $status"
+  grep -q "^FAIL" <<<"$out" && fail "checks failed"
+  grep -q "ARDOUR EXPORT TEST PASSED" <<<"$out" || fail "export test did not finish"
+  ;;
 *)
-  echo "usage: $0 scan|session|latency PLUGIN.so" >&2
+  echo "usage: $0 scan|session|latency|export PLUGIN.so" >&2
   exit 2
   ;;
 esac

@@ -22,14 +22,15 @@ function support.finish (passedLine)
 	end
 end
 
--- The Dummy backend, whose inputs play the named generator.
-function support.startEngine (device, rate)
+-- The Dummy backend, whose inputs play the named generator, with periods of the given length
+-- (256 samples when none is given).
+function support.startEngine (device, rate, period)
 	ARDOUR.config ():set_hide_dummy_backend (false)
 	local backend = AudioEngine:set_backend ("None (Dummy)", "", "")
 	assert (not backend:isnil (), "no Dummy backend")
 	backend:set_device_name (device)
 	backend:set_sample_rate (rate)
-	backend:set_buffer_size (256)
+	backend:set_buffer_size (period or 256)
 	assert (AudioEngine:start (false) == 0, "engine did not start")
 end
 
