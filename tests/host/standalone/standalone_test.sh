@@ -270,6 +270,16 @@ after=$("$probe" parameter "$settings" ampOn) || die "no ampOn in the stored sta
 echo "ampOn $before -> $after"
 check "the click switched the amplifier over" [ "$(awk -v a="$before" -v b="$after" 'BEGIN { print (a + b == 1) ? "yes" : "no" }')" = yes ]
 
+echo "== settings written again as UTF-16 are read with their programs"
+"$probe" write-programs "$settings" "$work/expected-programs"
+case $? in 0|77) ;; *) die "cannot prepare programs" ;; esac
+iconv -f UTF-8 -t UTF-16 "$settings" >"$work/utf16" && cp "$work/utf16" "$settings"
+start_program
+window=$(wait_for_window) || die "no window with UTF-16 settings"
+close_program "$window"
+check "programs and current program kept" "$probe" check-programs "$settings" "$work/expected-programs"
+check "nothing set aside" [ ! -e "$settings.unreadable" ]
+
 echo "== a damaged settings file still starts with the defaults"
 cat >"$settings" <<'XML'
 <?xml version="1.0" encoding="UTF-8"?>
