@@ -1,5 +1,6 @@
 #include "DurovexCorvantisApplication.h"
 
+#include "InstanceSocket.h"
 #include "StandaloneFilterWindow.h"
 #include "StoredSettings.h"
 #include "UserInstanceLock.h"
@@ -46,10 +47,8 @@ void DurovexCorvantisApplication::initialise (const juce::String&)
 {
     const auto settingsFile = settingsOptions().getDefaultFile();
     // Before the settings are touched: they belong to the instance already running.
-    instanceLock_ = std::make_unique<UserInstanceLock> (UserInstanceLock::fileFor (settingsFile.getParentDirectory()));
-    if (instanceLock_->isHeldElsewhere())
+    if (! takeInstanceLock (settingsFile.getParentDirectory()))
     {
-        std::cerr << getApplicationName() << " is already running for this user; this start ends.\n";
         quit();
         return;
     }
@@ -75,12 +74,53 @@ void DurovexCorvantisApplication::initialise (const juce::String&)
     showSettingsMessages();
 }
 
+bool DurovexCorvantisApplication::takeInstanceLock (const juce::File& settingsFolder)
+{
+    const auto lockFiles = UserInstanceLock::filesFor (settingsFolder);
+    instanceLock_ = std::make_unique<UserInstanceLock> (lockFiles);
+    const auto lockFile = instanceLock_->getLockFile();
+    if (instanceLock_->isHeldElsewhere())
+    {
+        if (InstanceSocket::call (InstanceSocket::fileBeside (lockFile)))
+            std::cerr << getApplicationName() << " is already running for this user; its window is brought to the front, and this start ends.\n";
+        else
+            std::cerr << getApplicationName() << " is already running for this user; this start ends.\n";
+        return false;
+    }
+    if (lockFile == juce::File())
+    {
+        juce::StringArray paths;
+        for (const auto& file : lockFiles)
+            paths.add ("\"" + file.getFullPathName() + "\"");
+        std::cerr << "The lock that keeps " << getApplicationName() << " to one window per user could not be taken on "
+                  << paths.joinIntoString (" or ") << "; another start will open another window.\n";
+        return true;
+    }
+    instanceSocket_ = std::make_unique<InstanceSocket> (InstanceSocket::fileBeside (lockFile),
+                                                        [this] { bringWindowToFront(); });
+    return true;
+}
+
+void DurovexCorvantisApplication::bringWindowToFront()
+{
+    if (mainWindow_ == nullptr)
+        return;
+    if (mainWindow_->isMinimised())
+        mainWindow_->setMinimised (false);
+    mainWindow_->toFront (true);
+    // A dialog over the window stays over it.
+    if (auto* modal = juce::Component::getCurrentlyModalComponent())
+        if (modal->isOnDesktop() && modal != mainWindow_.get())
+            modal->toFront (true);
+}
+
 void DurovexCorvantisApplication::shutdown()
 {
     // The window saves the programs and the device set-up as it goes; closing the settings
     // file then writes what is still pending, the window position.
     mainWindow_ = nullptr;
     appProperties_ = nullptr;
+    instanceSocket_ = nullptr;
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
 

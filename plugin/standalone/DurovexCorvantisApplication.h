@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class InstanceSocket;
 class StandaloneFilterWindow;
 class UserInstanceLock;
 
@@ -38,13 +39,18 @@ public:
     static juce::PropertiesFile::Options settingsOptions();
 
 private:
+    // False when another instance of the user's runs; that one is asked to show its window.
+    bool takeInstanceLock (const juce::File& settingsFolder);
     void showSettingsMessages();
+    // A second start of the user's asked for the window.
+    void bringWindowToFront();
 
     juce::ApplicationCommandManager commandManager_;
     std::unique_ptr<juce::ApplicationProperties> appProperties_;
     juce::LookAndFeel_V3 lookAndFeel_;
     std::unique_ptr<StandaloneFilterWindow> mainWindow_;
     std::unique_ptr<UserInstanceLock> instanceLock_;
+    std::unique_ptr<InstanceSocket> instanceSocket_;
     bool settingsUsable_ = true;
     juce::StringArray settingsMessages_;
 };

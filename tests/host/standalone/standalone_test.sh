@@ -143,6 +143,28 @@ geometry() { # sets X Y WIDTH HEIGHT of a window's client area
   eval "$(xdotool getwindowgeometry --shell "$1")"
 }
 
+# Starts the program again while it runs, and watches the windows until that start has ended:
+# sets second_status and second_windows, the most windows of the program seen meanwhile.
+second_start() {
+  timeout 30 "$app" >>"$work/program.log" 2>&1 &
+  local pid=$! count
+  second_windows=$(window_count)
+  while kill -0 "$pid" 2>/dev/null; do
+    count=$(window_count)
+    [ "$count" -gt "$second_windows" ] && second_windows=$count
+    sleep 0.1
+  done
+  wait "$pid"
+  second_status=$?
+}
+
+# Waits, a while at most, until a command succeeds.
+eventually() {
+  for _ in $(seq 75); do "$@" && return 0; sleep 0.2; done
+  return 1
+}
+
+active_is() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
 has_key() { "$probe" keys "$settings" | grep -qx "$1"; }
 device_type() { "$probe" value "$settings" audioDeviceState | grep -o 'deviceType="[^"]*"'; }
 
@@ -217,14 +239,22 @@ if [ -n "$dialog" ]; then
 fi
 close_program "$window"
 
-echo "== one instance per user: a second start of the same user ends, another user's opens a window"
+echo "== one instance per user: a second start of the same user brings the running window to the front and ends, another user's opens a window"
 start_program
 first_pid=$program_pid
 window=$(wait_for_window) || die "no window"
-timeout 30 "$app" >>"$work/program.log" 2>&1
-status=$?
-check "second instance ended by itself without error" [ $status -eq 0 ]
-check "still one window" [ "$(window_count)" -eq 1 ]
+# Another program's window in front of it, as on a desktop.
+timeout $limit xmessage -name other-program "another program" >/dev/null 2>&1 &
+pids+=($!)
+other_program=$!
+eventually xdotool search --onlyvisible --name "^other-program\$" >/dev/null || die "no other window"
+xdotool windowactivate --sync "$(xdotool search --onlyvisible --name "^other-program\$" | head -1)" >/dev/null 2>&1
+check "another window in front" eval '! active_is "$window"'
+second_start
+check "second instance ended by itself without error" [ $second_status -eq 0 ]
+check "still one window" [ $second_windows -eq 1 ]
+check "the running window is brought to the front" eventually active_is "$window"
+kill "$other_program"
 other=$work/other
 mkdir -p "$other/home"
 mkdir -m 700 "$other/runtime"
@@ -246,6 +276,26 @@ else
 fi
 program_pid=$first_pid
 close_program "$window"
+
+echo "== a runtime lock file that cannot be used passes the lock to the settings folder"
+lock=$XDG_RUNTIME_DIR/DurovexCorvantis.lock
+for kind in FIFO "link to nowhere" folder; do
+  rm -rf "$lock"
+  case $kind in
+    FIFO) mkfifo "$lock" ;;
+    link*) ln -s "$work/nowhere" "$lock" ;;
+    folder) mkdir "$lock" ;;
+  esac
+  start_program
+  window=$(wait_for_window) || die "no window with the lock file a $kind"
+  second_start
+  check "$kind: a second start ends without error" [ $second_status -eq 0 ]
+  check "$kind: still one window" [ $second_windows -eq 1 ]
+  close_program "$window"
+  rm -rf "$lock"
+done
+check "the socket beside the fallback lock goes with the program" [ ! -e "$HOME/Tirnel/DurovexCorvantis.socket" ]
+rm -f "$HOME/Tirnel/DurovexCorvantis.lock"
 
 echo "== a full-screen window state restores only the position"
 sed -i 's|name="mainWindowPos" val="[^"]*"|name="mainWindowPos" val="fs 0 0 1280 1024"|' "$settings"
