@@ -1,9 +1,12 @@
 #include "DurovexCorvantisApplication.h"
 
+#include "DisplayLossHandler.h"
 #include "InstanceSocket.h"
 #include "StandaloneFilterWindow.h"
 #include "StoredSettings.h"
+#include "TerminationSignals.h"
 #include "UserInstanceLock.h"
+#include "WindowProtocolAtoms.h"
 
 #include <iostream>
 
@@ -52,6 +55,8 @@ void DurovexCorvantisApplication::initialise (const juce::String&)
         quit();
         return;
     }
+    // Logout and shutdown end the program as its close button does.
+    terminationSignals_ = std::make_unique<TerminationSignals> ([this] { systemRequestedQuit(); });
 
     // JUCE reads the file when it is first asked for a setting; it gets only what passes the
     // screen, or nothing at all when a refused file could not be set aside.
@@ -71,6 +76,7 @@ void DurovexCorvantisApplication::initialise (const juce::String&)
     commandManager_.registerAllCommandsForTarget (this);
     commandManager_.registerAllCommandsForTarget (mainWindow_.get());
     mainWindow_->menuItemsChanged();
+    displayLossHandler_ = std::make_unique<DisplayLossHandler> ([this] { writeSettingsNow(); });
     showSettingsMessages();
 }
 
@@ -114,13 +120,24 @@ void DurovexCorvantisApplication::bringWindowToFront()
             modal->toFront (true);
 }
 
+void DurovexCorvantisApplication::writeSettingsNow()
+{
+    if (mainWindow_ != nullptr)
+        mainWindow_->storeChanges();
+    if (auto* settings = getUserSettings())
+        settings->saveIfNeeded();
+}
+
 void DurovexCorvantisApplication::shutdown()
 {
-    // The window saves the programs and the device set-up as it goes; closing the settings
-    // file then writes what is still pending, the window position.
+    // The window and its host store what changed as it changes, and the settings file writes
+    // it a few seconds later; the window and the host store the last of it as they close, and
+    // closing the settings file writes it.
+    displayLossHandler_ = nullptr;
     mainWindow_ = nullptr;
     appProperties_ = nullptr;
     instanceSocket_ = nullptr;
+    terminationSignals_ = nullptr;
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
 
@@ -178,5 +195,7 @@ juce::ApplicationCommandManager& getApplicationCommandManager()
 // JUCE's desktop entry point (main) creates the application through this.
 juce::JUCEApplicationBase* juce_CreateApplication()
 {
+    // JUCE connects to the display while the application is built.
+    const WindowProtocolAtoms atoms;
     return new DurovexCorvantisApplication();
 }

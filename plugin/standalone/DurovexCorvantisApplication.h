@@ -5,8 +5,10 @@
 
 #include <memory>
 
+class DisplayLossHandler;
 class InstanceSocket;
 class StandaloneFilterWindow;
+class TerminationSignals;
 class UserInstanceLock;
 
 // The desktop program: one window around the processor's editor, its own audio device and a
@@ -44,6 +46,8 @@ private:
     void showSettingsMessages();
     // A second start of the user's asked for the window.
     void bringWindowToFront();
+    // Before the display is lost for good: what changed and is still to be written is written.
+    void writeSettingsNow();
 
     juce::ApplicationCommandManager commandManager_;
     std::unique_ptr<juce::ApplicationProperties> appProperties_;
@@ -51,6 +55,8 @@ private:
     std::unique_ptr<StandaloneFilterWindow> mainWindow_;
     std::unique_ptr<UserInstanceLock> instanceLock_;
     std::unique_ptr<InstanceSocket> instanceSocket_;
+    std::unique_ptr<TerminationSignals> terminationSignals_;
+    std::unique_ptr<DisplayLossHandler> displayLossHandler_;
     bool settingsUsable_ = true;
     juce::StringArray settingsMessages_;
 };

@@ -45,15 +45,24 @@ settings=$HOME/Tirnel/DurovexCorvantis.settings
 mkdir -p "$HOME"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
-# A display of our own: Xvfb picks a free number and reports it.
-timeout $limit Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || die "Xvfb did not start"
-export DISPLAY=:$(cat "$work/display")
-
-timeout $limit openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
+# A display of our own: Xvfb picks a free number and reports it; openbox manages its windows.
+# Started again after a test has ended the display server, the window manager then later.
+display_pid=
+start_display() {
+  rm -f "$work/display"
+  timeout $limit Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >>"$work/xvfb.log" 2>&1 &
+  display_pid=$!
+  pids+=($display_pid)
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  [ -s "$work/display" ] || die "Xvfb did not start"
+  export DISPLAY=:$(cat "$work/display")
+}
+start_window_manager() {
+  timeout $limit openbox --sm-disable >>"$work/openbox.log" 2>&1 &
+  pids+=($!)
+}
+start_display
+start_window_manager
 
 # A JACK server of our own name, so that parallel runs and a user's server stay apart.
 export JACK_DEFAULT_SERVER=durovex-test-$$ JACK_NO_AUDIO_RESERVATION=1
@@ -143,6 +152,12 @@ geometry() { # sets X Y WIDTH HEIGHT of a window's client area
   eval "$(xdotool getwindowgeometry --shell "$1")"
 }
 
+# Ends the program with a terminate signal, as logout and shutdown do; `timeout` passes it on.
+terminate_program() {
+  kill -TERM "$program_pid"
+  wait "$program_pid"
+}
+
 # Starts the program again while it runs, and watches the windows until that start has ended:
 # sets second_status and second_windows, the most windows of the program seen meanwhile.
 second_start() {
@@ -164,8 +179,16 @@ eventually() {
   return 1
 }
 
+# Clicks in the editor, which fills the bottom 650 rows of the client area under the menu bar.
+click_editor() {
+  geometry "$1"
+  xdotool mousemove --window "$1" "$2" $((HEIGHT - 650 + $3)) click 1
+}
+
 active_is() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
 has_key() { "$probe" keys "$settings" | grep -qx "$1"; }
+stored_channel_is() { [ "$("$probe" channel "$settings" 2>/dev/null)" = "$1" ]; }
+stored_amp_is() { [ "$("$probe" parameter "$settings" ampOn 2>/dev/null)" = "$1" ]; }
 device_type() { "$probe" value "$settings" audioDeviceState | grep -o 'deviceType="[^"]*"'; }
 
 echo "== first start with an empty home folder"
@@ -319,6 +342,44 @@ close_program "$window"
 after=$("$probe" parameter "$settings" ampOn) || die "no ampOn in the stored state"
 echo "ampOn $before -> $after"
 check "the click switched the amplifier over" [ "$(awk -v a="$before" -v b="$after" 'BEGIN { print (a + b == 1) ? "yes" : "no" }')" = yes ]
+
+echo "== what the user changes is written within seconds; a terminate signal ends the program as its close button does"
+stored_amp=$("$probe" parameter "$settings" ampOn)
+changed_amp=$(awk -v a="$stored_amp" 'BEGIN { print (a > 0.5) ? 0 : 1 }')
+check "starts on channel A" stored_channel_is A
+start_program
+window=$(wait_for_window) || die "no window"
+# The amplifier's ON switch, then the A/B switch in the bar above.
+click_editor "$window" 94 110
+check "the change is written while the program runs" eventually stored_amp_is "$changed_amp"
+click_editor "$window" 367 15
+sleep 0.5
+terminate_program
+check "a terminate signal ends the program without error" [ $? -eq 0 ]
+check "channel B kept" stored_channel_is B
+start_program
+window=$(wait_for_window) || die "no window after a terminate signal"
+close_program "$window"
+check "the next start shows both changes" eval 'stored_channel_is B && stored_amp_is "$changed_amp"'
+
+echo "== the display lost a moment after a change: the change is kept"
+start_program
+window=$(wait_for_window) || die "no window"
+click_editor "$window" 367 15
+sleep 1
+kill "$display_pid"
+wait "$display_pid" 2>/dev/null
+wait "$program_pid"
+echo "the program ended with $? when its display was lost"
+check "channel A kept" stored_channel_is A
+# The new display's window manager starts after the window is up, as a slow desktop does; its
+# close button still ends the program as usual.
+start_display
+start_program
+window=$(wait_for_window) || die "no window on a new display"
+start_window_manager
+close_program "$window"
+check "the next start shows the change" stored_channel_is A
 
 echo "== settings written again as UTF-16 are read with their programs"
 "$probe" write-programs "$settings" "$work/expected-programs"
