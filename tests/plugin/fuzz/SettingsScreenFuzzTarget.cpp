@@ -54,8 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
 
     juce::PropertiesFile properties(settings, DurovexCorvantisApplication::settingsOptions());
+    // No bytes: no file, and nothing read.
     const auto screened = SafeXmlReader::parseBytes(data, size);
-    if (screened == nullptr || !(properties.getAllProperties() == StoredSettings::propertiesIn(*screened)))
+    const auto screenRead = screened != nullptr ? StoredSettings::propertiesIn(*screened) : juce::StringPairArray();
+    if (!(properties.getAllProperties() == screenRead))
         std::abort();
     SafeXmlReader::parse(properties.getValue("audioDeviceState"));
     juce::MemoryBlock state;
