@@ -353,7 +353,8 @@ window=$(wait_for_window) || die "no window"
 click_editor "$window" 94 110
 check "the change is written while the program runs" eventually stored_amp_is "$changed_amp"
 click_editor "$window" 367 15
-sleep 0.5
+# Time for the click to arrive; the settings file would write the change 3 s after it.
+sleep 1
 terminate_program
 check "a terminate signal ends the program without error" [ $? -eq 0 ]
 check "channel B kept" stored_channel_is B
@@ -366,7 +367,7 @@ echo "== the display lost a moment after a change: the change is kept"
 start_program
 window=$(wait_for_window) || die "no window"
 click_editor "$window" 367 15
-sleep 1
+sleep 1.5
 kill "$display_pid"
 wait "$display_pid" 2>/dev/null
 wait "$program_pid"
