@@ -97,6 +97,7 @@ wait_for_window() {
 }
 
 window_count() { xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | wc -l; }
+no_window_left() { [ "$(window_count)" -eq 0 ]; }
 
 # The message box the program shows over its window when its settings could not be read or
 # kept: once it is there, the user reads it and presses Return, which closes it (the window
@@ -146,7 +147,12 @@ close_program() {
     echo "FAIL: the program exited with $status"
     failures=$((failures + 1))
   fi
+  # The display server forgets the window of a program that has ended a moment later; the next
+  # start must not be taken for this one.
+  eventually window_gone "$window"
 }
+
+window_gone() { ! xdotool getwindowname "$1" >/dev/null 2>&1; }
 
 geometry() { # sets X Y WIDTH HEIGHT of a window's client area
   eval "$(xdotool getwindowgeometry --shell "$1")"
@@ -156,6 +162,9 @@ geometry() { # sets X Y WIDTH HEIGHT of a window's client area
 terminate_program() {
   kill -TERM "$program_pid"
   wait "$program_pid"
+  local status=$?
+  eventually no_window_left
+  return $status
 }
 
 # Starts the program again while it runs, and watches the windows until that start has ended:
