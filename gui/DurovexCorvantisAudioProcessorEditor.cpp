@@ -668,6 +668,7 @@ void DurovexCorvantisAudioProcessorEditor::buttonClicked(juce::Button* button)
         // The active channel onto the other: what is heard does not change.
         const int active = processor_->getActiveChannel();
         processor_->copyChannel(active, 1 - active);
+        processor_->updateHostDisplay();
     }
     else if (button == fileButton_.get())
         showOptionsMenu();
@@ -774,6 +775,7 @@ void DurovexCorvantisAudioProcessorEditor::unloadImpulseResponse()
     irPathSetByEditor_ = true;
     processor_->raiseRefreshFlag(RefreshFlag::refreshAllControls);
     processor_->raiseRefreshFlag(RefreshFlag::irPathChanged);
+    processor_->updateHostDisplay();
 }
 
 void DurovexCorvantisAudioProcessorEditor::stepImpulseResponse(bool forward)
@@ -814,6 +816,7 @@ bool DurovexCorvantisAudioProcessorEditor::acceptImpulseResponsePath(const juce:
     irPathSetByEditor_ = true;
     processor_->raiseRefreshFlag(RefreshFlag::refreshAllControls);
     processor_->raiseRefreshFlag(RefreshFlag::irPathChanged);
+    processor_->updateHostDisplay();
     return true;
 }
 
@@ -895,6 +898,7 @@ void DurovexCorvantisAudioProcessorEditor::performOptionsMenuItem(int itemId)
         processor_->setStaticParameterLocked(name, !processor_->isStaticParameterLocked(name));
         processor_->raiseRefreshFlag(RefreshFlag::refreshAllControls);
         processor_->raiseRefreshFlag(RefreshFlag::programChanged);
+        processor_->updateHostDisplay();
         break;
     }
     case EditorOptionsMenu::userManual:

@@ -100,5 +100,7 @@ void TirnelIrBrowser::loadSelectedFile()
     }
     processor_->raiseRefreshFlag(RefreshFlag::refreshAllControls);
     processor_->raiseRefreshFlag(RefreshFlag::irPathChanged);
+    // The host keeps the path with the state: it learns the state changed.
+    processor_->updateHostDisplay();
     hide();
 }

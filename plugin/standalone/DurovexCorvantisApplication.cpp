@@ -1,8 +1,12 @@
 #include "DurovexCorvantisApplication.h"
 
+#include "DisplayLossHandler.h"
+#include "InstanceSocket.h"
 #include "StandaloneFilterWindow.h"
 #include "StoredSettings.h"
+#include "TerminationSignals.h"
 #include "UserInstanceLock.h"
+#include "WindowProtocolAtoms.h"
 
 #include <iostream>
 
@@ -46,13 +50,13 @@ void DurovexCorvantisApplication::initialise (const juce::String&)
 {
     const auto settingsFile = settingsOptions().getDefaultFile();
     // Before the settings are touched: they belong to the instance already running.
-    instanceLock_ = std::make_unique<UserInstanceLock> (UserInstanceLock::fileFor (settingsFile.getParentDirectory()));
-    if (instanceLock_->isHeldElsewhere())
+    if (! takeInstanceLock (settingsFile.getParentDirectory()))
     {
-        std::cerr << getApplicationName() << " is already running for this user; this start ends.\n";
         quit();
         return;
     }
+    // Logout and shutdown end the program as its close button does.
+    terminationSignals_ = std::make_unique<TerminationSignals> ([this] { systemRequestedQuit(); });
 
     // JUCE reads the file when it is first asked for a setting; it gets only what passes the
     // screen, or nothing at all when a refused file could not be set aside.
@@ -72,15 +76,68 @@ void DurovexCorvantisApplication::initialise (const juce::String&)
     commandManager_.registerAllCommandsForTarget (this);
     commandManager_.registerAllCommandsForTarget (mainWindow_.get());
     mainWindow_->menuItemsChanged();
+    displayLossHandler_ = std::make_unique<DisplayLossHandler> ([this] { writeSettingsNow(); });
     showSettingsMessages();
+}
+
+bool DurovexCorvantisApplication::takeInstanceLock (const juce::File& settingsFolder)
+{
+    const auto lockFiles = UserInstanceLock::filesFor (settingsFolder);
+    instanceLock_ = std::make_unique<UserInstanceLock> (lockFiles);
+    const auto lockFile = instanceLock_->getLockFile();
+    if (instanceLock_->isHeldElsewhere())
+    {
+        if (InstanceSocket::call (InstanceSocket::fileBeside (lockFile)))
+            std::cerr << getApplicationName() << " is already running for this user; its window is brought to the front, and this start ends.\n";
+        else
+            std::cerr << getApplicationName() << " is already running for this user; this start ends.\n";
+        return false;
+    }
+    if (lockFile == juce::File())
+    {
+        juce::StringArray paths;
+        for (const auto& file : lockFiles)
+            paths.add ("\"" + file.getFullPathName() + "\"");
+        std::cerr << "The lock that keeps " << getApplicationName() << " to one window per user could not be taken on "
+                  << paths.joinIntoString (" or ") << "; another start will open another window.\n";
+        return true;
+    }
+    instanceSocket_ = std::make_unique<InstanceSocket> (InstanceSocket::fileBeside (lockFile),
+                                                        [this] { bringWindowToFront(); });
+    return true;
+}
+
+void DurovexCorvantisApplication::bringWindowToFront()
+{
+    if (mainWindow_ == nullptr)
+        return;
+    if (mainWindow_->isMinimised())
+        mainWindow_->setMinimised (false);
+    mainWindow_->toFront (true);
+    // A dialog over the window stays over it.
+    if (auto* modal = juce::Component::getCurrentlyModalComponent())
+        if (modal->isOnDesktop() && modal != mainWindow_.get())
+            modal->toFront (true);
+}
+
+void DurovexCorvantisApplication::writeSettingsNow()
+{
+    if (mainWindow_ != nullptr)
+        mainWindow_->storeChanges();
+    if (auto* settings = getUserSettings())
+        settings->saveIfNeeded();
 }
 
 void DurovexCorvantisApplication::shutdown()
 {
-    // The window saves the programs and the device set-up as it goes; closing the settings
-    // file then writes what is still pending, the window position.
+    // The window and its host store what changed as it changes, and the settings file writes
+    // it a few seconds later; the window and the host store the last of it as they close, and
+    // closing the settings file writes it.
+    displayLossHandler_ = nullptr;
     mainWindow_ = nullptr;
     appProperties_ = nullptr;
+    instanceSocket_ = nullptr;
+    terminationSignals_ = nullptr;
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }
 
@@ -138,5 +195,7 @@ juce::ApplicationCommandManager& getApplicationCommandManager()
 // JUCE's desktop entry point (main) creates the application through this.
 juce::JUCEApplicationBase* juce_CreateApplication()
 {
+    // JUCE connects to the display while the application is built.
+    const WindowProtocolAtoms atoms;
     return new DurovexCorvantisApplication();
 }

@@ -5,7 +5,10 @@
 
 #include <memory>
 
+class DisplayLossHandler;
+class InstanceSocket;
 class StandaloneFilterWindow;
+class TerminationSignals;
 class UserInstanceLock;
 
 // The desktop program: one window around the processor's editor, its own audio device and a
@@ -38,13 +41,22 @@ public:
     static juce::PropertiesFile::Options settingsOptions();
 
 private:
+    // False when another instance of the user's runs; that one is asked to show its window.
+    bool takeInstanceLock (const juce::File& settingsFolder);
     void showSettingsMessages();
+    // A second start of the user's asked for the window.
+    void bringWindowToFront();
+    // Before the display is lost for good: what changed and is still to be written is written.
+    void writeSettingsNow();
 
     juce::ApplicationCommandManager commandManager_;
     std::unique_ptr<juce::ApplicationProperties> appProperties_;
     juce::LookAndFeel_V3 lookAndFeel_;
     std::unique_ptr<StandaloneFilterWindow> mainWindow_;
     std::unique_ptr<UserInstanceLock> instanceLock_;
+    std::unique_ptr<InstanceSocket> instanceSocket_;
+    std::unique_ptr<TerminationSignals> terminationSignals_;
+    std::unique_ptr<DisplayLossHandler> displayLossHandler_;
     bool settingsUsable_ = true;
     juce::StringArray settingsMessages_;
 };

@@ -56,6 +56,7 @@ StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title, juce:
     if (auto* content = getContentComponent())
         if (content->isShowing())
             content->grabKeyboardFocus();
+    storesMoves_ = true;
 }
 
 StandaloneFilterWindow::~StandaloneFilterWindow()
@@ -81,6 +82,21 @@ StandaloneFilterWindow::~StandaloneFilterWindow()
 void StandaloneFilterWindow::resized()
 {
     juce::DocumentWindow::resized();
+}
+
+// The settings file writes the place a few seconds after the window last moved.
+void StandaloneFilterWindow::moved()
+{
+    juce::DocumentWindow::moved();
+    if (storesMoves_)
+        if (auto* settings = getApplicationUserSettings())
+            settings->setValue (windowPositionKey, getWindowStateAsString());
+}
+
+void StandaloneFilterWindow::storeChanges()
+{
+    if (host_ != nullptr)
+        host_->storeChangedProcessorState();
 }
 
 void StandaloneFilterWindow::closeButtonPressed()

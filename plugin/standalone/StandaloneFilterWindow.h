@@ -21,7 +21,11 @@ public:
     ~StandaloneFilterWindow() override;
 
     void resized() override;
+    void moved() override;
     void closeButtonPressed() override;
+
+    // Stores in the settings what changed and is not stored yet, for the settings file to write.
+    void storeChanges();
 
     juce::StringArray getMenuBarNames() override;
     juce::PopupMenu getMenuForIndex (int topLevelMenuIndex, const juce::String& menuName) override;
@@ -40,4 +44,6 @@ private:
     std::unique_ptr<StandaloneHost> host_;
     int contentWidth_ = 650;
     int contentHeight_ = 650;
+    // Moves are stored from the end of the constructor on, not the placing that restores them.
+    bool storesMoves_ = false;
 };

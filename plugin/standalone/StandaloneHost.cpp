@@ -12,6 +12,9 @@ namespace
 {
 const char* const processorStateKey = "filterState";
 const char* const deviceStateKey = "audioDeviceState";
+// How often a changed processor state is stored; the settings file writes 3 s after the last
+// store that changed it, so a knob turned for a while is written once, when it rests.
+constexpr int storeIntervalMs = 500;
 
 juce::PropertiesFile* userSettings()
 {
@@ -27,10 +30,18 @@ StandaloneHost::StandaloneHost()
     reloadAudioDeviceState();
     reloadProcessorState();
     player_.setProcessor (processor_.get());
+
+    // From here on what the user changes is kept as it goes.
+    processor_->addListener (this);
+    deviceManager_.addChangeListener (this);
+    startTimer (storeIntervalMs);
 }
 
 StandaloneHost::~StandaloneHost()
 {
+    stopTimer();
+    deviceManager_.removeChangeListener (this);
+    processor_->removeListener (this);
     saveProcessorState();
     stopPlaying();
     processor_ = nullptr;
@@ -74,6 +85,27 @@ void StandaloneHost::reloadProcessorState()
 
 void StandaloneHost::saveProcessorState()
 {
+    storeProcessorState();
+    if (auto* settings = userSettings())
+        settings->saveIfNeeded();
+}
+
+void StandaloneHost::saveAudioDeviceState()
+{
+    storeAudioDeviceState();
+    if (auto* settings = userSettings())
+        settings->saveIfNeeded();
+}
+
+void StandaloneHost::storeChangedProcessorState()
+{
+    if (processorChanged_.exchange (false))
+        storeProcessorState();
+}
+
+// The settings note a change only when the text differs from the one they hold.
+void StandaloneHost::storeProcessorState()
+{
     auto* settings = userSettings();
     if (settings == nullptr || processor_ == nullptr)
         return;
@@ -81,18 +113,38 @@ void StandaloneHost::saveProcessorState()
     juce::MemoryBlock state;
     processor_->getStateInformation (state);
     settings->setValue (processorStateKey, StoredStateText::encode (state));
-    settings->saveIfNeeded();
 }
 
-void StandaloneHost::saveAudioDeviceState()
+void StandaloneHost::storeAudioDeviceState()
 {
-    auto* settings = userSettings();
-    if (settings == nullptr)
-        return;
+    if (auto* settings = userSettings())
+    {
+        auto state = deviceManager_.createStateXml();
+        settings->setValue (deviceStateKey, state.get());
+    }
+}
 
-    auto state = deviceManager_.createStateXml();
-    settings->setValue (deviceStateKey, state.get());
-    settings->saveIfNeeded();
+void StandaloneHost::audioProcessorParameterChanged (juce::AudioProcessor*, int, float)
+{
+    processorChanged_.store (true);
+}
+
+// Program changes, preset loads and saves, the A/B switch and the impulse response.
+void StandaloneHost::audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&)
+{
+    processorChanged_.store (true);
+}
+
+// The device manager tells of changes on the message thread, also while the "Audio Settings"
+// dialog is open.
+void StandaloneHost::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    storeAudioDeviceState();
+}
+
+void StandaloneHost::timerCallback()
+{
+    storeChangedProcessorState();
 }
 
 void StandaloneHost::stopPlaying()

@@ -2,6 +2,8 @@
 
 #include "SafeXmlReader.h"
 
+#include <juce_data_structures/juce_data_structures.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -20,10 +22,51 @@ juce::File unusedNameBeside(const juce::File& file)
     return candidate;
 }
 
+std::unique_ptr<juce::XmlElement> screenedDocument(const juce::File& settingsFile)
+{
+    auto document = SafeXmlReader::parseFile(settingsFile);
+    if (document == nullptr || !document->getTagName().equalsIgnoreCase(settingsRoot))
+        return nullptr;
+    return document;
+}
+
+// What the program's settings object reads from the file, through JUCE's own reader.
+juce::StringPairArray propertiesJuceReads(const juce::File& file)
+{
+    juce::PropertiesFile::Options options;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    options.ignoreCaseOfKeyNames = false;
+    options.doNotSave = true;
+    return juce::PropertiesFile(file, options).getAllProperties();
+}
+
+bool startsWithUtf16ByteOrderMark(const juce::File& file)
+{
+    juce::FileInputStream in(file);
+    unsigned char mark[2] = {};
+    return in.openedOk() && in.read(mark, 2) == 2
+           && ((mark[0] == 0xff && mark[1] == 0xfe) || (mark[0] == 0xfe && mark[1] == 0xff));
+}
+
+// JUCE reads only the first 8 KB of a UTF-16 file; written as UTF-8 the same settings read
+// whole. Replaced only once JUCE reads the new file as the screen read the old one.
+bool rewriteAsUtf8(const juce::File& settingsFile, const juce::XmlElement& document)
+{
+    const juce::TemporaryFile rewritten(settingsFile);
+    return document.writeTo(rewritten.getFile())
+           && propertiesJuceReads(rewritten.getFile()) == StoredSettings::propertiesIn(document)
+           && rewritten.overwriteTargetFileWithTemporary();
+}
+
+// JUCE gets only a file from which it reads the settings the screen read.
 bool isReadable(const juce::File& settingsFile)
 {
-    const auto document = SafeXmlReader::parseFile(settingsFile);
-    return document != nullptr && document->getTagName().equalsIgnoreCase(settingsRoot);
+    const auto document = screenedDocument(settingsFile);
+    if (document == nullptr)
+        return false;
+    if (startsWithUtf16ByteOrderMark(settingsFile))
+        return rewriteAsUtf8(settingsFile, *document);
+    return propertiesJuceReads(settingsFile) == StoredSettings::propertiesIn(*document);
 }
 
 juce::String quoted(const juce::File& file)
@@ -56,6 +99,22 @@ StoredSettings::Screening StoredSettings::screen(const juce::File& settingsFile)
     return { false, "The settings file " + quoted(settingsFile) + " could not be read, and it could not be set aside ("
                         + failure + "). The program starts with its default settings and leaves that file as it is: "
                         + "the settings of this session are not kept." };
+}
+
+juce::StringPairArray StoredSettings::propertiesIn(const juce::XmlElement& document)
+{
+    juce::StringPairArray properties(false);
+    for (const auto* value : document.getChildWithTagNameIterator("VALUE"))
+    {
+        const juce::String name = value->getStringAttribute("name");
+        if (name.isEmpty())
+            continue;
+        const auto* child = value->getFirstChildElement();
+        properties.set(name, child != nullptr
+                                 ? child->toString(juce::XmlElement::TextFormat().singleLine().withoutHeader())
+                                 : value->getStringAttribute("val"));
+    }
+    return properties;
 }
 
 juce::String StoredSettings::keepUnreadablePrograms(const juce::File& settingsFile)

@@ -4,9 +4,10 @@
 
 // The desktop program's settings file, as the program finds it at start-up. JUCE's properties
 // parser is not made for hostile text (an instruction inside the root makes it loop), so only
-// a file that passes the XML screen reaches it. What the program cannot read is never
-// overwritten: it is set aside beside the file under a name of its own, for the user to keep,
-// or, when it cannot be moved, left where it is and not opened at all.
+// a file that passes the XML screen reaches it, and only when JUCE then reads from it what the
+// screen read. What the program cannot read is never overwritten: it is set aside beside the
+// file under a name of its own, for the user to keep, or, when it cannot be moved, left where
+// it is and not opened at all.
 class StoredSettings
 {
 public:
@@ -20,9 +21,15 @@ public:
     };
 
     // Before JUCE opens the file: one that is not a regular file holding screened XML with the
-    // root JUCE reads (a link to nowhere, a folder, a FIFO, junk, another document) is moved
-    // aside, so that the program starts with defaults.
+    // root JUCE reads (a link to nowhere, a folder, a FIFO, junk, another document), or from
+    // which JUCE would read other settings than the screen did, is moved aside, so that the
+    // program starts with defaults. UTF-16 with a byte-order mark, which JUCE reads only in
+    // part, is written again as the UTF-8 that JUCE writes, holding the same settings.
     static Screening screen(const juce::File& settingsFile);
+
+    // The settings JUCE's properties reader takes from a settings document: each VALUE's name
+    // with its value, the text of its "val" attribute or its first child element in one line.
+    static juce::StringPairArray propertiesIn(const juce::XmlElement& document);
 
     // When a readable file holds programs the program cannot use: the next save replaces them,
     // so a copy of the whole file is kept beside it first. What the user is told, naming both.

@@ -22,32 +22,50 @@ bool isOwnFolder(const char* path)
 }
 }
 
-UserInstanceLock::UserInstanceLock(const juce::File& lockFile)
+UserInstanceLock::UserInstanceLock(const juce::Array<juce::File>& lockFiles)
+{
+    for (const juce::File& file : lockFiles)
+        if (tryLock(file))
+            return;
+}
+
+bool UserInstanceLock::tryLock(const juce::File& lockFile)
 {
     lockFile.getParentDirectory().createDirectory();
     // Read-only is enough for the lock, so a file another user left behind still works; not
     // passed on to the programs this one starts (a sound server), not followed when a link, and
     // never waiting for a writer when a FIFO.
-    descriptor_ = ::open(lockFile.getFullPathName().toRawUTF8(),
-                         O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+    const int descriptor = ::open(lockFile.getFullPathName().toRawUTF8(),
+                                  O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+    if (descriptor < 0)
+        return false;
     struct stat status
     {
     };
-    if (descriptor_ >= 0 && (::fstat(descriptor_, &status) != 0 || !S_ISREG(status.st_mode)))
+    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode))
     {
-        ::close(descriptor_);
-        descriptor_ = -1;
+        ::close(descriptor);
+        return false;
     }
-    if (descriptor_ < 0)
-        return;
 
     // A lock of the open file, not of the process: two opens in one process exclude each other
     // too, and a child that outlives the program does not hold it.
     int result;
     do
-        result = ::flock(descriptor_, LOCK_EX | LOCK_NB);
+        result = ::flock(descriptor, LOCK_EX | LOCK_NB);
     while (result != 0 && errno == EINTR);
-    heldElsewhere_ = result != 0 && errno == EWOULDBLOCK;
+    if (result != 0 && errno != EWOULDBLOCK)
+    {
+        ::close(descriptor);
+        return false;
+    }
+    lockFile_ = lockFile;
+    heldElsewhere_ = result != 0;
+    if (heldElsewhere_)
+        ::close(descriptor);
+    else
+        descriptor_ = descriptor;
+    return true;
 }
 
 UserInstanceLock::~UserInstanceLock()
@@ -58,10 +76,12 @@ UserInstanceLock::~UserInstanceLock()
         ::close(descriptor_);
 }
 
-juce::File UserInstanceLock::fileFor(const juce::File& settingsFolder)
+juce::Array<juce::File> UserInstanceLock::filesFor(const juce::File& settingsFolder)
 {
+    juce::Array<juce::File> files;
     const char* runtimeFolder = std::getenv("XDG_RUNTIME_DIR");
     if (isOwnFolder(runtimeFolder))
-        return juce::File(juce::String::fromUTF8(runtimeFolder)).getChildFile(lockFileName);
-    return settingsFolder.getChildFile(lockFileName);
+        files.add(juce::File(juce::String::fromUTF8(runtimeFolder)).getChildFile(lockFileName));
+    files.addIfNotAlreadyThere(settingsFolder.getChildFile(lockFileName));
+    return files;
 }

@@ -9,21 +9,30 @@
 class UserInstanceLock
 {
 public:
-    // Takes the lock at once, without waiting.
-    explicit UserInstanceLock(const juce::File& lockFile);
+    // Takes the lock at once, without waiting, on the first of the lock files that can be used:
+    // one that is not a regular file (a FIFO, a link, a folder) or cannot be made passes the
+    // lock on to the next, so that every start of the user meets the same file.
+    explicit UserInstanceLock(const juce::Array<juce::File>& lockFiles);
     ~UserInstanceLock();
     UserInstanceLock(const UserInstanceLock&) = delete;
     UserInstanceLock& operator=(const UserInstanceLock&) = delete;
 
-    // True when another instance holds the lock. A lock file that cannot be made or opened (a
-    // folder of another user's) lets the program run: it must not keep the user out.
+    // True when another instance holds the lock. When no lock file can be used (folders of
+    // another user's) the program runs: it must not keep the user out.
     bool isHeldElsewhere() const { return heldElsewhere_; }
 
-    // The user's lock file: in the session's runtime folder ($XDG_RUNTIME_DIR) when that is set
-    // and the user's own, else in the settings folder.
-    static juce::File fileFor(const juce::File& settingsFolder);
+    // The lock file taken or found held; none when no lock file could be used.
+    juce::File getLockFile() const { return lockFile_; }
+
+    // The user's lock files in the order they are tried: in the session's runtime folder
+    // ($XDG_RUNTIME_DIR) when that is set and the user's own, then in the settings folder.
+    static juce::Array<juce::File> filesFor(const juce::File& settingsFolder);
 
 private:
+    // True when the file could be used, locked here or found held elsewhere.
+    bool tryLock(const juce::File& lockFile);
+
     int descriptor_ = -1;
     bool heldElsewhere_ = false;
+    juce::File lockFile_;
 };

@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <initializer_list>
 #include <random>
 #include <thread>
@@ -1249,6 +1250,51 @@ TEST_F(EditorFixture, UnloadingAnImpulseResponseEmptiesThePathAndShowsThePrompt)
     EXPECT_EQ(processor.getTextParameter(0), juce::String());
     EXPECT_EQ(control<TirnelIrMenu>("irMenu_").getText(), juce::String(TirnelIrMenu::prompt));
     EXPECT_TRUE(processor.isRefreshFlagRaised(RefreshFlag::irPathChanged));
+}
+
+// Hosts keep the state (the desktop program in its settings file), and learn of changes that no
+// parameter carries only when told.
+TEST_F(EditorFixture, ChangesThatNoParameterCarriesTellTheHostTheStateChanged)
+{
+    const juce::File room = presets.root().getChildFile("irs/room.wav");
+    const juce::File hall = presets.root().getChildFile("irs/hall.wav");
+    writeWav(room, true);
+    writeWav(hall, true);
+    processor.setTextParameter(0, room.getFullPathName());
+    openEditor();
+    // The browser panel is modal, which it stays only on a window that is showing.
+    editor->addToDesktop(0);
+    editor->setVisible(true);
+    editor->timerCallback();
+
+    struct Action
+    {
+        const char* name;
+        std::function<void()> act;
+    };
+    const Action actions[] = {
+        { "copying the channel onto the other", [this] { click("presetCopyButton_"); } },
+        { "locking the input channel", [this] { editor->performOptionsMenuItem(EditorOptionsMenu::lockInputChannel); } },
+        { "stepping to the next impulse response", [this] { click("irIncButton_"); } },
+        { "unloading the impulse response", [this] { click("irUnloadButton_"); } },
+        { "choosing an impulse response in the browser", [&, this] {
+              click("irLoadButton_");
+              auto& panel = control<TirnelIrBrowser>("irBrowser_");
+              panel.getBrowserComponent()->setRoot(room.getParentDirectory());
+              panel.getBrowserComponent()->setFileName(room.getFileName());
+              panel.timerCallback();
+              dynamic_cast<juce::Button*>(editortest::findByName(panel, "OK"))->triggerClick();
+              editortest::deliverMessages();
+          } },
+    };
+    for (const Action& action : actions)
+    {
+        SCOPED_TRACE(action.name);
+        const int before = host.stateChanges;
+        action.act();
+        EXPECT_GT(host.stateChanges, before);
+    }
+    EXPECT_EQ(processor.getTextParameter(0), room.getFullPathName());
 }
 
 TEST_F(EditorFixture, NextImpulseResponseLoadsTheFollowingFileOfTheFolderAndARefusedOneIsNotTaken)

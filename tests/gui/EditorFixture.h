@@ -16,17 +16,19 @@
 // 50 ms timer is stopped: the tests run its ticks themselves (timerCallback).
 namespace editortest
 {
-// Counts what the host hears: one call per parameter change sent with notification.
+// Counts what the host hears: one call per parameter change sent with notification, and the
+// times it is told that the state changed otherwise.
 class HostListener : public juce::AudioProcessorListener
 {
 public:
     std::vector<int> changedIndices;
+    int stateChanges = 0;
 
     void audioProcessorParameterChanged(juce::AudioProcessor*, int index, float) override
     {
         changedIndices.push_back(index);
     }
-    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override { ++stateChanges; }
 };
 
 // The first component of that name below root, nearest first (dialogs hold children with the

@@ -1,6 +1,9 @@
+#include "DurovexCorvantisApplication.h"
 #include "ReadOnlyFolder.h"
 #include "StoredSettings.h"
+#include "StoredStateText.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <gtest/gtest.h>
@@ -112,6 +115,125 @@ TEST_F(StoredSettingsTest, WhatTheScreenRefusesIsKeptAndNeverReachesJuce)
             removeEntry(settings);
             removeEntry(aside);
         }
+}
+
+namespace
+{
+// The settings file as the program writes it: changed programs, a device set-up, a position.
+juce::StringPairArray writeProgramSettings(const juce::File& file)
+{
+    std::unique_ptr<juce::AudioProcessor> processor(createPluginFilter());
+    processor->setCurrentProgram(3);
+    for (auto* parameter : processor->getParameters())
+        parameter->setValue(0.25f);
+    juce::MemoryBlock state;
+    processor->getStateInformation(state);
+
+    juce::PropertiesFile::Options options = DurovexCorvantisApplication::settingsOptions();
+    juce::PropertiesFile written(file, options);
+    written.setValue("filterState", StoredStateText::encode(state));
+    const auto device = juce::parseXML("<DEVICESETUP deviceType=\"JACK\" audioOutputDeviceName=\"system\" "
+                                       "audioDeviceRate=\"48000.0\"/>");
+    written.setValue("audioDeviceState", device.get());
+    written.setValue("mainWindowPos", "100 120 650 674");
+    EXPECT_TRUE(written.saveIfNeeded());
+    return written.getAllProperties();
+}
+
+juce::MemoryBlock utf16(const juce::String& text, bool bigEndian, bool withMark)
+{
+    juce::MemoryOutputStream out;
+    const auto unit = [&](juce::uint16 u) {
+        out.writeByte(static_cast<char>(bigEndian ? u >> 8 : u & 0xff));
+        out.writeByte(static_cast<char>(bigEndian ? u & 0xff : u >> 8));
+    };
+    if (withMark)
+        unit(0xfeff);
+    for (auto p = text.toUTF16(); !p.isEmpty(); ++p)
+        unit(static_cast<juce::uint16>(*p));
+    return out.getMemoryBlock();
+}
+
+juce::MemoryBlock bytesOf(const juce::String& text)
+{
+    return juce::MemoryBlock(text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
+}
+
+// Each form of a settings file the program wrote is either read with all its settings, the
+// programs among them, or set aside whole with the user told; the program never starts on
+// defaults over a file it took nothing from.
+TEST_F(StoredSettingsTest, EachFormOfWrittenSettingsIsReadWholeOrSetAsideWhole)
+{
+    const juce::StringPairArray written = writeProgramSettings(settings);
+    const juce::String text = settings.loadFileAsString();
+    ASSERT_GT(text.getNumBytesAsUTF8(), 16 * 1024) << "larger than the part JUCE reads of a UTF-16 file";
+    ASSERT_TRUE(settings.deleteFile());
+    const juce::String stateValue = written["filterState"];
+
+    juce::MemoryBlock withMark("\xef\xbb\xbf", 3);
+    withMark.append(text.toRawUTF8(), text.getNumBytesAsUTF8());
+
+    struct Case
+    {
+        const char* name;
+        juce::MemoryBlock bytes;
+        bool read;
+        bool readOnlyFolder = false;
+    };
+    const Case cases[] = {
+        { "UTF-8 as written", bytesOf(text), true },
+        { "UTF-8 with a byte-order mark", withMark, true },
+        { "UTF-16 LE with a byte-order mark", utf16(text, false, true), true },
+        { "UTF-16 BE with a byte-order mark", utf16(text, true, true), true },
+        { "CRLF line ends", bytesOf(text.replace("\n", "\r\n")), true },
+        { "the programs in CDATA",
+          bytesOf(text.replace("<VALUE name=\"filterState\" val=\"" + stateValue + "\"/>",
+                               "<VALUE name=\"filterState\"><![CDATA[" + stateValue + "]]></VALUE>")),
+          false },
+        { "UTF-16 LE without a byte-order mark", utf16(text, false, false), false },
+        { "UTF-16 LE with a byte-order mark in a read-only folder", utf16(text, false, true), false, true },
+    };
+    const juce::File aside = folder.getChildFile("DurovexCorvantis.settings.unreadable");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(settings.replaceWithData(c.bytes.getData(), c.bytes.getSize()));
+        StoredSettings::Screening screening;
+        {
+            const ReadOnlyFolder readOnly(folder, c.readOnlyFolder);
+            screening = StoredSettings::screen(settings);
+        }
+        if (c.read)
+        {
+            EXPECT_TRUE(screening.mayOpen);
+            EXPECT_TRUE(screening.message.isEmpty()) << screening.message;
+            juce::PropertiesFile properties(settings, DurovexCorvantisApplication::settingsOptions());
+            EXPECT_TRUE(properties.getAllProperties() == written);
+            EXPECT_FALSE(aside.exists());
+        }
+        else
+        {
+            EXPECT_TRUE(screening.message.contains("\"" + settings.getFullPathName() + "\"")) << screening.message;
+            juce::MemoryBlock kept;
+            if (c.readOnlyFolder)
+            {
+                // Neither read nor overwritten: the program runs without the file.
+                EXPECT_FALSE(screening.mayOpen);
+                EXPECT_TRUE(settings.loadFileAsData(kept));
+            }
+            else
+            {
+                EXPECT_TRUE(screening.mayOpen);
+                EXPECT_TRUE(screening.message.contains("\"" + aside.getFullPathName() + "\"")) << screening.message;
+                EXPECT_FALSE(settings.exists());
+                EXPECT_TRUE(aside.loadFileAsData(kept));
+            }
+            EXPECT_TRUE(kept == c.bytes);
+        }
+        settings.deleteFile();
+        aside.deleteFile();
+    }
 }
 
 TEST_F(StoredSettingsTest, AFifoIsSetAsideWithoutBlocking)

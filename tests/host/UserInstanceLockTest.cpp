@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -63,7 +64,7 @@ TEST_F(UserInstanceLockTest, ASecondInstanceOfTheSameUserFindsTheLockHeldUntilTh
     EXPECT_FALSE(UserInstanceLock(file).isHeldElsewhere());
 }
 
-TEST_F(UserInstanceLockTest, TheLockIsInTheUsersOwnRuntimeFolderElseInTheSettingsFolder)
+TEST_F(UserInstanceLockTest, TheLockIsTriedInTheUsersOwnRuntimeFolderThenInTheSettingsFolder)
 {
     const juce::File runtime = folder.getChildFile("runtime");
     ASSERT_TRUE(runtime.createDirectory());
@@ -91,12 +92,48 @@ TEST_F(UserInstanceLockTest, TheLockIsInTheUsersOwnRuntimeFolderElseInTheSetting
         { "a folder that is not there", missing.c_str(), false },
         { "another user's folder", notOwn.c_str(), false },
     };
+    const juce::File settingsLock = settingsFolder.getChildFile("DurovexCorvantis.lock");
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         const ScopedRuntimeFolder scoped(c.runtimeFolder);
-        const juce::File expected = (c.inRuntimeFolder ? runtime : settingsFolder).getChildFile("DurovexCorvantis.lock");
-        EXPECT_EQ(UserInstanceLock::fileFor(settingsFolder), expected);
+        juce::Array<juce::File> expected;
+        if (c.inRuntimeFolder)
+            expected.add(runtime.getChildFile("DurovexCorvantis.lock"));
+        expected.add(settingsLock);
+        EXPECT_EQ(UserInstanceLock::filesFor(settingsFolder), expected);
+    }
+}
+
+TEST_F(UserInstanceLockTest, ARuntimeLockFileThatCannotBeUsedPassesTheLockToTheSettingsFolder)
+{
+    const juce::File runtime = folder.getChildFile("runtime");
+    ASSERT_TRUE(runtime.createDirectory());
+    const juce::File runtimeLock = runtime.getChildFile("DurovexCorvantis.lock");
+    const juce::File settingsLock = settingsFolder.getChildFile("DurovexCorvantis.lock");
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        { "a FIFO", [&] { ASSERT_EQ(::mkfifo(runtimeLock.getFullPathName().toRawUTF8(), 0600), 0); } },
+        { "a link to nowhere", [&] { ASSERT_TRUE(folder.getChildFile("gone").createSymbolicLink(runtimeLock, true)); } },
+        { "a folder", [&] { ASSERT_TRUE(runtimeLock.createDirectory()); } },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        c.make();
+        const UserInstanceLock first({ runtimeLock, settingsLock });
+        EXPECT_FALSE(first.isHeldElsewhere());
+        EXPECT_EQ(first.getLockFile(), settingsLock);
+        const UserInstanceLock second({ runtimeLock, settingsLock });
+        EXPECT_TRUE(second.isHeldElsewhere());
+        EXPECT_EQ(second.getLockFile(), settingsLock);
+        ::unlink(runtimeLock.getFullPathName().toRawUTF8());
+        ::rmdir(runtimeLock.getFullPathName().toRawUTF8());
     }
 }
 
@@ -114,6 +151,7 @@ TEST_F(UserInstanceLockTest, ALockFileThatCannotBeUsedLetsTheProgramRun)
         SCOPED_TRACE(file.getFullPathName());
         const UserInstanceLock first(file);
         EXPECT_FALSE(first.isHeldElsewhere());
+        EXPECT_EQ(first.getLockFile(), juce::File());
         EXPECT_FALSE(UserInstanceLock(file).isHeldElsewhere());
     }
 }

@@ -8,7 +8,9 @@
 //   probe value SETTINGS KEY                -- prints one value
 //   probe set-xml SETTINGS KEY XML          -- stores an XML value as the program does
 //   probe parameter SETTINGS NAME           -- prints a parameter of the stored current program
+//   probe channel SETTINGS                  -- prints the stored current program's channel, A or B
 #include "DurovexCorvantisApplication.h"
+#include "DurovexCorvantisAudioProcessor.h"
 #include "StoredStateText.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -153,6 +155,16 @@ int main (int argc, char* argv[])
                 return 0;
             }
         return 1;
+    }
+    if (command == "channel")
+    {
+        int currentProgram = -1;
+        auto processor = restoredProcessor (settings, currentProgram);
+        auto* ours = dynamic_cast<DurovexCorvantisAudioProcessor*> (processor.get());
+        if (ours == nullptr)
+            return 1;
+        std::cout << (ours->getActiveChannel() == 0 ? "A" : "B") << "\n";
+        return 0;
     }
     const bool programCommand = command == "write-programs" || command == "check-programs" || command == "check-default";
     if (programCommand)

@@ -45,15 +45,24 @@ settings=$HOME/Tirnel/DurovexCorvantis.settings
 mkdir -p "$HOME"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 
-# A display of our own: Xvfb picks a free number and reports it.
-timeout $limit Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || die "Xvfb did not start"
-export DISPLAY=:$(cat "$work/display")
-
-timeout $limit openbox --sm-disable >"$work/openbox.log" 2>&1 &
-pids+=($!)
+# A display of our own: Xvfb picks a free number and reports it; openbox manages its windows.
+# Started again after a test has ended the display server, the window manager then later.
+display_pid=
+start_display() {
+  rm -f "$work/display"
+  timeout $limit Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >>"$work/xvfb.log" 2>&1 &
+  display_pid=$!
+  pids+=($display_pid)
+  for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+  [ -s "$work/display" ] || die "Xvfb did not start"
+  export DISPLAY=:$(cat "$work/display")
+}
+start_window_manager() {
+  timeout $limit openbox --sm-disable >>"$work/openbox.log" 2>&1 &
+  pids+=($!)
+}
+start_display
+start_window_manager
 
 # A JACK server of our own name, so that parallel runs and a user's server stay apart.
 export JACK_DEFAULT_SERVER=durovex-test-$$ JACK_NO_AUDIO_RESERVATION=1
@@ -88,6 +97,7 @@ wait_for_window() {
 }
 
 window_count() { xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | wc -l; }
+no_window_left() { [ "$(window_count)" -eq 0 ]; }
 
 # The message box the program shows over its window when its settings could not be read or
 # kept: once it is there, the user reads it and presses Return, which closes it (the window
@@ -137,13 +147,65 @@ close_program() {
     echo "FAIL: the program exited with $status"
     failures=$((failures + 1))
   fi
+  # The display server forgets the window of a program that has ended a moment later; the next
+  # start must not be taken for this one.
+  eventually window_gone "$window"
 }
+
+window_gone() { ! xdotool getwindowname "$1" >/dev/null 2>&1; }
 
 geometry() { # sets X Y WIDTH HEIGHT of a window's client area
   eval "$(xdotool getwindowgeometry --shell "$1")"
 }
 
+# Ends the program with a terminate signal, as logout and shutdown do; `timeout` passes it on.
+terminate_program() {
+  kill -TERM "$program_pid"
+  wait "$program_pid"
+  local status=$?
+  eventually no_window_left
+  return $status
+}
+
+# Starts the program again while it runs, and watches the windows until that start has ended:
+# sets second_status and second_windows, the most windows of the program seen meanwhile.
+second_start() {
+  timeout 30 "$app" >>"$work/program.log" 2>&1 &
+  local pid=$! count
+  second_windows=$(window_count)
+  while kill -0 "$pid" 2>/dev/null; do
+    count=$(window_count)
+    [ "$count" -gt "$second_windows" ] && second_windows=$count
+    sleep 0.1
+  done
+  wait "$pid"
+  second_status=$?
+}
+
+# Waits, a while at most, until a command succeeds.
+eventually() {
+  for _ in $(seq 75); do "$@" && return 0; sleep 0.2; done
+  return 1
+}
+
+# Clicks in the editor, which fills the bottom 650 rows of the client area under the menu bar,
+# once the window stays where it is: a new window moves to its stored place after it shows.
+click_editor() {
+  local before
+  for _ in $(seq 20); do
+    geometry "$1"
+    before="$X $Y $WIDTH $HEIGHT"
+    sleep 0.3
+    geometry "$1"
+    [ "$before" = "$X $Y $WIDTH $HEIGHT" ] && break
+  done
+  xdotool mousemove --window "$1" "$2" $((HEIGHT - 650 + $3)) click 1
+}
+
+active_is() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
 has_key() { "$probe" keys "$settings" | grep -qx "$1"; }
+stored_channel_is() { [ "$("$probe" channel "$settings" 2>/dev/null)" = "$1" ]; }
+stored_amp_is() { [ "$("$probe" parameter "$settings" ampOn 2>/dev/null)" = "$1" ]; }
 device_type() { "$probe" value "$settings" audioDeviceState | grep -o 'deviceType="[^"]*"'; }
 
 echo "== first start with an empty home folder"
@@ -217,14 +279,22 @@ if [ -n "$dialog" ]; then
 fi
 close_program "$window"
 
-echo "== one instance per user: a second start of the same user ends, another user's opens a window"
+echo "== one instance per user: a second start of the same user brings the running window to the front and ends, another user's opens a window"
 start_program
 first_pid=$program_pid
 window=$(wait_for_window) || die "no window"
-timeout 30 "$app" >>"$work/program.log" 2>&1
-status=$?
-check "second instance ended by itself without error" [ $status -eq 0 ]
-check "still one window" [ "$(window_count)" -eq 1 ]
+# Another program's window in front of it, as on a desktop.
+timeout $limit xmessage -name other-program "another program" >/dev/null 2>&1 &
+pids+=($!)
+other_program=$!
+eventually xdotool search --onlyvisible --name "^other-program\$" >/dev/null || die "no other window"
+xdotool windowactivate --sync "$(xdotool search --onlyvisible --name "^other-program\$" | head -1)" >/dev/null 2>&1
+check "another window in front" eval '! active_is "$window"'
+second_start
+check "second instance ended by itself without error" [ $second_status -eq 0 ]
+check "still one window" [ $second_windows -eq 1 ]
+check "the running window is brought to the front" eventually active_is "$window"
+kill "$other_program"
 other=$work/other
 mkdir -p "$other/home"
 mkdir -m 700 "$other/runtime"
@@ -247,6 +317,26 @@ fi
 program_pid=$first_pid
 close_program "$window"
 
+echo "== a runtime lock file that cannot be used passes the lock to the settings folder"
+lock=$XDG_RUNTIME_DIR/DurovexCorvantis.lock
+for kind in FIFO "link to nowhere" folder; do
+  rm -rf "$lock"
+  case $kind in
+    FIFO) mkfifo "$lock" ;;
+    link*) ln -s "$work/nowhere" "$lock" ;;
+    folder) mkdir "$lock" ;;
+  esac
+  start_program
+  window=$(wait_for_window) || die "no window with the lock file a $kind"
+  second_start
+  check "$kind: a second start ends without error" [ $second_status -eq 0 ]
+  check "$kind: still one window" [ $second_windows -eq 1 ]
+  close_program "$window"
+  rm -rf "$lock"
+done
+check "the socket beside the fallback lock goes with the program" [ ! -e "$HOME/Tirnel/DurovexCorvantis.socket" ]
+rm -f "$HOME/Tirnel/DurovexCorvantis.lock"
+
 echo "== a full-screen window state restores only the position"
 sed -i 's|name="mainWindowPos" val="[^"]*"|name="mainWindowPos" val="fs 0 0 1280 1024"|' "$settings"
 start_program
@@ -260,15 +350,62 @@ echo "== the editor: a click on the amplifier's ON switch turns it over, and the
 before=$("$probe" parameter "$settings" ampOn) || die "no ampOn in the stored state"
 start_program
 window=$(wait_for_window) || die "no window"
-geometry "$window"
-# The editor fills the bottom 650 rows of the client area, under the menu bar; the switch sits
-# at 64,88 (60 x 45) in the editor.
-xdotool mousemove --window "$window" 94 $((HEIGHT - 650 + 110)) click 1
+# The switch sits at 64,88 (60 x 45) in the editor.
+click_editor "$window" 94 110
 sleep 0.5
 close_program "$window"
 after=$("$probe" parameter "$settings" ampOn) || die "no ampOn in the stored state"
 echo "ampOn $before -> $after"
 check "the click switched the amplifier over" [ "$(awk -v a="$before" -v b="$after" 'BEGIN { print (a + b == 1) ? "yes" : "no" }')" = yes ]
+
+echo "== what the user changes is written within seconds; a terminate signal ends the program as its close button does"
+stored_amp=$("$probe" parameter "$settings" ampOn)
+changed_amp=$(awk -v a="$stored_amp" 'BEGIN { print (a > 0.5) ? 0 : 1 }')
+check "starts on channel A" stored_channel_is A
+start_program
+window=$(wait_for_window) || die "no window"
+# The amplifier's ON switch, then the A/B switch in the bar above.
+click_editor "$window" 94 110
+check "the change is written while the program runs" eventually stored_amp_is "$changed_amp"
+click_editor "$window" 367 15
+# Time for the click to arrive; the settings file would write the change 3 s after it.
+sleep 1
+terminate_program
+check "a terminate signal ends the program without error" [ $? -eq 0 ]
+check "channel B kept" stored_channel_is B
+start_program
+window=$(wait_for_window) || die "no window after a terminate signal"
+close_program "$window"
+check "the next start shows the change" stored_channel_is B
+
+echo "== the display lost a moment after a change: the change is kept"
+start_program
+window=$(wait_for_window) || die "no window"
+click_editor "$window" 367 15
+sleep 1.5
+kill "$display_pid"
+wait "$display_pid" 2>/dev/null
+wait "$program_pid"
+echo "the program ended with $? when its display was lost"
+check "channel A kept" stored_channel_is A
+# The new display's window manager starts after the window is up, as a slow desktop does; its
+# close button still ends the program as usual.
+start_display
+start_program
+window=$(wait_for_window) || die "no window on a new display"
+start_window_manager
+close_program "$window"
+check "the next start shows the change" stored_channel_is A
+
+echo "== settings written again as UTF-16 are read with their programs"
+"$probe" write-programs "$settings" "$work/expected-programs"
+case $? in 0|77) ;; *) die "cannot prepare programs" ;; esac
+iconv -f UTF-8 -t UTF-16 "$settings" >"$work/utf16" && cp "$work/utf16" "$settings"
+start_program
+window=$(wait_for_window) || die "no window with UTF-16 settings"
+close_program "$window"
+check "programs and current program kept" "$probe" check-programs "$settings" "$work/expected-programs"
+check "nothing set aside" [ ! -e "$settings.unreadable" ]
 
 echo "== a damaged settings file still starts with the defaults"
 cat >"$settings" <<'XML'

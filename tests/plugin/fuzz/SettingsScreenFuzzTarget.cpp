@@ -30,7 +30,8 @@ const juce::File& settingsFolder()
 
 // The desktop program's settings file is whatever was left on disk. At start-up the screen
 // either sets it aside whole (for the user to keep) or hands it to JUCE, which must then read
-// it, the audio device state in it and the stored programs without crashing or hanging.
+// from it the settings the screen read (so that nothing is taken for defaults and saved over),
+// the audio device state in it and the stored programs without crashing or hanging.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const juce::File settings = settingsFolder().getChildFile("DurovexCorvantis.settings");
@@ -53,6 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
 
     juce::PropertiesFile properties(settings, DurovexCorvantisApplication::settingsOptions());
+    // No bytes: no file, and nothing read.
+    const auto screened = SafeXmlReader::parseBytes(data, size);
+    const auto screenRead = screened != nullptr ? StoredSettings::propertiesIn(*screened) : juce::StringPairArray();
+    if (!(properties.getAllProperties() == screenRead))
+        std::abort();
     SafeXmlReader::parse(properties.getValue("audioDeviceState"));
     juce::MemoryBlock state;
     if (StoredStateText::decode(properties.getValue("filterState"), state))
