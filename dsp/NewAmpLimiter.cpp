@@ -64,6 +64,8 @@ void NewAmpLimiter::computeCoefficients()
 {
     lookAhead_ = windowForRate(sampleRate_);
     const int w = lookAhead_;
+    // The kept sum is over the window just set.
+    envelopeSum_ = windowSum((ringIndex_ - 1) & ringMask);
     // The attack segment falls to 1/101 over the window plus one sample.
     const double d = std::exp(std::log(1.0 / 101.0) / static_cast<double>(w + 1));
     attackCoefficient_ = 1.0 - d;
@@ -88,6 +90,7 @@ void NewAmpLimiter::reset()
     peakRing_.fill(0.0);
     peakAge_ = 255;  // the first sample rescans the window
     envelopeAverage_ = 0.0;
+    envelopeSum_ = 0.0;
     ringIndex_ = 0;
 }
 
@@ -113,6 +116,14 @@ float NewAmpLimiter::getParameterDefault(int index)
 const char* NewAmpLimiter::getParameterName(int index)
 {
     return index == 0 ? "onBypass" : "";
+}
+
+double NewAmpLimiter::windowSum(int index) const
+{
+    double sum = 0.0;
+    for (int age = 0; age < lookAhead_; ++age)
+        sum += smoothRing_[static_cast<size_t>((index - age) & ringMask)];
+    return sum;
 }
 
 double NewAmpLimiter::windowPeak(int index)
@@ -187,10 +198,13 @@ void NewAmpLimiter::limit(float* left, float* right, float* delayedLeft, float* 
         const double t = peak > previousAverage ? attack : release;
         smoothRing_[now] = t * smoothRing_[static_cast<size_t>((i - 1) & ringMask)] + (1.0 - t) * peak;
 
-        double sum = 0.0;
-        for (int age = 0; age < w; ++age)
-            sum += smoothRing_[static_cast<size_t>((i - age) & ringMask)];
-        envelopeAverage_ = sum / window;
+        // The window's sum, kept by adding what enters and taking off what leaves, and summed
+        // afresh once per turn of the ring so that no rounding builds up.
+        if (i == 0)
+            envelopeSum_ = windowSum(i);
+        else
+            envelopeSum_ += smoothRing_[now] - smoothRing_[static_cast<size_t>((i - w) & ringMask)];
+        envelopeAverage_ = envelopeSum_ / window;
 
         if (Out == Output::delayed)
         {

@@ -66,6 +66,8 @@ private:
     // Maximum of the peak ring over the window ending at index, kept in constant time while
     // the held maximum stays inside the window.
     double windowPeak(int index);
+    // Sum of the smoothed envelope over the window ending at index.
+    double windowSum(int index) const;
     void computeCoefficients();
 
     std::array<double, ringSize> delayLeft_ {};
@@ -79,5 +81,6 @@ private:
     double attackCoefficient_ = 0.0;
     double releaseCoefficient_ = 0.0;
     double envelopeAverage_ = 0.0;
+    double envelopeSum_ = 0.0;
     double lookAheadFactor_ = 0.0;
 };

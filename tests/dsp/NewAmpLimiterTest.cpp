@@ -302,9 +302,13 @@ TEST(NewAmpLimiter, SwitchingOffAndOnKeepsTheSignalInTimeAndTheEnvelopeCurrent)
         {
             const float delayed = input[n - delay];
             if (n >= 4200 && n < 8192)
+            {
                 ASSERT_EQ(out[n], delayed) << "sample " << n;
+            }
             else if (n >= 10300)
+            {
                 ASSERT_EQ(out[n], limited[n]) << "sample " << n;
+            }
             ASSERT_GE(out[n], std::fmin(delayed, limited[n]) - 1e-6f) << "sample " << n;
             ASSERT_LE(out[n], std::fmax(delayed, limited[n]) + 1e-6f) << "sample " << n;
         }
