@@ -4,8 +4,6 @@
 #include "AmpModelParameter.h"
 #include "DspMath.h"
 
-#include <juce_events/juce_events.h>
-
 #include <algorithm>
 #include <thread>
 
@@ -84,7 +82,7 @@ void AmpModelBase::updateParameter(int index)
     {
     case ampOnBypass: applyOnSwitch(); break;
     case ampChannel:
-        if (onDrivingThread())
+        if (DeferredJob::callerMayWorkAtOnce())
         {
             const std::lock_guard<std::mutex> lock(stageWorkLock_);
             switchChannel();
@@ -590,10 +588,4 @@ long long AmpModelBase::nextReinitialisationTick(long long position) const
     const long long tick = reinitialisationTick();
     const long long ticks = std::max(1LL, (position - reinitOrigin_ + tick - 1) / tick);
     return reinitOrigin_ + ticks * tick;
-}
-
-bool AmpModelBase::onDrivingThread()
-{
-    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-    return messageManager == nullptr || messageManager->isThisTheMessageThread();
 }

@@ -114,8 +114,6 @@ private:
     void setFadeLength(int length);
     int quarterSecond() const;
     bool reinitialisationRequested() const;
-    // True on the message thread, and when there is none (the caller is then the only driver).
-    static bool onDrivingThread();
 
     // The on switch: requestedOn_ as set, onTarget_ as applied by updateParameter, currentOn_
     // the target of the audio thread's running fade (audio thread, or the message thread while

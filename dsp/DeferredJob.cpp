@@ -2,6 +2,8 @@
 
 #include "BackgroundWorker.h"
 
+#include <juce_events/juce_events.h>
+
 #include <chrono>
 #include <thread>
 
@@ -20,6 +22,12 @@ void DeferredJob::detach()
 {
     if (BackgroundWorker* worker = worker_.exchange(nullptr, std::memory_order_acq_rel))
         worker->remove(*this);
+}
+
+bool DeferredJob::callerMayWorkAtOnce()
+{
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    return messageManager == nullptr || messageManager->isThisTheMessageThread();
 }
 
 void DeferredJob::request()

@@ -31,6 +31,10 @@ public:
     void attach(BackgroundWorker& worker);
     void detach();
 
+    // True on the message thread, and where there is none (tools, tests, a host without one):
+    // such a caller is no audio thread of a host and may do the work at once instead.
+    static bool callerMayWorkAtOnce();
+
     // Any thread, the audio thread included: never blocks, never allocates.
     void request();
     bool isPending() const;

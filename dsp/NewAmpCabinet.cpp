@@ -4,8 +4,6 @@
 #include "DspMath.h"
 #include "StoredCabinetImpulseResponses.h"
 
-#include <juce_events/juce_events.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -95,12 +93,6 @@ NewAmpCabinet::NewAmpCabinet()
 
 NewAmpCabinet::~NewAmpCabinet() = default;
 
-bool NewAmpCabinet::mayRebuildOnThisThread()
-{
-    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-    return mm == nullptr || mm->isThisTheMessageThread();
-}
-
 void NewAmpCabinet::setSampleRate(float rate)
 {
     const std::lock_guard<std::mutex> lock(rebuildLock_);
@@ -179,7 +171,7 @@ const char* NewAmpCabinet::getParameterName(int index)
 
 void NewAmpCabinet::buildCabinetImpulseResponses()
 {
-    if (!isActivating() && !mayRebuildOnThisThread())
+    if (!isActivating() && !DeferredJob::callerMayWorkAtOnce())
     {
         // Coalesced: however many requests arrive, one run rebuilds with the settings current
         // when it starts.

@@ -72,7 +72,6 @@ private:
     void mixMicrophones();
     // Converts a 96 kHz work array (filtered in place when the rate goes down) to the host rate.
     void convertToHostRate(float* source, float* destination);
-    static bool mayRebuildOnThisThread();
 
     std::unique_ptr<float[]> storedIrA_, storedIrB_;
     std::unique_ptr<Microphone> micA_, micB_;

@@ -5,7 +5,6 @@
 #include "ZeroLatencyConvolver.h"
 #include "UserImpulseResponse.h"
 
-#include <juce_events/juce_events.h>
 
 #include <cstring>
 #include <string>
@@ -13,12 +12,6 @@
 namespace
 {
 constexpr int longestResponse = 8192;
-
-bool onMessageThreadOrWithoutOne()
-{
-    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-    return messageManager == nullptr || messageManager->isThisTheMessageThread();
-}
 }  // namespace
 
 NewAmpIRLoader::NewAmpIRLoader()
@@ -151,7 +144,7 @@ void NewAmpIRLoader::applyPathSwitch()
 
 void NewAmpIRLoader::requestLoad()
 {
-    if (isActivating() || onMessageThreadOrWithoutOne())
+    if (isActivating() || DeferredJob::callerMayWorkAtOnce())
         loadImpulseResponse();
     else
         loadJob_.request();

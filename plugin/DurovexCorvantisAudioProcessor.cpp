@@ -512,7 +512,6 @@ void DurovexCorvantisAudioProcessor::prepareModules(bool allAmpModels)
     previousAmpType_.store(type);
     ampCrossfadeActive_.store(false);
     ampSwitchTarget_.store(-1);
-    ampSwitchPrepared_.store(-1);
     ampTypeSeen_ = type;
     ampFadeGain_ = 1.0f;
     ampFadeStep_ = 0.0f;
@@ -890,12 +889,12 @@ void DurovexCorvantisAudioProcessor::advanceAmpSwitch()
         ampSwitchJob_.request();
     }
     // Due 50 ms of audio after the change however fast the host renders; in real time the
-    // job is done by then, and if not the switch comes when it is.
+    // job is done by then, and if not the switch comes when it is. The job makes the model it
+    // has activated current as its last step.
     if (audioPosition_ < ampTypeSeenAt_ + ampSwitchDelay_ || !ampSwitchJob_.finishIfAhead()
-        || ampSwitchPrepared_.load(std::memory_order_acquire) != wanted)
+        || currentAmpType_.load() != wanted)
         return;
     ampSwitchTarget_.store(-1);
-    ampSwitchPrepared_.store(-1);
     if (wanted == playing)
         return;
     ampFadeGain_ = 1.0f;
@@ -910,8 +909,8 @@ bool DurovexCorvantisAudioProcessor::prepareIncomingAmp()
     if (ampCrossfadeActive_.load(std::memory_order_acquire))
         return false;
     const int target = ampSwitchTarget_.load();
-    if (target < 0 || !isPrepared_.load()
-        || (target == ampSwitchPrepared_.load() && target == currentAmpType_.load()))
+    // A model that is current already has been activated and has heard every change since.
+    if (target < 0 || !isPrepared_.load() || target == currentAmpType_.load())
         return true;
     // Changes arriving meanwhile are applied after it, to the model that is then current.
     const bool wasReady = holdUpdates();
@@ -923,7 +922,6 @@ bool DurovexCorvantisAudioProcessor::prepareIncomingAmp()
         incoming.prepare();
     }
     currentAmpType_.store(target);
-    ampSwitchPrepared_.store(target, std::memory_order_release);
     if (wasReady)
         releaseUpdates();
     return true;

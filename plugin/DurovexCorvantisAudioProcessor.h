@@ -309,15 +309,14 @@ private:
     LinearRamp onRamp_, inputGain_, outputGain_;
 
     // The amplifier switch. The audio thread notes a new type, asks the deferred job for the
-    // incoming model (ampSwitchTarget_), and where the switch is due and the job has activated
-    // that model (ampSwitchPrepared_) it starts the crossfade (raises ampCrossfadeActive_,
-    // release); it ends the crossfade and clears it. currentAmpType_ is the model that changes
-    // go to (the job sets it when it activates one); previousAmpType_ the one playing.
+    // incoming model (ampSwitchTarget_), and where the switch is due and the job has made that
+    // model current it starts the crossfade (raises ampCrossfadeActive_, release); it ends the
+    // crossfade and clears it. currentAmpType_ is the model that changes go to (the job sets it
+    // once it has activated the model); previousAmpType_ the one playing.
     std::atomic<int> previousAmpType_ { 0 };
     std::atomic<int> currentAmpType_ { 0 };
     std::atomic<bool> ampCrossfadeActive_ { false };
     std::atomic<int> ampSwitchTarget_ { -1 };
-    std::atomic<int> ampSwitchPrepared_ { -1 };
     float ampFadeGain_ = 0.0f;
     float ampFadeStep_ = 0.0f;
     int ampSwitchDelay_ = 2205;
