@@ -91,6 +91,10 @@ public:
         self().setExtraValvesExponent(exponent_);
         OversamplingBase2::loadCoefficients();
         reset();
+        // The stage starts from silence at the new rate, so the tone stack takes its design at
+        // once: a ramp from the design of another rate passes through unstable filters, which
+        // leave the channel silent for good.
+        toneStack_.update();
         refresh();
     }
 
