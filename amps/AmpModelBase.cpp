@@ -3,6 +3,7 @@
 #include "AmpChannel.h"
 #include "AmpModelParameter.h"
 #include "DspMath.h"
+#include "RenderPace.h"
 
 #include <algorithm>
 #include <thread>
@@ -68,8 +69,8 @@ void AmpModelBase::applyControl(int index, float value)
     case ampBias:
     case ampSag: setPowerControl(index, value); break;
     case ampOversampling:
-        // Stages take the exponent when they are next loaded, on the message thread; handing it
-        // over here would write it while the message thread may be capping it in place.
+        // Stages take the exponent when they are next loaded; handing it over here would write
+        // it while a load may be capping it in place.
         requestedOversampling_.store(std::clamp(roundToNearestInt(3.0f * value), 0, 3), std::memory_order_release);
         break;
     default: break;
@@ -82,16 +83,8 @@ void AmpModelBase::updateParameter(int index)
     {
     case ampOnBypass: applyOnSwitch(); break;
     case ampChannel:
-        if (DeferredJob::callerMayWorkAtOnce())
-        {
-            const std::lock_guard<std::mutex> lock(stageWorkLock_);
-            switchChannel();
-        }
-        else
-        {
-            channelSwitchPending_.store(true, std::memory_order_release);
-            stageJob_.request();
-        }
+        // The audio thread notes it where it next runs the model.
+        channelSwitches_.fetch_add(1, std::memory_order_acq_rel);
         break;
     case ampLow:
     case ampMid:
@@ -129,8 +122,10 @@ void AmpModelBase::allocateBuffers(int n)
 
 bool AmpModelBase::hasPendingWork() const
 {
-    return reinitialisationRequested() || muted_.load(std::memory_order_acquire)
-           || channelSwitchPending_.load(std::memory_order_acquire) || stageJob_.isPending();
+    return reinitialisationRequested() || muted_.load(std::memory_order_acquire) || stageJob_.isPending()
+           || channelLanding_.isWaiting()
+           || channelSwitches_.load(std::memory_order_acquire)
+                  != notedChannelSwitches_.load(std::memory_order_acquire);
 }
 
 int AmpModelBase::warmUpLength() const
@@ -150,9 +145,17 @@ void AmpModelBase::prepare()
     for (int i = 0; i < numAmpModelParameters; ++i)
         applyStoredParameter(i, [this, i](float v) { applyControl(i, v); });
 
+    // Switches asked for so far are in the channel activated now; work asked for before is
+    // forgotten, as are the audio thread's records (it does not process the model meanwhile).
+    notedChannelSwitches_.store(channelSwitches_.load(std::memory_order_acquire), std::memory_order_release);
+    channelToLoad_.store(-1, std::memory_order_release);
+    reinitWanted_.store(false, std::memory_order_release);
+    channelLanding_.reset();
+    reinitLanding_.reset();
+    incomingChannel_ = -1;
+    reinitAtOnce_ = false;
     const int channel = requestedChannel_.load(std::memory_order_acquire);
     crossfading_.store(false, std::memory_order_release);
-    channelSwitchPending_.store(false, std::memory_order_release);
     resetChannel(channel, false);
 
     const bool on = requestedOn_.load(std::memory_order_acquire);
@@ -164,7 +167,6 @@ void AmpModelBase::prepare()
     fadeState_.store(static_cast<int>(on ? AmpFadeState::active : AmpFadeState::bypassed), std::memory_order_release);
     const unsigned requests = reinitRequests_.load(std::memory_order_acquire);
     reinitServiced_.store(requests, std::memory_order_release);
-    // The audio thread's own records: it does not process the model while it is prepared.
     reinitSeen_ = requests;
     muted_.store(false, std::memory_order_release);
 }
@@ -176,7 +178,9 @@ void AmpModelBase::resetChannel(int channel, bool fromSilence)
     asToneWriter([&] {
         activeChannel_.store(channel, std::memory_order_release);
         currentChannel_.store(channel, std::memory_order_release);
-        loadChannel(channel, requestedOversampling_.load(std::memory_order_acquire), false);
+        const int exponent = requestedOversampling_.load(std::memory_order_acquire);
+        loadedOversampling_.store(exponent, std::memory_order_release);
+        loadChannel(channel, exponent, false);
         warmUpChannel(channel);
     });
 
@@ -244,36 +248,18 @@ void AmpModelBase::applyOnSwitch()
     onTarget_.store(requestedOn_.load(std::memory_order_acquire), std::memory_order_release);
 }
 
-bool AmpModelBase::switchChannel()
+void AmpModelBase::applyChangesSinceActivation()
 {
-    // Taken down before the request is read: a request stored after this raises it again and
-    // gets its own round, where clearing it afterwards could drop the last request.
-    channelSwitchPending_.exchange(false, std::memory_order_acq_rel);
-    const int requested = requestedChannel_.load(std::memory_order_acquire);
-    if (requested == currentChannel_.load(std::memory_order_acquire))
-        return true;
-    // During a crossfade both channels may be running: wait for it to end (the job retries).
-    if (crossfading_.load(std::memory_order_acquire))
+    applyOnSwitch();
+    refreshCurrentToneStack();
+    // Noted at the next run; nothing happens where the channel is the one activated.
+    channelSwitches_.fetch_add(1, std::memory_order_acq_rel);
+    const int requested = requestedOversampling_.load(std::memory_order_acquire);
+    if (requested != loadedOversampling_.load(std::memory_order_acquire))
     {
-        channelSwitchPending_.store(true, std::memory_order_release);
-        stageJob_.request();
-        return false;
+        appliedOversampling_.store(requested, std::memory_order_release);
+        reinitRequests_.fetch_add(1, std::memory_order_acq_rel);
     }
-
-    // The audio thread now runs activeChannel_ (== currentChannel_) alone, so the requested
-    // channel's stages are idle. A tone change arriving while they load and warm up is made on
-    // the requested channel once it is current.
-    asToneWriter([&] {
-        loadChannel(requested, requestedOversampling_.load(std::memory_order_acquire), true);
-        warmUpChannel(requested);
-
-        currentChannel_.store(requested, std::memory_order_release);
-        setFadeLength(rampLengthForRate(sampleRate_));
-        oldChannelGain_ = 1.0f;
-        newChannelGain_ = 0.0f;
-        crossfading_.store(true, std::memory_order_release);
-    });
-    return true;
 }
 
 void AmpModelBase::applyOversamplingChange()
@@ -282,16 +268,17 @@ void AmpModelBase::applyOversamplingChange()
     if (requested == appliedOversampling_.load(std::memory_order_acquire))
         return;
     appliedOversampling_.store(requested, std::memory_order_release);
-    setFadeLength(quarterSecond());
-    // The audio thread sees the request at its next block, fades to silence (or waits for a
-    // running fade-out to end) and parks; the deferred job then re-initialises.
+    // The audio thread sees the request at its next run, fades to silence (or waits for a
+    // running fade-out to end) and parks; the job then re-initialises.
     reinitRequests_.fetch_add(1, std::memory_order_acq_rel);
 }
 
-bool AmpModelBase::runDeferredWork()
+void AmpModelBase::runDeferredWork()
 {
     const std::lock_guard<std::mutex> lock(stageWorkLock_);
-    if (muted_.load(std::memory_order_acquire) && reinitialisationRequested())
+    // A run that came first may have re-initialised for the newest factor already.
+    if (reinitWanted_.exchange(false, std::memory_order_acq_rel) && muted_.load(std::memory_order_acquire)
+        && reinitialisationRequested())
     {
         const unsigned seen = reinitRequests_.load(std::memory_order_acquire);
         // The output is silent or passed through: a crossfade has nothing left to blend.
@@ -302,12 +289,16 @@ bool AmpModelBase::runDeferredWork()
         }
         // What the parked output is, however often the model was re-initialised meanwhile.
         resetChannel(currentChannel_.load(std::memory_order_acquire), parkedInSilence_.load(std::memory_order_relaxed));
-        // Last: the audio thread takes the model back once it sees this, at the next tick.
         reinitServiced_.store(seen, std::memory_order_release);
     }
-    if (channelSwitchPending_.load(std::memory_order_acquire))
-        return switchChannel();
-    return true;
+    // The incoming channel is idle until its switch lands: loaded from its start state at the
+    // factor in force, and warmed up.
+    const int channel = channelToLoad_.exchange(-1, std::memory_order_acq_rel);
+    if (channel >= 0)
+        asToneWriter([&] {
+            loadChannel(channel, requestedOversampling_.load(std::memory_order_acquire), true);
+            warmUpChannel(channel);
+        });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -320,59 +311,161 @@ void AmpModelBase::processMono(float* samples, int numSamples) { processBlock<1>
 template <int Channels>
 void AmpModelBase::processBlock(float* left, float* right, int numSamples)
 {
-    float* channels[2] = { left, right };
-    auto clear = [&] {
-        for (int c = 0; c < Channels; ++c)
-            std::fill(channels[c], channels[c] + std::max(numSamples, 0), 0.0f);
-    };
-
-    const long long blockStart = position_;
-    position_ += std::max(numSamples, 0);
-    // A new oversampling change counts its ticks from the block that brought it.
-    const unsigned requests = reinitRequests_.load(std::memory_order_acquire);
-    if (requests != reinitSeen_)
+    if (numSamples <= 0)
     {
-        reinitSeen_ = requests;
-        reinitOrigin_ = blockStart;
-        reinitDue_ = nextReinitialisationTick(blockStart);
-        // Parked already: the worker re-initialises again for the new factor.
-        if (muted_.load(std::memory_order_acquire))
-            stageJob_.request();
+        processRun<Channels>(left, right, 0);
+        return;
     }
-
-    // Parked: the deferred work owns the stages and the fade state, and may already have written
-    // the state that follows; the output stays what it was when the model parked until a tick
-    // finds it re-initialised.
-    if (muted_.load(std::memory_order_acquire))
+    for (int done = 0; done < numSamples;)
     {
-        if (blockStart >= reinitDue_)
-            stageJob_.finishIfAhead();
-        if (blockStart < reinitDue_ || reinitialisationRequested())
-        {
-            if (parkedInSilence_.load(std::memory_order_relaxed))
-                clear();
-            return;
-        }
-        muted_.store(false, std::memory_order_release);
+        const int run = processRun<Channels>(left + done, Channels == 2 ? right + done : nullptr, numSamples - done);
+        done += run;
+    }
+}
+
+bool AmpModelBase::isStartBlock() const
+{
+    const RenderPace* pace = stageJob_.pace();
+    return pace != nullptr && pace->isStartBlock();
+}
+
+void AmpModelBase::noteOversamplingChange(long long position, bool atOnce)
+{
+    const unsigned requests = reinitRequests_.load(std::memory_order_acquire);
+    if (requests == reinitSeen_)
+        return;
+    // A new change counts its ticks from the run that brought it; the fades around the
+    // re-initialisation last a quarter of a second.
+    reinitSeen_ = requests;
+    reinitOrigin_ = position;
+    setFadeLength(quarterSecond());
+    if (muted_.load(std::memory_order_acquire))
+        requestReinitialisation(atOnce ? position : nextReinitialisationTick(position), atOnce);
+    else if (atOnce)
+        park(position, fadeState_.load(std::memory_order_relaxed) != static_cast<int>(AmpFadeState::bypassed), true);
+    // A channel loaded for a switch still to come is loaded again at the new factor.
+    if (channelLanding_.isWaiting())
+        requestChannelLoad(channelLanding_.dueAt(), channelLanding_.isAtOnce());
+}
+
+void AmpModelBase::park(long long position, bool silent, bool atOnce)
+{
+    parkedInSilence_.store(silent, std::memory_order_relaxed);
+    muted_.store(true, std::memory_order_release);
+    requestReinitialisation(atOnce ? position : nextReinitialisationTick(position), atOnce);
+}
+
+void AmpModelBase::requestReinitialisation(long long dueAt, bool atOnce)
+{
+    reinitDue_ = dueAt;
+    reinitAtOnce_ = atOnce;
+    reinitWanted_.store(true, std::memory_order_release);
+    reinitLanding_.request(dueAt, atOnce);
+}
+
+void AmpModelBase::noteChannelSwitch(long long position, bool atOnce)
+{
+    // One switch at a time, and none while a crossfade runs: a switch asked for meanwhile is
+    // noted where the one under way has ended.
+    if (channelLanding_.isWaiting() || crossfading_.load(std::memory_order_acquire))
+        return;
+    const unsigned switches = channelSwitches_.load(std::memory_order_acquire);
+    if (switches == notedChannelSwitches_.load(std::memory_order_relaxed))
+        return;
+    notedChannelSwitches_.store(switches, std::memory_order_release);
+    const int requested = requestedChannel_.load(std::memory_order_acquire);
+    if (requested == currentChannel_.load(std::memory_order_acquire))
+        return;
+    incomingChannel_ = requested;
+    requestChannelLoad(atOnce ? position : position + channelSwitchDelay(), atOnce);
+}
+
+void AmpModelBase::requestChannelLoad(long long dueAt, bool atOnce)
+{
+    channelToLoad_.store(incomingChannel_, std::memory_order_release);
+    channelLanding_.request(dueAt, atOnce);
+}
+
+void AmpModelBase::landChannelSwitch(bool atOnce)
+{
+    channelLanding_.landed();
+    currentChannel_.store(incomingChannel_, std::memory_order_release);
+    if (atOnce)
+    {
+        // As if the channel had been chosen from the start: no crossfade.
+        activeChannel_.store(incomingChannel_, std::memory_order_release);
     }
     else
     {
-        // A switch asked for from a host thread is due at once.
-        stageJob_.finishIfAhead();
+        setFadeLength(rampLengthForRate(sampleRate_));
+        oldChannelGain_ = 1.0f;
+        newChannelGain_ = 0.0f;
+        crossfading_.store(true, std::memory_order_release);
     }
+    // The channel was loaded with the controls of its time; tone changes made since reach it now.
+    refreshCurrentToneStack();
+}
+
+template <int Channels>
+int AmpModelBase::processRun(float* left, float* right, int numSamples)
+{
+    float* channels[2] = { left, right };
+    const long long position = position_;
+    const bool atOnce = isStartBlock();
+    noteOversamplingChange(position, atOnce);
+
+    // Parked: the job owns the stages and the fade state, and may already have written the state
+    // that follows; the output stays what it was when the model parked until a tick finds it
+    // re-initialised.
+    if (muted_.load(std::memory_order_acquire))
+    {
+        if (position >= reinitDue_)
+        {
+            // A change the run did not see yet is noted at the next run.
+            if (reinitLanding_.isReady(position) && !reinitialisationRequested())
+            {
+                reinitLanding_.landed();
+                muted_.store(false, std::memory_order_release);
+                if (reinitAtOnce_)
+                {
+                    // As if the factor had been chosen from the start: no fade in.
+                    const bool on = currentOn_;
+                    wetGain_ = on ? 1.0f : 0.0f;
+                    dryGain_ = on ? 0.0f : 1.0f;
+                    fadeState_.store(static_cast<int>(on ? AmpFadeState::active : AmpFadeState::bypassed),
+                                     std::memory_order_release);
+                }
+            }
+            else if (!reinitLanding_.isReady(position))
+            {
+                // Not done in time in playback: the next tick.
+                reinitDue_ = nextReinitialisationTick(position + 1);
+                reinitLanding_.postpone(reinitDue_);
+            }
+        }
+        if (muted_.load(std::memory_order_acquire))
+        {
+            const int run = static_cast<int>(std::min<long long>(numSamples, std::max(1LL, reinitDue_ - position)));
+            if (parkedInSilence_.load(std::memory_order_relaxed))
+                for (int c = 0; c < Channels; ++c)
+                    std::fill(channels[c], channels[c] + std::max(numSamples == 0 ? 0 : run, 0), 0.0f);
+            position_ += numSamples == 0 ? 0 : run;
+            return run;
+        }
+    }
+
+    if (channelLanding_.isReady(position))
+        landChannelSwitch(channelLanding_.isAtOnce());
+    noteChannelSwitch(position, atOnce);
+    if (channelLanding_.isAtOnce() && channelLanding_.isReady(position))
+        landChannelSwitch(true);
 
     auto state = static_cast<AmpFadeState>(fadeState_.load(std::memory_order_relaxed));
     const bool reinitialising = reinitialisationRequested();
     if (state == AmpFadeState::muted || (reinitialising && state == AmpFadeState::bypassed))
     {
-        const bool silent = state == AmpFadeState::muted;
-        parkedInSilence_.store(silent, std::memory_order_relaxed);
-        reinitDue_ = nextReinitialisationTick(blockStart);
-        muted_.store(true, std::memory_order_release);
-        stageJob_.request();
-        if (silent)
-            clear();
-        return;
+        park(position, state == AmpFadeState::muted, false);
+        return processRun<Channels>(left, right, numSamples);
     }
 
     const bool on = onTarget_.load(std::memory_order_acquire);
@@ -386,6 +479,7 @@ void AmpModelBase::processBlock(float* left, float* right, int numSamples)
     if (reinitialising && (state == AmpFadeState::active || state == AmpFadeState::fadingInFromSilence))
         state = AmpFadeState::fadingOutToSilence;
 
+    int run = channelLanding_.samplesBefore(position, numSamples);
     if (state == AmpFadeState::bypassed)
     {
         // Neither channel is heard, so a crossfade waiting here completes at once.
@@ -395,31 +489,75 @@ void AmpModelBase::processBlock(float* left, float* right, int numSamples)
             crossfading_.store(false, std::memory_order_release);
         }
         fadeState_.store(static_cast<int>(state), std::memory_order_release);
-        return;
+        position_ += run;
+        return run;
     }
 
-    if (numSamples > maxBlockSize_)
-        setMaxBlockSize(numSamples);
+    if (crossfading_.load(std::memory_order_acquire))
+        run = std::min(run, samplesUntilCrossfadeEnds());
+    if (state != AmpFadeState::active)
+        run = std::min(run, samplesUntilFadeEnds(state));
+    run = std::max(std::min(run, numSamples), std::min(numSamples, 1));
+    if (run > maxBlockSize_)
+        setMaxBlockSize(run);
 
     switch (state)
     {
-    case AmpFadeState::active: runChannels<Channels>(left, right, numSamples); break;
+    case AmpFadeState::active: runChannels<Channels>(left, right, run); break;
     case AmpFadeState::fadingIn:
     case AmpFadeState::fadingInFromSilence:
-        if (mixFade<Channels>(left, right, numSamples, true, state == AmpFadeState::fadingIn))
+        if (mixFade<Channels>(left, right, run, true, state == AmpFadeState::fadingIn))
             state = AmpFadeState::active;
         break;
     case AmpFadeState::fadingOut:
-        if (mixFade<Channels>(left, right, numSamples, false, true))
+        if (mixFade<Channels>(left, right, run, false, true))
             state = AmpFadeState::bypassed;
         break;
     case AmpFadeState::fadingOutToSilence:
-        if (mixFade<Channels>(left, right, numSamples, false, false))
+        if (mixFade<Channels>(left, right, run, false, false))
             state = AmpFadeState::muted;
         break;
     default: break;
     }
     fadeState_.store(static_cast<int>(state), std::memory_order_release);
+    position_ += run;
+    return run;
+}
+
+int AmpModelBase::samplesUntilFadeEnds(AmpFadeState state) const
+{
+    // The gains as mixFade moves them: the fade ends at the sample that finds its gain at the end.
+    const bool rising = state == AmpFadeState::fadingIn || state == AmpFadeState::fadingInFromSilence;
+    const float step = fadeStep_.load(std::memory_order_relaxed);
+    float rise = rising ? wetGain_ : dryGain_;
+    float fall = rising ? dryGain_ : wetGain_;
+    constexpr int longest = 1 << 22;
+    for (int count = 1; count < longest; ++count)
+    {
+        if (!(rise < 1.0f))
+            return count;
+        rise += step;
+        fall -= step;
+        if (fall < 0.0f)
+            rise = 1.0f, fall = 0.0f;
+    }
+    return longest;
+}
+
+int AmpModelBase::samplesUntilCrossfadeEnds() const
+{
+    const float step = fadeStep_.load(std::memory_order_relaxed);
+    float oldGain = oldChannelGain_;
+    constexpr int longest = 1 << 22;
+    for (int count = 1; count < longest; ++count)
+    {
+        if (!(oldGain > 0.0f))
+            return count;
+        oldGain -= step;
+        if (oldGain < 0.0f)
+            oldGain = 0.0f;
+    }
+    return longest;
 }
 
 template <int Channels>
@@ -588,4 +726,9 @@ long long AmpModelBase::nextReinitialisationTick(long long position) const
     const long long tick = reinitialisationTick();
     const long long ticks = std::max(1LL, (position - reinitOrigin_ + tick - 1) / tick);
     return reinitOrigin_ + ticks * tick;
+}
+
+int AmpModelBase::channelSwitchDelay() const
+{
+    return std::max(1, static_cast<int>(static_cast<double>(sampleRate_) * channelSwitchDelaySeconds + 0.5));
 }

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <ctime>
 #include <semaphore.h>
 
 // A counting semaphore: posting never blocks and allocates nothing, so the audio thread may
@@ -19,27 +18,12 @@ public:
 
     void post() { sem_post(&semaphore_); }
 
-    // Waits for a post (or the time out, when milliseconds > 0), then takes every post made so
-    // far: the jobs are looked at afterwards, so none of their requests is missed.
-    void wait(int milliseconds)
+    // Waits for a post, then takes every post made so far: the jobs are looked at afterwards,
+    // so none of their requests is missed.
+    void wait()
     {
-        if (milliseconds > 0)
+        while (sem_wait(&semaphore_) == -1 && errno == EINTR)
         {
-            // The real-time clock is what sem_timedwait knows; a clock step only moves one retry.
-            timespec until {};
-            clock_gettime(CLOCK_REALTIME, &until);
-            until.tv_nsec += static_cast<long>(milliseconds) * 1000000L;
-            until.tv_sec += until.tv_nsec / 1000000000L;
-            until.tv_nsec %= 1000000000L;
-            while (sem_timedwait(&semaphore_, &until) == -1 && errno == EINTR)
-            {
-            }
-        }
-        else
-        {
-            while (sem_wait(&semaphore_) == -1 && errno == EINTR)
-            {
-            }
         }
         while (sem_trywait(&semaphore_) == 0)
         {
@@ -77,13 +61,12 @@ void BackgroundWorker::run()
 {
     while (!stopping_.load(std::memory_order_acquire))
     {
-        bool retry = false;
         {
             const std::lock_guard<std::mutex> lock(jobsLock_);
             for (DeferredJob* job : jobs_)
-                retry = job->runIfWanted() != DeferredJob::Outcome::done || retry;
+                job->runIfWanted();
         }
         if (!stopping_.load(std::memory_order_acquire))
-            wakeSignal_->wait(retry ? retryMilliseconds : 0);
+            wakeSignal_->wait();
     }
 }

@@ -12,9 +12,8 @@ class DeferredJob;
 
 // The thread that does a processor's deferred jobs, so that none of them waits for the message
 // thread (a host may render on that very thread) or for a timer (an export runs many times
-// faster than the wall clock). It sleeps until a job is requested, and looks again every few
-// milliseconds while a job waits for the audio thread. It also keeps the render's pace, which
-// tells the jobs whether the audio thread may wait for them.
+// faster than the wall clock). It sleeps until a job is requested. It also keeps the render's
+// pace, which tells the audio thread whether it may wait for a job where its result is due.
 class BackgroundWorker
 {
 public:
@@ -29,9 +28,6 @@ public:
 
     RenderPace& pace() { return pace_; }
     const RenderPace& pace() const { return pace_; }
-
-    // How often a job that waits for the audio thread is looked at again.
-    static constexpr int retryMilliseconds = 2;
 
 private:
     friend class DeferredJob;

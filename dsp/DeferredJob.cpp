@@ -2,12 +2,10 @@
 
 #include "BackgroundWorker.h"
 
-#include <juce_events/juce_events.h>
-
 #include <chrono>
 #include <thread>
 
-DeferredJob::DeferredJob(std::function<bool()> work) : work_(std::move(work)) {}
+DeferredJob::DeferredJob(std::function<void()> work) : work_(std::move(work)) {}
 
 DeferredJob::~DeferredJob() { detach(); }
 
@@ -24,22 +22,29 @@ void DeferredJob::detach()
         worker->remove(*this);
 }
 
-bool DeferredJob::callerMayWorkAtOnce()
+unsigned DeferredJob::request()
 {
-    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-    return messageManager == nullptr || messageManager->isThisTheMessageThread();
-}
-
-void DeferredJob::request()
-{
-    wanted_.fetch_add(1, std::memory_order_acq_rel);
+    const unsigned ticket = wanted_.fetch_add(1, std::memory_order_acq_rel) + 1;
     if (BackgroundWorker* worker = worker_.load(std::memory_order_acquire))
         worker->wake();
+    return ticket;
 }
 
 bool DeferredJob::isPending() const
 {
     return wanted_.load(std::memory_order_acquire) != served_.load(std::memory_order_acquire);
+}
+
+bool DeferredJob::isServed(unsigned ticket) const
+{
+    // Tickets wrap around; a run never serves more than were asked for.
+    return static_cast<int>(served_.load(std::memory_order_acquire) - ticket) >= 0;
+}
+
+RenderPace* DeferredJob::pace() const
+{
+    BackgroundWorker* worker = worker_.load(std::memory_order_acquire);
+    return worker != nullptr ? &worker->pace() : nullptr;
 }
 
 DeferredJob::Outcome DeferredJob::runIfWanted()
@@ -50,32 +55,27 @@ DeferredJob::Outcome DeferredJob::runIfWanted()
         return Outcome::busy;
     // The run serves the requests made before it starts; the work reads what they stored.
     const unsigned seen = wanted_.load(std::memory_order_acquire);
-    const bool done = work_();
-    if (done)
-        served_.store(seen, std::memory_order_release);
+    work_();
+    served_.store(seen, std::memory_order_release);
     running_.store(false, std::memory_order_release);
-    return done ? Outcome::done : Outcome::notYet;
+    return Outcome::done;
 }
 
-bool DeferredJob::finishIfAhead()
+void DeferredJob::finish(unsigned ticket)
 {
-    if (!isPending())
-        return true;
     BackgroundWorker* worker = worker_.load(std::memory_order_acquire);
-    if (worker != nullptr && !worker->pace().isAhead())
-        return false;
-    const auto start = std::chrono::steady_clock::now();
-    while (isPending())
+    if (worker == nullptr)
     {
-        const Outcome outcome = runIfWanted();
-        // Waiting for this thread's own audio would never end.
-        if (outcome == Outcome::notYet)
-            break;
-        // The worker's run: it needs nothing from this thread, and the render has no deadline.
-        if (outcome == Outcome::busy)
-            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        while (!isServed(ticket))
+            if (runIfWanted() == Outcome::busy)
+                std::this_thread::yield();
+        return;
     }
-    if (worker != nullptr)
-        worker->pace().discount(std::chrono::steady_clock::now() - start);
-    return !isPending();
+    if (isServed(ticket))
+        return;
+    const auto start = std::chrono::steady_clock::now();
+    worker->wake();
+    while (!isServed(ticket))
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+    worker->pace().discount(std::chrono::steady_clock::now() - start);
 }

@@ -2,6 +2,7 @@
 
 #include "DspMath.h"
 
+#include <algorithm>
 #include <cstring>
 
 thread_local const ModuleModel* ModuleModel::preparingModule_ = nullptr;
@@ -19,9 +20,10 @@ void ModuleModel::allocateDryBuffers(int size)
     dryRight_.reset(new float[n]());
 }
 
-void ModuleModel::applyOnSwitch()
+void ModuleModel::applyOnSwitch() { applySwitch(onSwitch_.load(std::memory_order_relaxed)); }
+
+void ModuleModel::applySwitch(bool on)
 {
-    const bool on = onSwitch_.load(std::memory_order_relaxed);
     if (on == lastOnSwitch_.load(std::memory_order_relaxed))
         return;
     fadeState_.store(on ? fadingIn : fadingOut);
@@ -49,24 +51,34 @@ void ModuleModel::prepare()
     updateAll();
 }
 
+int ModuleModel::beginRun(int numSamples)
+{
+    return std::clamp(landDeferredWork(position_, numSamples), 0, numSamples);
+}
+
+void ModuleModel::skip(int numSamples)
+{
+    while (numSamples > 0)
+    {
+        const int run = std::max(beginRun(numSamples), 1);
+        position_ += run;
+        numSamples -= run;
+    }
+}
+
 void ModuleModel::processStereo(float* left, float* right, int numSamples)
 {
     if (numSamples <= 0)
         return;
     if (numSamples > maxBlockSize_)
         setMaxBlockSize(numSamples);
-
-    const int state = fadeState_.load();
-    if (state == bypassed)
+    for (int done = 0; done < numSamples;)
     {
-        passBypassed(left, right, numSamples);
-        return;
+        const int run = std::max(beginRun(numSamples - done), 1);
+        processRun<2>(left + done, right + done, run);
+        position_ += run;
+        done += run;
     }
-    followLeftAfterMonoBlocks();
-    if (state == active)
-        processBlockStereo(left, right, numSamples);
-    else
-        processFading<2>(left, right, numSamples, state);
 }
 
 void ModuleModel::processMono(float* samples, int numSamples)
@@ -75,18 +87,40 @@ void ModuleModel::processMono(float* samples, int numSamples)
         return;
     if (numSamples > maxBlockSize_)
         setMaxBlockSize(numSamples);
+    for (int done = 0; done < numSamples;)
+    {
+        const int run = std::max(beginRun(numSamples - done), 1);
+        processRun<1>(samples + done, nullptr, run);
+        position_ += run;
+        done += run;
+    }
+}
 
+template <int Channels>
+void ModuleModel::processRun(float* left, float* right, int numSamples)
+{
     const int state = fadeState_.load();
     if (state == bypassed)
     {
-        passBypassed(samples, nullptr, numSamples);
+        passBypassed(left, right, numSamples);
         return;
     }
-    noteMonoBlock();
-    if (state == active)
-        processBlockMono(samples, numSamples);
+    if (Channels == 2)
+    {
+        followLeftAfterMonoBlocks();
+        if (state == active)
+            processBlockStereo(left, right, numSamples);
+        else
+            processFading<2>(left, right, numSamples, state);
+    }
     else
-        processFading<1>(samples, nullptr, numSamples, state);
+    {
+        noteMonoBlock();
+        if (state == active)
+            processBlockMono(left, numSamples);
+        else
+            processFading<1>(left, nullptr, numSamples, state);
+    }
 }
 
 void ModuleModel::processWithBypassed(float* left, float* right, float* bypassLeft, float* bypassRight,

@@ -11,9 +11,18 @@
 class ModuleModel : public FxBase
 {
 public:
-    // Block operation of every module: runs the module's processing through the crossfade.
+    // Block operation of every module: runs the module's processing through the crossfade, in
+    // runs that end where deferred work lands.
     void processStereo(float* left, float* right, int numSamples) final;
     void processMono(float* samples, int numSamples) final;
+    // Audio thread, at the start of a run: lands the deferred work due at the module's position
+    // and asks for work newly wanted; returns how many of numSamples play before the next
+    // landing. The processor calls it to end its own runs there too; calling it again at the
+    // same position changes nothing.
+    int beginRun(int numSamples);
+    // Audio thread: numSamples pass without the module (the processor skips it), while its
+    // deferred work goes on landing where it is due.
+    void skip(int numSamples);
 
     void setMaxBlockSize(int size) override;
     // Activates the stored settings without a crossfade.
@@ -43,6 +52,11 @@ protected:
     virtual void prepareSwitch() {}
     // The module's own step in prepare, before updateAll.
     virtual void prepareModule() {}
+    // Deferred work (see beginRun), at the module's position: the samples it has been handed
+    // or has skipped.
+    virtual int landDeferredWork(long long position, int numSamples) { return numSamples; }
+    // Makes the switch the crossfade goes to on, or off, from the current sample.
+    void applySwitch(bool on);
 
     void setOnSwitch(bool on) { onSwitch_.store(on, std::memory_order_relaxed); }
     // True on the thread that runs this module's prepare, while it runs. No block is processed
@@ -57,6 +71,8 @@ protected:
     float fadeStep() const { return fadeStep_; }
 
 private:
+    template <int Channels>
+    void processRun(float* left, float* right, int numSamples);
     template <int Channels>
     void processFading(float* left, float* right, int numSamples, int state);
 
@@ -75,4 +91,6 @@ private:
     float fadeStep_ = 1.0f / 2048.0f;
     float wetGain_ = 0.0f;
     float dryGain_ = 1.0f;
+    // Audio thread.
+    long long position_ = 0;
 };

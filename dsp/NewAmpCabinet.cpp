@@ -2,6 +2,7 @@
 
 #include "AntiAliasIirFloat.h"
 #include "DspMath.h"
+#include "RenderPace.h"
 #include "StoredCabinetImpulseResponses.h"
 
 #include <algorithm>
@@ -37,8 +38,8 @@ float clampNormalised(float v)
 constexpr float storedRate = static_cast<float>(storedIrSampleRate);
 }
 
-// One microphone channel. The settings are atomics because a host may set them from its own
-// thread while the message thread rebuilds; the stored-copy bookkeeping is message-thread only.
+// One microphone's settings; atomics, as hosts store them from their own threads while a
+// rebuild reads them.
 struct NewAmpCabinet::Microphone
 {
     std::atomic<bool> cabOn { true };
@@ -50,10 +51,6 @@ struct NewAmpCabinet::Microphone
     std::atomic<float> distance { 0.0f };
     std::atomic<float> panning { 0.5f };
     std::atomic<float> volume { 0.5f };
-
-    int loadedCabType = -1;
-    int loadedMicType = -1;
-    bool reload = true;
 
     void set(int localIndex, float v)
     {
@@ -72,13 +69,56 @@ struct NewAmpCabinet::Microphone
             default: break;
         }
     }
+
+    void copyFrom(const Microphone& other)
+    {
+        const auto relaxed = std::memory_order_relaxed;
+        cabOn.store(other.cabOn.load(relaxed), relaxed);
+        cabType.store(other.cabType.load(relaxed), relaxed);
+        micType.store(other.micType.load(relaxed), relaxed);
+        phaseOn.store(other.phaseOn.load(relaxed), relaxed);
+        angledOn.store(other.angledOn.load(relaxed), relaxed);
+        axis.store(other.axis.load(relaxed), relaxed);
+        distance.store(other.distance.load(relaxed), relaxed);
+        panning.store(other.panning.load(relaxed), relaxed);
+        volume.store(other.volume.load(relaxed), relaxed);
+    }
+};
+
+// Everything a rebuild reads.
+struct NewAmpCabinet::Settings
+{
+    Microphone a, b;
+    std::atomic<bool> stereoOn { false };
+    std::atomic<float> micMixAB { 0.5f };
+    std::atomic<float> micVolumeAB { 0.5f };
+
+    void copyFrom(const Settings& other)
+    {
+        const auto relaxed = std::memory_order_relaxed;
+        a.copyFrom(other.a);
+        b.copyFrom(other.b);
+        stereoOn.store(other.stereoOn.load(relaxed), relaxed);
+        micMixAB.store(other.micMixAB.load(relaxed), relaxed);
+        micVolumeAB.store(other.micVolumeAB.load(relaxed), relaxed);
+    }
+};
+
+// What a microphone's copy of the stored responses holds; rebuild only.
+struct NewAmpCabinet::StoredCopy
+{
+    int cabType = -1;
+    int micType = -1;
+    bool reload = true;
 };
 
 NewAmpCabinet::NewAmpCabinet()
     : storedIrA_(new float[static_cast<size_t>(storedIrBlocksPerSet) * irLength]()),
       storedIrB_(new float[static_cast<size_t>(storedIrBlocksPerSet) * irLength]()),
-      micA_(std::make_unique<Microphone>()),
-      micB_(std::make_unique<Microphone>()),
+      current_(std::make_unique<Settings>()),
+      requested_(std::make_unique<Settings>()),
+      copyA_(std::make_unique<StoredCopy>()),
+      copyB_(std::make_unique<StoredCopy>()),
       micIrA_(new float[irLength]()),
       micIrB_(new float[irLength]()),
       irLeft_(new float[irLength]()),
@@ -98,13 +138,14 @@ void NewAmpCabinet::setSampleRate(float rate)
     const std::lock_guard<std::mutex> lock(rebuildLock_);
     ModuleModel::setSampleRate(rate);
     convolver_.setLowRateMode(ZeroLatencyConvolver::isLowRate(rate));
+    changeDelay_ = std::max(1, static_cast<int>(std::lround(changeDelaySeconds * rate)));
 }
 
 void NewAmpCabinet::initialise()
 {
     reset();
-    // A rebuild still running on the message thread must not stage into a cleared convolver
-    // or find its arrays zeroed halfway.
+    // A rebuild still running on the worker must not stage into a cleared convolver or find
+    // its arrays zeroed halfway.
     const std::lock_guard<std::mutex> lock(rebuildLock_);
     clearResponses();
     convolver_.clear();
@@ -122,8 +163,8 @@ void NewAmpCabinet::clearResponses()
 {
     for (float* a : { irLeft_.get(), irRight_.get(), micIrA_.get(), micIrB_.get() })
         std::fill(a, a + irLength, 0.0f);
-    micA_->reload = true;
-    micB_->reload = true;
+    copyA_->reload = true;
+    copyB_->reload = true;
 }
 
 void NewAmpCabinet::updateAll()
@@ -131,6 +172,8 @@ void NewAmpCabinet::updateAll()
     applyOnSwitch();
     buildCabinetImpulseResponses();
 }
+
+void NewAmpCabinet::setStereoOn(bool on) { current_->stereoOn.store(on, std::memory_order_relaxed); }
 
 void NewAmpCabinet::setParameter(int index, float value)
 {
@@ -141,13 +184,13 @@ void NewAmpCabinet::setParameter(int index, float value)
         else if (index == 1)
             setStereoOn(v > 0.0f);
         else if (index < firstIndexB)
-            micA_->set(index - firstIndexA, v);
+            current_->a.set(index - firstIndexA, v);
         else if (index < 20)
-            micB_->set(index - firstIndexB, v);
+            current_->b.set(index - firstIndexB, v);
         else if (index == 20)
-            micMixAB_.store(v, relaxed);
+            current_->micMixAB.store(v, relaxed);
         else
-            micVolumeAB_.store(v, relaxed);
+            current_->micVolumeAB.store(v, relaxed);
     });
 }
 
@@ -171,34 +214,60 @@ const char* NewAmpCabinet::getParameterName(int index)
 
 void NewAmpCabinet::buildCabinetImpulseResponses()
 {
-    if (!isActivating() && !DeferredJob::callerMayWorkAtOnce())
+    if (!isActivating())
     {
-        // Coalesced: however many requests arrive, one run rebuilds with the settings current
-        // when it starts.
-        rebuildJob_.request();
+        // Coalesced: the audio thread notes the newest settings where it next runs.
+        generation_.fetch_add(1, std::memory_order_acq_rel);
         return;
     }
+    // No block runs while the module is activated: the response is heard from the first.
+    notedGeneration_.store(generation_.load(std::memory_order_acquire), std::memory_order_relaxed);
+    landing_.reset();
+    requested_->copyFrom(*current_);
     rebuildNow();
+    convolver_.commitStaged();
+    playsStereoMix_ = requested_->stereoOn.load(std::memory_order_relaxed);
 }
 
-bool NewAmpCabinet::handlePendingRebuild()
+int NewAmpCabinet::landDeferredWork(long long position, int numSamples)
 {
-    if (!rebuildJob_.isPending())
-        return false;
-    rebuildJob_.runIfWanted();
-    return true;
+    if (landing_.isReady(position))
+    {
+        convolver_.commitStaged();
+        playsStereoMix_ = requestedStereoMix_;
+        landing_.landed();
+    }
+    // One rebuild under way at a time; a change made meanwhile is noted where it lands.
+    const unsigned generation = generation_.load(std::memory_order_acquire);
+    if (!landing_.isWaiting() && generation != notedGeneration_.load(std::memory_order_relaxed))
+    {
+        notedGeneration_.store(generation, std::memory_order_relaxed);
+        requested_->copyFrom(*current_);
+        requestedStereoMix_ = requested_->stereoOn.load(std::memory_order_relaxed);
+        const RenderPace* pace = rebuildJob_.pace();
+        const bool atOnce = pace != nullptr && pace->isStartBlock();
+        landing_.request(atOnce ? position : position + changeDelay_, atOnce);
+        if (landing_.isReady(position))
+        {
+            convolver_.commitStaged();
+            playsStereoMix_ = requestedStereoMix_;
+            landing_.landed();
+        }
+    }
+    return landing_.samplesBefore(position, numSamples);
 }
 
 void NewAmpCabinet::rebuildNow()
 {
     const std::lock_guard<std::mutex> lock(rebuildLock_);
-    reloadStoredImpulseResponsesA();
-    reloadStoredImpulseResponsesB();
-
-    for (auto [mic, stored, out] : { std::make_tuple(micA_.get(), storedIrA_.get(), micIrA_.get()),
-                                     std::make_tuple(micB_.get(), storedIrB_.get(), micIrB_.get()) })
+    const auto relaxed = std::memory_order_relaxed;
+    const Settings& settings = *requested_;
+    for (auto [mic, copy, stored, out] :
+         { std::make_tuple(&settings.a, copyA_.get(), storedIrA_.get(), micIrA_.get()),
+           std::make_tuple(&settings.b, copyB_.get(), storedIrB_.get(), micIrB_.get()) })
     {
-        const auto relaxed = std::memory_order_relaxed;
+        reloadStoredImpulseResponses(stored, mic->cabType.load(relaxed), mic->micType.load(relaxed), copy->cabType,
+                                     copy->micType, copy->reload);
         const float* blocks = stored + (mic->angledOn.load(relaxed) ? 6 * irLength : 0);
         buildMicImpulseResponse(out, mic->axis.load(relaxed), mic->distance.load(relaxed), mic->phaseOn.load(relaxed),
                                 blocks, blocks + irLength, blocks + 2 * irLength, blocks + 3 * irLength,
@@ -209,39 +278,26 @@ void NewAmpCabinet::rebuildNow()
     convolver_.stage(irLeft_.get(), irRight_.get());
 }
 
-void NewAmpCabinet::reloadStoredImpulseResponsesA()
-{
-    reloadStoredImpulseResponses(storedIrA_.get(), micA_->cabType.load(std::memory_order_relaxed),
-                                 micA_->micType.load(std::memory_order_relaxed), micA_->loadedCabType,
-                                 micA_->loadedMicType, micA_->reload);
-}
-
-void NewAmpCabinet::reloadStoredImpulseResponsesB()
-{
-    reloadStoredImpulseResponses(storedIrB_.get(), micB_->cabType.load(std::memory_order_relaxed),
-                                 micB_->micType.load(std::memory_order_relaxed), micB_->loadedCabType,
-                                 micB_->loadedMicType, micB_->reload);
-}
-
 void NewAmpCabinet::mixMicrophones()
 {
     const auto relaxed = std::memory_order_relaxed;
+    const Settings& settings = *requested_;
     const float* a = micIrA_.get();
     const float* b = micIrB_.get();
     float* workLeft = work_.get();
     float* workRight = work_.get() + irLength;
 
     // With neither microphone on, both are mixed as if both were on.
-    bool onA = micA_->cabOn.load(relaxed);
-    bool onB = micB_->cabOn.load(relaxed);
+    bool onA = settings.a.cabOn.load(relaxed);
+    bool onB = settings.b.cabOn.load(relaxed);
     if (!onA && !onB)
         onA = onB = true;
 
-    const bool stereo = stereoOn_.load(relaxed);
+    const bool stereo = settings.stereoOn.load(relaxed);
     if (stereo)
     {
-        const float panA = micA_->panning.load(relaxed), volA = micA_->volume.load(relaxed);
-        const float panB = micB_->panning.load(relaxed), volB = micB_->volume.load(relaxed);
+        const float panA = settings.a.panning.load(relaxed), volA = settings.a.volume.load(relaxed);
+        const float panB = settings.b.panning.load(relaxed), volB = settings.b.volume.load(relaxed);
         const float gainLeftA = onA ? (1.0f - panA) * volA : 0.0f;
         const float gainRightA = onA ? panA * volA : 0.0f;
         const float gainLeftB = onB ? (1.0f - panB) * volB : 0.0f;
@@ -256,10 +312,10 @@ void NewAmpCabinet::mixMicrophones()
         return;
     }
 
-    const float volume = 2.0f * micVolumeAB_.load(relaxed);
+    const float volume = 2.0f * settings.micVolumeAB.load(relaxed);
     if (onA && onB)
     {
-        const float mix = micMixAB_.load(relaxed);
+        const float mix = settings.micMixAB.load(relaxed);
         for (int i = 0; i < irLength; ++i)
             workLeft[i] = volume * ((1.0f - mix) * a[i] + mix * b[i]);
     }
@@ -319,12 +375,7 @@ void NewAmpCabinet::convertToHostRate(float* source, float* destination)
 
 void NewAmpCabinet::processBlockStereo(float* left, float* right, int numSamples)
 {
-    rebuildJob_.finishIfAhead();
     convolver_.processStereo(left, right, numSamples);
 }
 
-void NewAmpCabinet::processBlockMono(float* samples, int numSamples)
-{
-    rebuildJob_.finishIfAhead();
-    convolver_.processMono(samples, numSamples);
-}
+void NewAmpCabinet::processBlockMono(float* samples, int numSamples) { convolver_.processMono(samples, numSamples); }

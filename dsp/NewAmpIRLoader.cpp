@@ -1,11 +1,14 @@
 #include "NewAmpIRLoader.h"
 
+#include "RenderPace.h"
 #include "StoredPath.h"
 
 #include "ZeroLatencyConvolver.h"
 #include "UserImpulseResponse.h"
 
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -33,6 +36,7 @@ void NewAmpIRLoader::setSampleRate(float rate)
     lowRateMode_ = ZeroLatencyConvolver::isLowRate(rate);
     convolution_->setLowRateMode(lowRateMode_);
     maxIrLength_ = convolution_->getNumTaps();
+    loadDelay_ = std::max(1, static_cast<int>(std::lround(loadDelaySeconds * rate)));
 }
 
 void NewAmpIRLoader::initialise()
@@ -48,10 +52,11 @@ void NewAmpIRLoader::reset()
 
 void NewAmpIRLoader::update()
 {
-    // A load still running on the message thread must not stage into a cleared convolver or
-    // find its arrays zeroed halfway.
+    // A load still running on the worker must not stage into a cleared convolver or find its
+    // arrays zeroed halfway.
     const std::lock_guard<std::mutex> lock(loadLock_);
     numIrChannels_.store(1, std::memory_order_relaxed);
+    loadedChannels_.store(1, std::memory_order_relaxed);
     std::memset(irLeft_.get(), 0, sizeof(float) * longestResponse);
     std::memset(irRight_.get(), 0, sizeof(float) * longestResponse);
     convolution_->clear();
@@ -70,9 +75,9 @@ void NewAmpIRLoader::setParameter(int index, float value)
 
 void NewAmpIRLoader::updateParameter(int index)
 {
-    // Resampling or not changes the response, so the file is read again, on or off.
+    // Resampling or not changes the response, so the file is read again.
     if (index == 0)
-        requestLoad();
+        applyPathSwitch();
 }
 
 float NewAmpIRLoader::getParameterDefault(int) { return 0.0f; }
@@ -117,45 +122,66 @@ juce::String NewAmpIRLoader::getTextParameterDefault(int) { return {}; }
 
 void NewAmpIRLoader::prepareSwitch()
 {
-    {
-        const std::lock_guard<std::mutex> lock(pathLock_);
-        setOnSwitch(irPath_[0] != '\0');
-    }
-    pathSwitchApplied_.store(isOn());
+    const std::lock_guard<std::mutex> lock(pathLock_);
+    setOnSwitch(irPath_[0] != '\0');
 }
 
 void NewAmpIRLoader::applyPathSwitch()
 {
-    const bool on = isOn();
-    if (on != pathSwitchApplied_.exchange(on))
+    if (!isActivating())
     {
-        // Turning on loads first so the fade-in brings the new response; turning off keeps
-        // the old response sounding while it fades out.
-        if (on)
-            requestLoad();
-        applyOnSwitch();
+        // Coalesced: the audio thread notes the newest path and setting where it next runs.
+        generation_.fetch_add(1, std::memory_order_acq_rel);
+        return;
     }
-    else if (on)
-    {
-        // A new path while on replaces the response without a crossfade.
-        requestLoad();
-    }
-}
-
-void NewAmpIRLoader::requestLoad()
-{
-    if (isActivating() || DeferredJob::callerMayWorkAtOnce())
+    // No block runs while the module is activated: the response is heard from the first, and a
+    // switch the path turned on fades in with it.
+    notedGeneration_.store(generation_.load(std::memory_order_acquire), std::memory_order_relaxed);
+    landing_.reset();
+    requestedOn_ = isOn();
+    requestedResample_.store(autoResampleOn_.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    if (requestedOn_)
         loadImpulseResponse();
-    else
-        loadJob_.request();
+    land();
 }
 
-bool NewAmpIRLoader::handlePendingLoad()
+int NewAmpIRLoader::landDeferredWork(long long position, int numSamples)
 {
-    if (!loadJob_.isPending())
-        return false;
-    loadJob_.runIfWanted();
-    return true;
+    if (landing_.isReady(position))
+        land();
+    // One load under way at a time; a change made meanwhile is noted where it lands.
+    const unsigned generation = generation_.load(std::memory_order_acquire);
+    if (!landing_.isWaiting() && generation != notedGeneration_.load(std::memory_order_relaxed))
+    {
+        notedGeneration_.store(generation, std::memory_order_relaxed);
+        requestedOn_ = isOn();
+        // Switched off, the old response fades out as it is: nothing to read.
+        if (!requestedOn_)
+        {
+            land();
+        }
+        else
+        {
+            requestedResample_.store(autoResampleOn_.load(std::memory_order_relaxed), std::memory_order_relaxed);
+            const RenderPace* pace = loadJob_.pace();
+            const bool atOnce = pace != nullptr && pace->isStartBlock();
+            landing_.request(atOnce ? position : position + loadDelay_, atOnce);
+            if (landing_.isReady(position))
+                land();
+        }
+    }
+    return landing_.samplesBefore(position, numSamples);
+}
+
+void NewAmpIRLoader::land()
+{
+    if (requestedOn_)
+    {
+        convolution_->commitStaged();
+        numIrChannels_.store(loadedChannels_.load(std::memory_order_acquire), std::memory_order_relaxed);
+    }
+    applySwitch(requestedOn_);
+    landing_.landed();
 }
 
 void NewAmpIRLoader::loadImpulseResponse()
@@ -167,24 +193,19 @@ void NewAmpIRLoader::loadImpulseResponse()
         std::memcpy(path, irPath_, sizeof(path));
     }
     // A refused file or an empty path stages silence; the channel count stays as it was.
-    const auto result = UserImpulseResponse::build(wavReader_, path, autoResampleOn_.load(std::memory_order_relaxed),
+    const auto result = UserImpulseResponse::build(wavReader_, path, requestedResample_.load(std::memory_order_relaxed),
                                                    sampleRate_, maxIrLength_, irLeft_.get(), irRight_.get());
     if (result.loaded)
-        numIrChannels_.store(result.numChannels, std::memory_order_relaxed);
+        loadedChannels_.store(result.numChannels, std::memory_order_release);
     convolution_->stage(irLeft_.get(), irRight_.get());
 }
 
 void NewAmpIRLoader::processBlockStereo(float* left, float* right, int numSamples)
 {
-    loadJob_.finishIfAhead();
     convolution_->processStereo(left, right, numSamples);
 }
 
-void NewAmpIRLoader::processBlockMono(float* samples, int numSamples)
-{
-    loadJob_.finishIfAhead();
-    convolution_->processMono(samples, numSamples);
-}
+void NewAmpIRLoader::processBlockMono(float* samples, int numSamples) { convolution_->processMono(samples, numSamples); }
 
 bool NewAmpIRLoader::acceptsFile(const juce::String& path) const
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DeferredJob.h"
+#include "DeferredLanding.h"
 #include "ImpulseResponsePath.h"
 #include "ModuleModel.h"
 #include "TextParameterModel.h"
@@ -14,12 +15,15 @@ class ZeroLatencyConvolver;
 
 // The user's impulse response: convolves the signal with a WAV file the user chose, after the
 // cabinets. Having a path switches it on; clearing the path fades it out with the old response
-// still sounding. Files are read and staged on the message thread, or on the thread that
-// activates the module: a request from any other thread (host automation, state loading) is
-// left to the deferred job, which the processor's worker runs and which is due at the next
-// block the module processes (a render that runs ahead of real time finishes it there). Loads,
-// and the clearing that activation does, take turns on a lock that the audio thread takes only
-// then.
+// still sounding.
+//
+// Threads. The path and the resample switch may be set from any thread. A new response is
+// heard a fixed span of audio after the block that brought the change (loadDelaySeconds), at
+// that very sample, with the fade-in when the path switches it on: the audio thread notes the
+// change at the start of a run, the deferred job, which the processor's worker runs, reads and
+// stages the file, and the audio thread commits it where it is due (see DeferredLanding). The
+// thread that activates the module (no block runs then) loads at once. Loads, and the clearing
+// that activation does, take turns on a lock that the audio thread never takes.
 class NewAmpIRLoader : public ModuleModel, public TextParameterModel
 {
 public:
@@ -49,12 +53,18 @@ public:
     // editor asks before it hands a path over. Message thread; touches no loading state.
     bool acceptsFile(const juce::String& path) const;
 
-    // Channels of the loaded response: 1, or 2 for a file with two or more channels.
+    // Channels of the response heard: 1, or 2 for a file with two or more channels.
     int getNumIrChannels() const { return numIrChannels_.load(std::memory_order_relaxed); }
-    // True while a load requested from another thread waits for the worker.
-    bool isLoadPending() const { return loadJob_.isPending(); }
-    // Runs a requested load, as the worker does; returns whether there was one.
-    bool handlePendingLoad();
+    // A load asked for has not been heard yet.
+    bool isLoadPending() const
+    {
+        return loadJob_.isPending() || landing_.isWaiting()
+               || generation_.load(std::memory_order_acquire) != notedGeneration_.load(std::memory_order_relaxed);
+    }
+
+    // How long after the block that brings it a new response is heard: time enough for the
+    // worker to read a file in playback on an ordinary machine.
+    static constexpr double loadDelaySeconds = 0.05;
 
     // Paths are stored as UTF-8 bytes with a terminating zero in this many bytes, room for
     // any path the length rule allows; a longer path is refused, never cut into the name of
@@ -65,20 +75,29 @@ protected:
     void processBlockStereo(float* left, float* right, int numSamples) override;
     void processBlockMono(float* samples, int numSamples) override;
     void prepareSwitch() override;
+    int landDeferredWork(long long position, int numSamples) override;
 
 private:
-    // Loads now on the message thread; from any other thread leaves a request for it.
-    void requestLoad();
-    // Takes loadLock_.
-    void loadImpulseResponse();
+    // Asks for the response of the current path and switch; while the module is being
+    // activated, loads it at once.
     void applyPathSwitch();
+    // Takes loadLock_; reads with the resample setting requested_.
+    void loadImpulseResponse();
+    void land();
 
     std::atomic<bool> autoResampleOn_ { false };
+    // What the load under way reads, and the switch it brings (set by the audio thread before
+    // it asks, or by the activating thread).
+    std::atomic<bool> requestedResample_ { false };
+    bool requestedOn_ = false;
+    std::atomic<int> loadedChannels_ { 1 };
+    // Counts the changes of path, switch or resample setting.
+    std::atomic<unsigned> generation_ { 0 };
+    std::atomic<unsigned> notedGeneration_ { 0 };
+    int loadDelay_ = 2205;
     // Hosts and the editor set the path from their threads while a load reads it.
     mutable std::mutex pathLock_;
     char irPath_[maxPathBytes] {};
-    // The switch state the path switch last applied: it mirrors the crossfade's own record.
-    std::atomic<bool> pathSwitchApplied_ { false };
     std::unique_ptr<float[]> irLeft_;
     std::unique_ptr<float[]> irRight_;
     std::unique_ptr<ZeroLatencyConvolver> convolution_;
@@ -90,8 +109,6 @@ private:
     // rate a load reads and the convolver's staging side. Taken before pathLock_.
     mutable std::mutex loadLock_;
     // Last: it goes first, before anything its work reaches.
-    DeferredJob loadJob_ { [this] {
-        loadImpulseResponse();
-        return true;
-    } };
+    DeferredJob loadJob_ { [this] { loadImpulseResponse(); } };
+    DeferredLanding landing_ { loadJob_ };
 };

@@ -105,7 +105,7 @@ void ZeroLatencyConvolver::stage(const float* irLeft, const float* irRight)
     state_.store(ready, std::memory_order_release);
 }
 
-void ZeroLatencyConvolver::commitIfReady()
+void ZeroLatencyConvolver::commitStaged()
 {
     int expected = ready;
     if (!state_.compare_exchange_strong(expected, committing, std::memory_order_acq_rel))
@@ -184,7 +184,6 @@ void ZeroLatencyConvolver::finishChunk(const float* reversedHead, const float* l
 void ZeroLatencyConvolver::processStereo(float* left, float* right, int numSamples)
 {
     const ScopedFlushDenormals flush;
-    commitIfReady();
 
     const bool lowRate = lowRateMode_;
     const int taps = headTaps(lowRate);
@@ -220,7 +219,6 @@ void ZeroLatencyConvolver::processStereo(float* left, float* right, int numSampl
 void ZeroLatencyConvolver::processMono(float* samples, int numSamples)
 {
     const ScopedFlushDenormals flush;
-    commitIfReady();
     rightBehindLeft_ = true;
 
     const bool lowRate = lowRateMode_;

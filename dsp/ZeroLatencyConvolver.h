@@ -14,14 +14,14 @@
 //
 // The output is 0.2 x the convolution.
 //
-// Threads. A new response is handed from the thread that builds it (the message thread) to
-// the audio thread through a state word: idle -> staging -> ready -> committing -> idle.
-// stage() transforms the partitions and copies the head taps into a staging area and marks
-// it ready last; process*() commits at the start of a block only a ready stage, by
-// compare-and-swap, and never waits. A restage waits while a commit runs (a few microseconds
-// of copying) and replaces a ready stage that the audio thread has not taken yet, so the
-// newest complete response always wins and nothing half-written is ever heard. Processing
-// and the commit allocate nothing.
+// Threads. A new response is handed from the thread that builds it to the audio thread through
+// a state word: idle -> staging -> ready -> committing -> idle. stage() transforms the
+// partitions and copies the head taps into a staging area and marks it ready last;
+// commitStaged(), which the owner calls on the audio thread where the response is due to be
+// heard, commits only a ready stage, by compare-and-swap, and never waits. A restage waits
+// while a commit runs (a few microseconds of copying) and replaces a ready stage that the
+// audio thread has not taken yet, so nothing half-written is ever heard. Processing and the
+// commit allocate nothing.
 //
 // Lifecycle: everything is allocated by the constructor; the object starts silent. setRegime,
 // reset and clear are for set-up time, while the audio thread does not process.
@@ -52,7 +52,10 @@ public:
     // True while a staged response waits for the audio thread.
     bool isCommitPending() const { return state_.load(std::memory_order_acquire) == ready; }
 
-    // Audio thread, in place: commits a ready stage, then convolves.
+    // Audio thread (or the activating thread, while no block runs): the staged response, if one
+    // is ready, is heard from the next sample on.
+    void commitStaged();
+    // Audio thread, in place.
     void processStereo(float* left, float* right, int numSamples);
     // Left channel only: uses the left response and the left state. The next stereo block
     // starts the right channel from the left channel's state (the head's input history and
@@ -68,7 +71,6 @@ public:
     };
 
 private:
-    void commitIfReady();
     FftConvolver& smallConvolver(bool lowRate) { return lowRate ? *smallLow_ : *smallHigh_; }
     FftConvolver& largeConvolver(bool lowRate) { return lowRate ? *largeLow_ : *largeHigh_; }
     float headSum(const float* reversedHead, const float* window, int taps) const;

@@ -159,10 +159,10 @@ void DurovexCorvantisAudioProcessor::applyHeldUpdates(std::uint64_t mask)
                 const RefreshFlag flag = router_.update(index, current);
                 if (flag != RefreshFlag::none)
                     raiseRefreshFlag(flag);
-                // While an incoming model waits for its crossfade, the playing one still sounds
-                // and hears every change too: the type may go back to it before the crossfade.
+                // During a crossfade the outgoing model still sounds and hears every change too.
+                // An incoming model still to land catches up there.
                 const int playing = previousAmpType_.load();
-                if (playing != current && !ampCrossfadeActive_.load())
+                if (playing != current)
                     router_.update(index, playing);
             }
         }
@@ -512,7 +512,7 @@ void DurovexCorvantisAudioProcessor::prepareModules(bool allAmpModels)
     previousAmpType_.store(type);
     ampCrossfadeActive_.store(false);
     ampSwitchTarget_.store(-1);
-    ampTypeSeen_ = type;
+    ampSwitchLanding_.reset();
     ampFadeGain_ = 1.0f;
     ampFadeStep_ = 0.0f;
     for (int t = 0; t < 3; ++t)
@@ -569,6 +569,7 @@ void DurovexCorvantisAudioProcessor::prepareToPlay(double sampleRate, int sample
     // Every path through the processor keeps the limiter's look-ahead delay, switched on or off.
     setLatencySamples(limiter_.getDelay());
     prepareModules(true);
+    worker_.pace().restart();
     isPrepared_.store(true);
 }
 
@@ -591,7 +592,7 @@ void DurovexCorvantisAudioProcessor::processBlock(juce::AudioBuffer<float>& buff
     const int numSamples = buffer.getNumSamples();
     if (!isPrepared_.load())
         return;
-    worker_.pace().blockStarts(numSamples, preparedRate_, isNonRealtime());
+    worker_.pace().blockStarts(numSamples, preparedRate_, isNonRealtime(), transport());
 
     if (isSuspended())
     {
@@ -611,6 +612,36 @@ void DurovexCorvantisAudioProcessor::processBlock(juce::AudioBuffer<float>& buff
 
     for (int start = 0; start < numSamples; start += chunkSize_)
         processChunk(buffer, start, std::min(chunkSize_, numSamples - start));
+}
+
+RenderPace::Transport DurovexCorvantisAudioProcessor::transport()
+{
+    RenderPace::Transport t;
+    if (juce::AudioPlayHead* head = getPlayHead())
+    {
+        if (const auto position = head->getPosition())
+        {
+            t.known = true;
+            t.playing = position->getIsPlaying();
+            t.position = position->getTimeInSamples().orFallback(0);
+        }
+    }
+    return t;
+}
+
+void DurovexCorvantisAudioProcessor::processChunk(juce::AudioBuffer<float>& buffer, int start, int n)
+{
+    for (int done = 0; done < n;)
+    {
+        int run = advanceAmpSwitch(n - done);
+        // Where the cabinet or the impulse response takes a new response, the chain itself may
+        // change (a stereo mix, a stereo file): both are heard from that sample on.
+        run = std::min(run, cabinet_.beginRun(run));
+        run = std::min(run, irLoader_.beginRun(run));
+        run = std::max(run, 1);
+        processRun(buffer, start + done, run);
+        done += run;
+    }
 }
 
 void DurovexCorvantisAudioProcessor::passThrough(juce::AudioBuffer<float>& buffer, int start, int numSamples)
@@ -643,7 +674,7 @@ void DurovexCorvantisAudioProcessor::updateMeterDecayOnly(int numSamples)
     inputMeterLevel_.store(level);
 }
 
-void DurovexCorvantisAudioProcessor::processChunk(juce::AudioBuffer<float>& buffer, int start, int n)
+void DurovexCorvantisAudioProcessor::processRun(juce::AudioBuffer<float>& buffer, int start, int n)
 {
     const int numChannels = buffer.getNumChannels();
     if (numChannels == 0 || n <= 0)
@@ -653,7 +684,6 @@ void DurovexCorvantisAudioProcessor::processChunk(juce::AudioBuffer<float>& buff
     float* left = buffer.getWritePointer(0, start);
     float* right = (inputIsStereo || outputIsStereo) ? buffer.getWritePointer(1, start) : nullptr;
     const int length = rampLength_;
-    advanceAmpSwitch();
     audioPosition_ += n;
 
     // Global on switch: once faded fully to dry, nothing runs.
@@ -670,6 +700,9 @@ void DurovexCorvantisAudioProcessor::processChunk(juce::AudioBuffer<float>& buff
             clipHold_ = 1.0f;
             clipLedOn_.store(0.0f);
             passThrough(buffer, start, n);
+            // Their deferred work keeps to the processor's time.
+            cabinet_.skip(n);
+            irLoader_.skip(n);
             return;
         }
     }
@@ -779,8 +812,8 @@ void DurovexCorvantisAudioProcessor::processChunk(juce::AudioBuffer<float>& buff
         }
     }
 
-    // Stereo cabinet from a mono chain.
-    if (!stereoChain && outputIsStereo && value(ParameterTable::stereoCabIrOn) > 0.0f)
+    // Stereo cabinet from a mono chain, from where the cabinet plays its stereo mix.
+    if (!stereoChain && outputIsStereo && cabinet_.playsStereoMix())
     {
         copySamples(right, left, n);
         stereoChain = true;
@@ -792,6 +825,10 @@ void DurovexCorvantisAudioProcessor::processChunk(juce::AudioBuffer<float>& buff
             cabinet_.processStereo(left, right, n);
         else
             cabinet_.processMono(left, n);
+    }
+    else
+    {
+        cabinet_.skip(n);
     }
 
     // A stereo impulse response makes the chain stereo.
@@ -866,65 +903,85 @@ void DurovexCorvantisAudioProcessor::processChunk(juce::AudioBuffer<float>& buff
 // ---------------------------------------------------------------------------------------------
 // Amplifier switch
 
-void DurovexCorvantisAudioProcessor::advanceAmpSwitch()
+int DurovexCorvantisAudioProcessor::advanceAmpSwitch(int numSamples)
 {
-    const int wanted = choice(ParameterTable::ampType);
-    if (wanted != ampTypeSeen_)
-    {
-        ampTypeSeen_ = wanted;
-        ampTypeSeenAt_ = audioPosition_;
-    }
-    // While the audio thread still plays two models, neither may be re-initialised.
-    if (ampCrossfadeActive_.load(std::memory_order_acquire))
-        return;
+    const long long position = audioPosition_;
+    if (!ampCrossfadeActive_.load(std::memory_order_acquire) && ampSwitchLanding_.isReady(position))
+        landAmpSwitch(ampSwitchLanding_.isAtOnce());
+
+    const bool crossfading = ampCrossfadeActive_.load(std::memory_order_acquire);
     const int playing = previousAmpType_.load(std::memory_order_relaxed);
-    if (wanted == playing && currentAmpType_.load() == playing)
-    {
-        ampSwitchTarget_.store(-1);
-        return;
-    }
-    if (ampSwitchTarget_.load() != wanted)
+    // The model heard once a running crossfade has ended.
+    const int heard = crossfading ? currentAmpType_.load(std::memory_order_relaxed) : playing;
+    const long long crossfadeEnd = crossfading ? position + samplesUntilAmpCrossfadeEnds() : position;
+    const int wanted = choice(ParameterTable::ampType);
+    // A switch still to come gives way to a newer choice.
+    if (ampSwitchLanding_.isWaiting() && ampSwitchTarget_.load() != wanted)
+        ampSwitchLanding_.cancel();
+    // The model a crossfade fades out is activated again only once it no longer plays.
+    if (!ampSwitchLanding_.isWaiting() && wanted != heard && !(crossfading && wanted == playing))
     {
         ampSwitchTarget_.store(wanted);
-        ampSwitchJob_.request();
+        const bool atOnce = !crossfading && worker_.pace().isStartBlock();
+        ampSwitchLanding_.request(atOnce ? position : std::max(position + ampSwitchDelay_, crossfadeEnd), atOnce);
+        if (atOnce && ampSwitchLanding_.isReady(position))
+            landAmpSwitch(true);
     }
-    // Due 50 ms of audio after the change however fast the host renders; in real time the
-    // job is done by then, and if not the switch comes when it is. The job makes the model it
-    // has activated current as its last step.
-    if (audioPosition_ < ampTypeSeenAt_ + ampSwitchDelay_ || !ampSwitchJob_.finishIfAhead()
-        || currentAmpType_.load() != wanted)
-        return;
+    int run = ampSwitchLanding_.samplesBefore(position, numSamples);
+    if (ampCrossfadeActive_.load(std::memory_order_relaxed))
+        run = std::min(run, samplesUntilAmpCrossfadeEnds());
+    return run;
+}
+
+void DurovexCorvantisAudioProcessor::landAmpSwitch(bool atOnce)
+{
+    ampSwitchLanding_.landed();
+    const int target = ampSwitchTarget_.load();
     ampSwitchTarget_.store(-1);
-    if (wanted == playing)
+    // Changes made since the job activated the model reach it now.
+    dynamic_cast<AmpModelBase&>(router_.ampModel(target)).applyChangesSinceActivation();
+    currentAmpType_.store(target);
+    if (atOnce)
+    {
+        // As if the type had been chosen from the start: no crossfade.
+        previousAmpType_.store(target, std::memory_order_relaxed);
         return;
+    }
     ampFadeGain_ = 1.0f;
     ampFadeStep_ = -rampStep_;
     ampCrossfadeActive_.store(true, std::memory_order_release);
 }
 
-bool DurovexCorvantisAudioProcessor::prepareIncomingAmp()
+int DurovexCorvantisAudioProcessor::samplesUntilAmpCrossfadeEnds() const
+{
+    // The gain as the crossfade moves it: it ends at the sample that takes the gain to zero.
+    float gain = ampFadeGain_;
+    constexpr int longest = 1 << 22;
+    for (int count = 1; count < longest; ++count)
+    {
+        if (!(gain > onGainFloor))
+            return count;
+        gain += ampFadeStep_;
+        if (gain <= onGainFloor)
+            return count;
+    }
+    return longest;
+}
+
+void DurovexCorvantisAudioProcessor::prepareIncomingAmp()
 {
     const std::lock_guard<std::mutex> lock(activationLock_);
-    // The audio thread asks only while no crossfade runs, and starts none while this is wanted.
-    if (ampCrossfadeActive_.load(std::memory_order_acquire))
-        return false;
+    // The audio thread asks only for a model it does not play.
     const int target = ampSwitchTarget_.load();
-    // A model that is current already has been activated and has heard every change since.
-    if (target < 0 || !isPrepared_.load() || target == currentAmpType_.load())
-        return true;
-    // Changes arriving meanwhile are applied after it, to the model that is then current.
+    if (target < 0 || !isPrepared_.load())
+        return;
+    // Changes arriving meanwhile are applied after it.
     const bool wasReady = holdUpdates();
-    // The playing model has heard every change; any other is activated with the values it holds.
-    if (target != previousAmpType_.load())
-    {
-        FxBase& incoming = router_.ampModel(target);
-        incoming.initialise();
-        incoming.prepare();
-    }
-    currentAmpType_.store(target);
+    FxBase& incoming = router_.ampModel(target);
+    incoming.initialise();
+    incoming.prepare();
     if (wasReady)
         releaseUpdates();
-    return true;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include "BackgroundWorker.h"
 #include "DeferredJob.h"
+#include "DeferredLanding.h"
 #include "FS.h"
 #include "FT.h"
 #include "FV.h"
@@ -153,8 +154,8 @@ public:
     float getInputMeterLevel() const { return inputMeterLevel_.load(); }
     float getClipLedOn() const { return clipLedOn_.load(); }
 
-    // --- amplifier switch: a new type is heard this many samples after the block that brought
-    // it (50 ms of audio), crossfaded in once the running crossfade has ended.
+    // --- amplifier switch: a new type starts its crossfade this many samples (50 ms of audio)
+    // after the block that brought it, or after the end of a running crossfade.
     int getAmpSwitchDelay() const { return ampSwitchDelay_; }
     int getCurrentAmpType() const { return currentAmpType_.load(); }
     bool isAmpCrossfadeActive() const { return ampCrossfadeActive_.load(); }
@@ -201,13 +202,19 @@ private:
     void releaseUpdates();
     // The caller holds activationLock_.
     void prepareModules(bool allAmpModels);
-    // Audio thread, at the start of each run: notes a new amplifier type and starts the
-    // crossfade where it is due.
-    void advanceAmpSwitch();
-    // The deferred job's work: activates the incoming model (or returns the updates to the
-    // playing one when the type went back to it).
-    bool prepareIncomingAmp();
+    // Audio thread, at the start of each run: starts the crossfade of an amplifier switch where
+    // it is due and notes a new type; returns how many of numSamples play before the next
+    // point of the switch (where one is due, or a crossfade ends).
+    int advanceAmpSwitch(int numSamples);
+    void landAmpSwitch(bool atOnce);
+    int samplesUntilAmpCrossfadeEnds() const;
+    // The deferred job's work: activates the incoming model.
+    void prepareIncomingAmp();
+    // The play head's transport, for the render's pace.
+    RenderPace::Transport transport();
+    // A chunk is processed in runs that end wherever deferred work lands.
     void processChunk(juce::AudioBuffer<float>& buffer, int start, int numSamples);
+    void processRun(juce::AudioBuffer<float>& buffer, int start, int numSamples);
     void passThrough(juce::AudioBuffer<float>& buffer, int start, int numSamples);
     float value(int index) const { return currentValues_[static_cast<size_t>(index)].load(); }
     int choice(int index) const { return ParameterTable::choiceEntry(index, value(index)); }
@@ -308,11 +315,11 @@ private:
     bool onState_ = false;
     LinearRamp onRamp_, inputGain_, outputGain_;
 
-    // The amplifier switch. The audio thread notes a new type, asks the deferred job for the
-    // incoming model (ampSwitchTarget_), and where the switch is due and the job has made that
-    // model current it starts the crossfade (raises ampCrossfadeActive_, release); it ends the
-    // crossfade and clears it. currentAmpType_ is the model that changes go to (the job sets it
-    // once it has activated the model); previousAmpType_ the one playing.
+    // The amplifier switch. The audio thread notes a new type, asks the deferred job to activate
+    // the incoming model (ampSwitchTarget_), and where the switch is due makes that model current
+    // and starts the crossfade (raises ampCrossfadeActive_, release); it ends the crossfade and
+    // clears it. currentAmpType_ is the model that changes go to; previousAmpType_ the one
+    // playing.
     std::atomic<int> previousAmpType_ { 0 };
     std::atomic<int> currentAmpType_ { 0 };
     std::atomic<bool> ampCrossfadeActive_ { false };
@@ -320,11 +327,8 @@ private:
     float ampFadeGain_ = 0.0f;
     float ampFadeStep_ = 0.0f;
     int ampSwitchDelay_ = 2205;
-    // Audio thread: the samples handed to the chain since preparation, the type it saw last and
-    // where it first saw it.
+    // Audio thread: the samples handed to the chain since preparation.
     long long audioPosition_ = 0;
-    int ampTypeSeen_ = 0;
-    long long ampTypeSeenAt_ = 0;
 
     std::atomic<bool> isPrepared_ { false };
     std::atomic<bool> cabinetPanelVisible_ { true };
@@ -335,7 +339,8 @@ private:
     GuardedString refusedIrPath_;
 
     // Last: it goes first, before anything its work reaches.
-    DeferredJob ampSwitchJob_ { [this] { return prepareIncomingAmp(); } };
+    DeferredJob ampSwitchJob_ { [this] { prepareIncomingAmp(); } };
+    DeferredLanding ampSwitchLanding_ { ampSwitchJob_ };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(DurovexCorvantisAudioProcessor)
 };

@@ -68,11 +68,11 @@ TYPED_TEST(AmpModelBehaviour, OversamplingChangeAt48kFadesToExactZerosReloadsAtT
     auto warm = sine(4800, rate, 0.1f, 200.0f);
     run(model, warm, 480);
     change(model, ampOversampling, 1.0f);
-    EXPECT_EQ(model.getFadeLength(), 12000);
     EXPECT_EQ(model.getLoadedOversampling(Normal), 0); // nothing is reloaded yet
 
     auto out = sine(14400, rate, 0.1f, 200.0f, 4800);
     run(model, out, 480);
+    EXPECT_EQ(model.getFadeLength(), 12000);
     EXPECT_EQ(model.getFadeState(), AmpFadeState::muted);
     EXPECT_GT(std::fabs(out.left[12000]) + std::fabs(out.right[12000]), 0.0f);
     for (size_t i = 12001; i < out.left.size(); ++i)
@@ -118,10 +118,16 @@ TYPED_TEST(AmpModelBehaviour, ChannelCrossfadeIsTheWeightedSumOfTwoReferenceMode
     run(normalRef, leadCopy, block);
 
     change(model, ampChannel, 1.0f);
+    // The old channel plays on until the switch is due.
+    auto wait = sine(model.channelSwitchDelay(), rate, 0.1f, 50.0f, 2048);
+    auto waitCopy = wait;
+    run(model, wait, block);
+    run(normalRef, waitCopy, block);
+    ASSERT_EQ(wait.left, waitCopy.left);
+    ASSERT_FALSE(model.isCrossfading());
     prepareModel(vibratoRef, rate, block, 1.0f); // the incoming channel starts from the same fresh state
-    ASSERT_TRUE(model.isCrossfading());
 
-    auto x = sine(4096, rate, 0.1f, 50.0f, 2048);
+    auto x = sine(4096, rate, 0.1f, 50.0f, 2048 + model.channelSwitchDelay());
     auto n = x, v = x, m = x;
     run(model, m, block);
     run(normalRef, n, block);
@@ -235,22 +241,18 @@ TYPED_TEST(AmpModelBehaviour, RapidChangesFromAnotherThreadWhileProcessingNeverC
     EXPECT_LE(worstStep.load(), steady + 0.001f); // no step above -60 dBFS beyond the signal's own
 }
 
-TYPED_TEST(AmpModelBehaviour, AChannelRequestArrivingWhileTheDeferredWorkHandlesTheLastOneIsNeverLost)
+TYPED_TEST(AmpModelBehaviour, TheLastChannelAHostAsksForWinsWhileTheAudioPlays)
 {
     auto& model = this->model_;
     constexpr float rate = 48000.0f;
     constexpr int block = 256;
     prepareModel(model, rate, block);
-    auto finishCrossfade = [&] {
-        auto s = sine(rampLengthForRate(rate) + block, rate);
-        run(model, s, block);
-        ASSERT_FALSE(model.isCrossfading());
-    };
 
-    // Each round the host repeats the current channel, so that the deferred work is busy with a
-    // request that changes nothing, then asks for the other one; the last request must win.
+    // Each round the host repeats the current channel many times while the audio plays, then
+    // asks for the other one; the last request is what plays once the switch has landed.
     int channel = 0;
-    for (int round = 0; round < 300; ++round)
+    int offset = 0;
+    for (int round = 0; round < 100; ++round)
     {
         const int target = 1 - channel;
         std::atomic<bool> hostDone { false };
@@ -261,11 +263,20 @@ TYPED_TEST(AmpModelBehaviour, AChannelRequestArrivingWhileTheDeferredWorkHandles
             hostDone.store(true);
         });
         while (!hostDone.load())
-            serve(model);
+        {
+            auto s = sine(block, rate, 0.1f, 50.0f, offset);
+            offset += block;
+            model.processStereo(s.left.data(), s.right.data(), block);
+        }
         host.join();
-        serve(model);
+        for (int b = 0; b < 100 && (model.hasPendingWork() || model.isCrossfading()); ++b)
+        {
+            auto s = sine(block, rate, 0.1f, 50.0f, offset);
+            offset += block;
+            model.processStereo(s.left.data(), s.right.data(), block);
+        }
         ASSERT_EQ(model.getCurrentChannel(), target) << "round " << round;
-        finishCrossfade();
+        ASSERT_EQ(model.getActiveChannel(), target) << "round " << round;
         channel = target;
     }
 }
@@ -402,4 +413,68 @@ TYPED_TEST(ToneChangesFromThreads, EditorAndHostChangingToneWhileChannelsSwitchL
         EXPECT_TRUE(playsTheDesignOf(model.normalPreAmp(), last));
     else
         EXPECT_TRUE(playsTheDesignOf(model.vibratoPreAmp(), last));
+}
+
+namespace
+{
+template <class Model>
+class OversamplingRoundTrips : public ::testing::Test
+{
+};
+TYPED_TEST_SUITE(OversamplingRoundTrips, RealModels);
+
+// The loudness of a model's output over the last n samples of a guitar-like tone.
+template <class Model>
+double rmsAfter(Model& model, int numSamples, int& offset)
+{
+    auto s = sine(numSamples, 48000.0f, 0.3f, 110.0f, offset);
+    offset += numSamples;
+    run(model, s, 480);
+    double sum = 0.0;
+    for (size_t i = s.left.size() / 2; i < s.left.size(); ++i)
+        sum += static_cast<double>(s.left[i]) * s.left[i];
+    return std::sqrt(sum / static_cast<double>(s.left.size() / 2));
+}
+}
+
+TYPED_TEST(OversamplingRoundTrips, EveryFactorPlaysAgainAfterAnyOtherInAnyOrder)
+{
+    // The processor's default tone with the bright switch on. Going back to a higher factor
+    // once left a channel silent for good: its tone stack ramped from a design of another rate.
+    const float bright = 1.0f, low = 0.556f, mid = 0.18f, high = 0.576f, volume = 0.676f;
+    auto setUp = [&](TypeParam& model, int exponent) {
+        model.setMaxBlockSize(480);
+        model.setSampleRate(48000.0f);
+        model.initialise();
+        for (auto [index, value] : { std::pair<int, float> { ampLow, low }, { ampMid, mid }, { ampHigh, high },
+                                     { ampVolume, volume }, { ampBrightOn, bright } })
+            model.setParameter(index, value);
+        model.setParameter(ampOversampling, static_cast<float>(exponent) / 3.0f);
+        model.prepare();
+    };
+    const int sequences[][5] = { { 0, 3, 0, 3, 0 }, { 0, 2, 0, 2, 0 }, { 3, 0, 3, 0, 3 }, { 0, 1, 2, 3, 2 } };
+    for (const auto& sequence : sequences)
+    {
+        TypeParam model;
+        setUp(model, sequence[0]);
+        int offset = 0;
+        rmsAfter(model, 24000, offset);
+        for (int step = 1; step < 5; ++step)
+        {
+            const int exponent = sequence[step];
+            change(model, ampOversampling, static_cast<float>(exponent) / 3.0f);
+            // A quarter second down, up to 100 ms parked, a quarter second up, then a while.
+            const double played = rmsAfter(model, 48000, offset);
+            TypeParam fresh;
+            setUp(fresh, exponent);
+            int freshOffset = offset - 48000;
+            rmsAfter(fresh, 24000, freshOffset);
+            freshOffset = offset - 48000 + 24000;
+            const double expected = rmsAfter(fresh, 24000, freshOffset);
+            ASSERT_GT(expected, 0.01);
+            EXPECT_NEAR(20.0 * std::log10(played / expected), 0.0, 1.0)
+                << "step " << step << " to exponent " << exponent;
+            EXPECT_EQ(model.getLoadedOversampling(model.getCurrentChannel()), exponent);
+        }
+    }
 }

@@ -188,82 +188,125 @@ TEST_F(AmpModelLogic, ChangeAfterTheModelParkedIsServedByTheSameReload)
     serve(model_);
     EXPECT_EQ(model_.getLoadedOversampling(Normal), 3);
     // The second change counts its ticks anew: taken back 4410 samples after its block.
-    auto wait = constant(4608, 0.25f);
+    auto wait = constant(4410, 0.25f);
     run(model_, wait, 512);
     EXPECT_TRUE(model_.hasPendingWork());
-    auto tick = constant(512, 0.25f);
+    auto tick = constant(1, 0.25f);
     run(model_, tick, 512);
     EXPECT_FALSE(model_.hasPendingWork());
     EXPECT_EQ(model_.normalPreAmp().loads(), loads + 1);
 }
 
-TEST_F(AmpModelLogic, SwitchBackDuringACrossfadeWaitsAndNeverReloadsARunningChannel)
+TEST_F(AmpModelLogic, AChannelSwitchStartsItsCrossfadeFiftyMillisecondsAfterTheRunThatNotesIt)
+{
+    // At 44.1 kHz: 2205 samples after the block at 512, whatever the blocks in between.
+    for (int block : { 1, 64, 256, 1000, 4096 })
+    {
+        FakeAmpModel model;
+        prepareModel(model, 44100.0f, block, 0.0f);
+        auto lead = sine(512, 44100.0f);
+        run(model, lead, block);
+        const int vibratoLoads = model.vibratoPreAmp().loads();
+        change(model, ampChannel, 1.0f);
+        EXPECT_EQ(model.channelSwitchDelay(), 2205);
+        auto before = sine(2205, 44100.0f, 0.1f, 50.0f, 512);
+        run(model, before, block);
+        EXPECT_FALSE(model.isCrossfading()) << block;
+        EXPECT_EQ(model.getCurrentChannel(), Normal) << block;
+        auto at = sine(1, 44100.0f, 0.1f, 50.0f, 2717);
+        run(model, at, block);
+        EXPECT_TRUE(model.isCrossfading()) << block;
+        EXPECT_EQ(model.getCurrentChannel(), Vibrato) << block;
+        // Loaded and warmed up where it was due, by the audio thread, as nobody else serves it.
+        EXPECT_EQ(model.vibratoPreAmp().loads(), vibratoLoads + 1) << block;
+    }
+}
+
+TEST_F(AmpModelLogic, SwitchBackDuringACrossfadeWaitsForItsEndAndNeverReloadsARunningChannel)
 {
     prepareModel(model_, 44100.0f, 256, 0.0f);
     change(model_, ampChannel, 1.0f);
+    auto untilSwitch = sine(2206, 44100.0f);
+    run(model_, untilSwitch, 256);
     ASSERT_TRUE(model_.isCrossfading());
-    auto part = sine(1024, 44100.0f);
-    run(model_, part, 256);
 
     const int normalLoads = model_.normalPreAmp().loads();
     const int vibratoLoads = model_.vibratoPreAmp().loads();
     change(model_, ampChannel, 0.0f);
-    EXPECT_EQ(serve(model_), DeferredJob::Outcome::notYet);
+    // The crossfade runs on; the switch back is noted where it ends.
+    int position = 2206;
+    while (model_.isCrossfading())
+    {
+        auto one = sine(1, 44100.0f, 0.1f, 50.0f, position++);
+        run(model_, one, 1);
+    }
+    EXPECT_EQ(model_.getActiveChannel(), Vibrato);
     EXPECT_EQ(model_.normalPreAmp().loads(), normalLoads);
     EXPECT_EQ(model_.vibratoPreAmp().loads(), vibratoLoads);
-    EXPECT_EQ(model_.getCurrentChannel(), Vibrato);
     EXPECT_TRUE(model_.hasPendingWork());
 
-    // The crossfade ends in the block from 2048; the waiting switch is made at the next one.
-    auto rest = sine(1536, 44100.0f, 0.1f, 50.0f, 1024);
-    run(model_, rest, 256);
+    auto wait = sine(2205, 44100.0f, 0.1f, 50.0f, position);
+    run(model_, wait, 256);
+    EXPECT_FALSE(model_.isCrossfading());
+    auto back = sine(1, 44100.0f, 0.1f, 50.0f, position + 2205);
+    run(model_, back, 256);
     EXPECT_EQ(model_.getCurrentChannel(), Normal);
     EXPECT_EQ(model_.normalPreAmp().loads(), normalLoads + 1);
+    EXPECT_EQ(model_.vibratoPreAmp().loads(), vibratoLoads);
     EXPECT_TRUE(model_.isCrossfading());
 
     // Asking for the channel already current changes nothing, also during the crossfade.
     change(model_, ampChannel, 0.0f);
+    auto more = sine(4096, 44100.0f, 0.1f, 50.0f, position + 2206);
+    run(model_, more, 256);
     EXPECT_EQ(model_.normalPreAmp().loads(), normalLoads + 1);
     EXPECT_FALSE(model_.hasPendingWork());
 }
 
-TEST_F(AmpModelLogic, ChannelChangeWhileOffTakesEffectWithoutWaitingForTheOnSwitch)
+TEST_F(AmpModelLogic, ChannelSwitchesWhileOffLandWhereDueWithoutWaitingForTheOnSwitch)
 {
     prepareModel(model_, 44100.0f, 256, 0.0f, 0.0f, false);
+    const auto input = sine(2 * 2205 + 2, 44100.0f);
     change(model_, ampChannel, 1.0f);
-    auto x = sine(256, 44100.0f);
+    auto x = input;
+    x.left.resize(2206);
+    x.right.resize(2206);
     run(model_, x, 256);
+    EXPECT_EQ(model_.getCurrentChannel(), Vibrato);
     change(model_, ampChannel, 0.0f);
+    auto y = sine(2206, 44100.0f, 0.1f, 50.0f, 2206);
+    run(model_, y, 256);
+    // Neither channel is heard: each switch completes at once, and the input passes untouched.
     EXPECT_EQ(model_.getCurrentChannel(), Normal);
-    run(model_, x, 256);
     EXPECT_FALSE(model_.isCrossfading());
     EXPECT_EQ(model_.getActiveChannel(), Normal);
+    EXPECT_EQ(y.left, sine(2206, 44100.0f, 0.1f, 50.0f, 2206).left);
 }
 
-TEST_F(AmpModelLogic, ChangesFromAnotherThreadAreLeftToTheDeferredWork)
+TEST_F(AmpModelLogic, ChangesFromAnyThreadAreWorkedOnByTheDeferredWorkAndHeardWhereDue)
 {
     prepareModel(model_, 44100.0f, 256, 0.0f);
     const int vibratoLoads = model_.vibratoPreAmp().loads();
-    std::thread host([this] {
-        change(model_, ampChannel, 1.0f);
-        change(model_, ampOversampling, 1.0f);
-    });
+    std::thread host([this] { change(model_, ampChannel, 1.0f); });
     host.join();
-    EXPECT_EQ(model_.vibratoPreAmp().loads(), vibratoLoads); // no re-initialisation on that thread
+    EXPECT_EQ(model_.vibratoPreAmp().loads(), vibratoLoads); // no load on that thread
     EXPECT_EQ(model_.getCurrentChannel(), Normal);           // the current channel keeps playing
-    EXPECT_TRUE(model_.deferredStageWork().isPending());
+    auto first = sine(256, 44100.0f);
+    run(model_, first, 256);
+    EXPECT_TRUE(model_.deferredStageWork().isPending()); // asked for where the audio noted it
 
-    serve(model_);
+    std::thread worker([this] { serve(model_); });
+    worker.join();
+    EXPECT_EQ(model_.vibratoPreAmp().loads(), vibratoLoads + 1);
+    EXPECT_NE(model_.vibratoPreAmp().lastLoadThread(), std::this_thread::get_id());
+    EXPECT_EQ(model_.getCurrentChannel(), Normal); // loaded, not yet due
+
+    auto rest = sine(2205, 44100.0f, 0.1f, 50.0f, 256);
+    run(model_, rest, 256);
     EXPECT_EQ(model_.getCurrentChannel(), Vibrato);
-    EXPECT_EQ(model_.vibratoPreAmp().lastLoadThread(), std::this_thread::get_id());
-
-    auto x = constant(4 * 44100, 0.1f);
-    run(model_, x, 256);
-    EXPECT_EQ(model_.getLoadedOversampling(Vibrato), 3);
-    EXPECT_EQ(model_.vibratoPreAmp().lastLoadThread(), std::this_thread::get_id());
-    EXPECT_FALSE(model_.hasPendingWork());
+    EXPECT_TRUE(model_.isCrossfading());
+    EXPECT_EQ(model_.vibratoPreAmp().loads(), vibratoLoads + 1);
 }
-
 
 TEST_F(AmpModelLogic, ToneChangesFromAnotherThreadNeverMeetAReloadOfTheCurrentChannel)
 {
@@ -306,13 +349,17 @@ TEST_F(AmpModelLogic, ToneChangeFromAnotherThreadDuringAChannelSwitchReachesTheN
 {
     prepareModel(model_, 44100.0f, 256, 0.0f);
     change(model_, ampLow, 0.2f);
-    // The host's change lands while the message thread warms the vibrato channel up.
+    // The host's change lands while the deferred work warms the vibrato channel up.
     model_.vibratoPreAmp().callDuringNextWarmUp([this] {
         std::thread host([this] { change(model_, ampLow, 0.7f); });
         host.join();
     });
     change(model_, ampChannel, 1.0f);
+    auto x = sine(2206, 44100.0f);
+    run(model_, x, 256);
     ASSERT_EQ(model_.getCurrentChannel(), Vibrato);
+    // Heard with the change from the next block on.
+    run(model_, x, 256);
     EXPECT_EQ(model_.vibratoPreAmp().appliedLow(), 0.7f);
     EXPECT_EQ(model_.vibratoPreAmp().toneConflicts(), 0);
 }
@@ -331,9 +378,9 @@ TEST_F(AmpModelLogic, OnSwitchWhileAChangeWaitsFadesInFromTheInputNotFromSilence
     EXPECT_EQ(model_.getFadeState(), AmpFadeState::fadingIn);
     EXPECT_EQ(model_.getLoadedOversampling(Normal), 3);
     // Parked on the input until the tick at 4410.
-    auto untilTick = constant(4096, 0.25f);
+    auto untilTick = constant(4410 - 512, 0.25f);
     run(model_, untilTick, 256);
-    EXPECT_EQ(untilTick.left, constant(4096, 0.25f).left);
+    EXPECT_EQ(untilTick.left, constant(4410 - 512, 0.25f).left);
     auto after = constant(256, 0.25f);
     run(model_, after, 256);
     EXPECT_EQ(after.left[0], 0.25f); // the fade starts from the input, without a drop

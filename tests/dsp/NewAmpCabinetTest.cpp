@@ -14,6 +14,7 @@
 #include <complex>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <thread>
 #include <vector>
@@ -308,20 +309,18 @@ TEST(NewAmpCabinet, ChangesWhileBypassedAreCommittedWhenTheModuleRunsAgain)
     EXPECT_FLOAT_EQ(r[40], 0.2f * 0.75f * block(11, 0)[40]);
 }
 
-TEST(NewAmpCabinet, RequestsFromAnotherThreadAreCoalescedAndLeftToTheWorker)
+TEST(NewAmpCabinet, RequestsFromAnotherThreadAreCoalescedIntoTheWorkersRebuildAndHeardWhereDue)
 {
-    juce::ScopedJuceInitialiser_GUI messageThread;
     BackgroundWorker worker;
     NewAmpCabinet cab;
     activate(cab, 96000.0f);
     const std::vector<float> before(cab.getImpulseResponseLeft(), cab.getImpulseResponseLeft() + 8192);
 
-    // The worker is held busy while the host's requests arrive, so that they wait together.
+    // The worker is held busy while the host's requests arrive and the audio notes them.
     std::atomic<bool> release { false };
     DeferredJob hold([&] {
         while (!release.load())
             std::this_thread::yield();
-        return true;
     });
     hold.attach(worker);
     hold.request();
@@ -336,42 +335,97 @@ TEST(NewAmpCabinet, RequestsFromAnotherThreadAreCoalescedAndLeftToTheWorker)
         }
     });
     host.join();
+    std::vector<float> l(64, 0.0f), r(64, 0.0f);
+    process(cab, l, r);
     EXPECT_TRUE(cab.isRebuildPending());
     EXPECT_EQ(std::vector<float>(cab.getImpulseResponseLeft(), cab.getImpulseResponseLeft() + 8192), before);
 
     release.store(true);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (cab.isRebuildPending() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // The audio plays on past the point where the rebuild is due; the pace is not known yet,
+    // so the audio thread waits there for the worker if it must.
+    std::vector<float> rest(4096, 0.0f), restRight(4096, 0.0f);
+    process(cab, rest, restRight);
     EXPECT_FALSE(cab.isRebuildPending());
-    EXPECT_FALSE(cab.handlePendingRebuild());
     // Mono with both microphones at balance 0.5: 0.25 x (A at axis 1, distance 1 + B).
     EXPECT_NEAR(cab.getImpulseResponseLeft()[40], 0.25f * (block(11, 5)[40] + block(11, 0)[40]), 1e-7f);
+    hold.detach();
 }
 
-TEST(NewAmpCabinet, ARequestLeftForLaterIsHeardFromTheNextBlockWhenTheRenderRunsAhead)
+TEST(NewAmpCabinet, AChangeIsHeardExactlyItsDelayAfterTheRunThatNotesItWhateverTheBlockSize)
 {
-    // No worker serves this module: as in a render ahead of real time, the audio thread
-    // rebuilds at the block the change came before, so every render hears it there.
-    juce::ScopedJuceInitialiser_GUI messageThread;
+    // Cabinet B becomes type 4 with the block from 1024; 25 ms at 96 kHz are 2400 samples. An
+    // impulse around that point: every sample before it is played with the old response, every
+    // sample from it with the new one (the first 128 taps are convolved directly, so exactly).
+    constexpr int changeAt = 1024;
+    constexpr int due = changeAt + 2400;
+    constexpr size_t length = due + 512;
+    auto render = [&](int blockSize, bool change, const Settings& settings, int impulseAt) {
+        NewAmpCabinet cab;
+        activate(cab, 96000.0f, settings);
+        std::vector<float> l(length, 0.0f), r(length, 0.0f);
+        l[static_cast<size_t>(impulseAt)] = r[static_cast<size_t>(impulseAt)] = 1.0f;
+        for (size_t start = 0; start < length; start += static_cast<size_t>(blockSize))
+        {
+            const int n = static_cast<int>(std::min<size_t>(static_cast<size_t>(blockSize), length - start));
+            if (change && start <= changeAt && start + static_cast<size_t>(n) > changeAt)
+            {
+                // The host's change comes with the block that holds the point, split there.
+                const int before = changeAt - static_cast<int>(start);
+                cab.processStereo(l.data() + start, r.data() + start, before);
+                cab.setParameter(12, 1.0f);
+                cab.updateParameter(12);
+                cab.processStereo(l.data() + changeAt, r.data() + changeAt, n - before);
+                continue;
+            }
+            cab.processStereo(l.data() + start, r.data() + start, n);
+        }
+        return l;
+    };
+    for (int offset : { -1, 0, 1 })
+    {
+        const int impulseAt = due + offset;
+        const auto oldResponse = render(64, false, {}, impulseAt);
+        const auto newResponse = render(64, false, { { 12, 1.0f } }, impulseAt);
+        ASSERT_NE(std::vector<float>(oldResponse.begin() + impulseAt, oldResponse.begin() + impulseAt + 128),
+                  std::vector<float>(newResponse.begin() + impulseAt, newResponse.begin() + impulseAt + 128));
+        for (int blockSize : { 1, 64, 1000, 4096 })
+        {
+            const auto out = render(blockSize, true, {}, impulseAt);
+            for (int t = impulseAt; t < impulseAt + 128; ++t)
+                ASSERT_EQ(out[static_cast<size_t>(t)], (t < due ? oldResponse : newResponse)[static_cast<size_t>(t)])
+                    << "impulse at " << offset << ", blocks of " << blockSize << ", sample " << t;
+        }
+    }
+}
+
+TEST(NewAmpCabinet, ASweepIsHeardEverySpanAndEndsOnItsLastSetting)
+{
+    // One rebuild at a time: a microphone swept on every block is heard in steps, the last one
+    // the sweep's end.
     NewAmpCabinet cab;
-    activate(cab, 96000.0f);
-    std::thread host([&] {
-        cab.setParameter(12, 1.0f); // cabinet B type 4
-        cab.updateParameter(12);
-    });
-    host.join();
-    ASSERT_TRUE(cab.isRebuildPending());
-    std::vector<float> l(128, 0.0f), r(128, 0.0f);
-    l[0] = r[0] = 1.0f;
-    process(cab, l, r);
-    EXPECT_FALSE(cab.isRebuildPending());
+    activate(cab, 48000.0f);
+    int heard = 0;
+    std::vector<float> last(cab.getImpulseResponseLeft(), cab.getImpulseResponseLeft() + 4096);
+    std::vector<float> l(64, 0.0f), r(64, 0.0f);
+    for (int b = 0; b < 200; ++b)
+    {
+        if (b < 150)
+        {
+            cab.setParameter(7, static_cast<float>(b) / 149.0f);
+            cab.updateParameter(7);
+        }
+        cab.processStereo(l.data(), r.data(), 64);
+        std::vector<float> now(cab.getImpulseResponseLeft(), cab.getImpulseResponseLeft() + 4096);
+        if (now != last)
+            ++heard;
+        last = now;
+    }
+    // 150 blocks of 64 are 200 ms: about one rebuild per 25 ms.
+    EXPECT_GE(heard, 6);
+    EXPECT_LE(heard, 10);
     NewAmpCabinet reference;
-    activate(reference, 96000.0f, { { 12, 1.0f } });
-    std::vector<float> rl(128, 0.0f), rr(128, 0.0f);
-    rl[0] = rr[0] = 1.0f;
-    process(reference, rl, rr);
-    EXPECT_EQ(l, rl);
+    activate(reference, 48000.0f, { { 7, 1.0f } });
+    EXPECT_EQ(last, std::vector<float>(reference.getImpulseResponseLeft(), reference.getImpulseResponseLeft() + 4096));
 }
 
 TEST(NewAmpCabinet, ActivationFromAHostThreadSoundsFromTheFirstBlock)
@@ -411,6 +465,8 @@ TEST(NewAmpCabinet, HostThreadActivationsAndChangesEndWithTheResponseOfTheFinalS
         SCOPED_TRACE(testing::Message() << lastRate << " Hz, editor rebuilds " << editorRebuilds);
         std::unique_ptr<NewAmpCabinet> cab;
         std::atomic<NewAmpCabinet*> built { nullptr };
+        std::mutex editorTurn;
+        bool editorDone = false;
         Settings last;
         size_t processedSinceActivation = 0;
 
@@ -447,9 +503,22 @@ TEST(NewAmpCabinet, HostThreadActivationsAndChangesEndWithTheResponseOfTheFinalS
                         std::this_thread::sleep_for(std::chrono::milliseconds(1));
                     }
                 }
+                // The editor is done; the audio plays on until the last change is heard.
+                {
+                    const std::lock_guard<std::mutex> lock(editorTurn);
+                    editorDone = true;
+                }
+                std::fill(left.begin(), left.end(), 0.0f);
+                std::fill(right.begin(), right.end(), 0.0f);
+                for (int b = 0; b < 4000 && cab->isRebuildPending(); ++b)
+                {
+                    process(*cab, left, right);
+                    processedSinceActivation += left.size();
+                }
             },
             [&] {
-                if (auto* module = built.load(); module != nullptr && editorRebuilds)
+                const std::lock_guard<std::mutex> lock(editorTurn);
+                if (auto* module = built.load(); module != nullptr && editorRebuilds && !editorDone)
                     module->updateAll();
             },
             [&] { return cab != nullptr && !cab->isRebuildPending(); });

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
@@ -299,9 +300,9 @@ TEST_F(NewAmpIRLoaderTest, ClearingThePathFadesOutWithTheOldResponseThenPassesBi
     processMono(reference, warm);
     processMono(module, warm);
 
+    // Switched off from the next sample the module plays.
     module.setTextParameter(0, "");
     module.applyTextParameter(0);
-    EXPECT_EQ(module.getFadeState(), fadingOut);
 
     const int fadeLength = 2048;
     const std::vector<float> input = noise(fadeLength + 512, 6);
@@ -338,10 +339,11 @@ TEST_F(NewAmpIRLoaderTest, NewPathWhileOnSwapsTheResponseWithoutAFade)
 
     module.setTextParameter(0, juce::String::fromUTF8(writeIr(taps(64, { { 20, 1.0f } })).c_str()));
     module.applyTextParameter(0);
-    EXPECT_EQ(module.getFadeState(), active);
 
-    std::vector<float> silence(256, 0.0f);
-    processMono(module, silence);  // lets the old response ring out of the history
+    // Heard 50 ms after the block that brought it; the old response rings out meanwhile.
+    std::vector<float> silence(2400 + 64, 0.0f);
+    processMono(module, silence);
+    EXPECT_EQ(module.getFadeState(), active);
     const auto out = impulseResponse(module, 64);
     EXPECT_EQ(out[10], 0.0f);
     EXPECT_NEAR(out[20], 0.2f, 1e-7f);
@@ -389,52 +391,66 @@ TEST_F(NewAmpIRLoaderTest, ReadsAFileNamedInUtf8)
     EXPECT_EQ(module.getNumIrChannels(), 2);
 }
 
-TEST_F(NewAmpIRLoaderTest, LoadsRequestedFromAnotherThreadAreLeftToTheWorker)
+TEST_F(NewAmpIRLoaderTest, ALoadIsHeardExactlyFiftyMillisecondsAfterTheRunThatNotesIt)
 {
-    juce::ScopedJuceInitialiser_GUI messageThread;
-    BackgroundWorker worker;
-    NewAmpIRLoader module;
-    activate(module, 48000.0f, writeIr(taps(64, { { 3, 1.0f } }), 2));
-    ASSERT_EQ(module.getNumIrChannels(), 2);
-
-    // A mono file named, then the resample switch automated from a host thread.
-    module.setTextParameter(0, juce::String::fromUTF8(writeIr(taps(64, { { 5, 1.0f } }), 1).c_str()));
-    std::thread host([&] {
-        module.setParameter(0, 1.0f);
-        module.updateParameter(0);
-    });
-    host.join();
-    EXPECT_EQ(module.getNumIrChannels(), 2) << "loaded on the host's thread";
-    EXPECT_TRUE(module.isLoadPending());
-
-    module.attachWorker(worker);
-    worker.wake();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (module.getNumIrChannels() != 1 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_EQ(module.getNumIrChannels(), 1) << "never loaded by the worker";
-}
-
-TEST_F(NewAmpIRLoaderTest, ALoadLeftForLaterIsHeardFromTheNextBlockWhenTheRenderRunsAhead)
-{
-    // No worker serves this module: as in a render ahead of real time, the audio thread
-    // loads at the block the change came before.
-    juce::ScopedJuceInitialiser_GUI messageThread;
-    NewAmpIRLoader module;
-    activate(module, 48000.0f, writeIr(taps(64, { { 3, 1.0f } }), 2));
-    module.setTextParameter(0, juce::String::fromUTF8(writeIr(taps(64, { { 5, 1.0f } }), 1).c_str()));
-    std::thread host([&] {
-        module.setParameter(0, 1.0f);
-        module.updateParameter(0);
-    });
-    host.join();
-    std::vector<float> left(64, 0.0f), right(64, 0.0f);
-    left[0] = right[0] = 1.0f;
-    module.processStereo(left.data(), right.data(), 64);
-    EXPECT_FALSE(module.isLoadPending());
-    EXPECT_EQ(module.getNumIrChannels(), 1);
-    EXPECT_NE(left[5], 0.0f);
-    EXPECT_EQ(left[3], 0.0f);
+    // A stereo response is replaced by a mono one when the host switches resampling on with the
+    // block at 640; due 2400 samples later, at 3040. Without a worker the audio thread loads it
+    // there; with one, whose pace is not known yet, it waits there for the worker if it must.
+    // Every sample before the point is played with the old response, every one from it with
+    // the new (the first 64 taps are convolved directly, so exactly).
+    constexpr int changeAt = 640;
+    constexpr int due = changeAt + 2400;
+    constexpr int length = due + 128;
+    const std::string stereo = writeIr(taps(128, { { 6, 1.0f }, { 7, -0.5f }, { 20, 0.3f } }), 2);
+    const std::string mono = writeIr(taps(64, { { 5, 1.0f }, { 30, -0.7f } }), 1);
+    auto render = [&](const std::string& path, bool resample, bool change, bool withWorker, int impulseAt) {
+        BackgroundWorker worker;
+        NewAmpIRLoader module;
+        if (withWorker)
+            module.attachWorker(worker);
+        activate(module, 48000.0f, path, resample);
+        if (change)
+            module.setTextParameter(0, juce::String::fromUTF8(mono.c_str()));
+        std::vector<float> left(static_cast<size_t>(length), 0.0f), right(left);
+        left[static_cast<size_t>(impulseAt)] = right[static_cast<size_t>(impulseAt)] = 1.0f;
+        for (int start = 0; start < length; start += 64)
+        {
+            if (change && start == changeAt)
+            {
+                std::thread host([&] {
+                    module.setParameter(0, 1.0f);
+                    module.updateParameter(0);
+                });
+                host.join();
+            }
+            if (change && start == due - 64)
+                EXPECT_EQ(module.getNumIrChannels(), 2);
+            module.processStereo(left.data() + start, right.data() + start, std::min(64, length - start));
+        }
+        if (change)
+        {
+            EXPECT_EQ(module.getNumIrChannels(), 1);
+            EXPECT_FALSE(module.isLoadPending());
+        }
+        left.insert(left.end(), right.begin(), right.end());
+        return left;
+    };
+    for (int impulseAt : { due - 25, due - 1, due })
+    {
+        const auto oldResponse = render(stereo, false, false, false, impulseAt);
+        const auto newResponse = render(mono, true, false, false, impulseAt);
+        for (bool withWorker : { false, true })
+        {
+            const auto out = render(stereo, false, true, withWorker, impulseAt);
+            for (int channel = 0; channel < 2; ++channel)
+                for (int t = impulseAt; t < std::min(impulseAt + 64, length); ++t)
+                {
+                    const size_t i = static_cast<size_t>(channel * length + t);
+                    ASSERT_EQ(out[i], (t < due ? oldResponse : newResponse)[i])
+                        << "impulse at " << impulseAt << ", worker " << withWorker << ", channel " << channel << ", sample " << t;
+                }
+        }
+    }
 }
 
 TEST_F(NewAmpIRLoaderTest, TheEditorsFileCheckIsSafeWhileAHostThreadActivates)
@@ -538,6 +554,8 @@ TEST_F(NewAmpIRLoaderTest, HostThreadActivationsAndChangesEndWithTheResponseOfTh
         std::string lastPath;
         bool lastResample = false;
         size_t processedSinceActivation = 0;
+        std::mutex editorTurn;
+        bool editorDone = false;
 
         const bool settled = hostthread::runWhileDispatching(
             [&] {
@@ -575,9 +593,20 @@ TEST_F(NewAmpIRLoaderTest, HostThreadActivationsAndChangesEndWithTheResponseOfTh
                         std::this_thread::sleep_for(std::chrono::milliseconds(1));
                     }
                 }
+                // The editor is done; the audio plays on until the last change is heard.
+                {
+                    const std::lock_guard<std::mutex> lock(editorTurn);
+                    editorDone = true;
+                }
+                for (int b = 0; b < 4000 && module->isLoadPending(); ++b)
+                {
+                    module->processStereo(left.data(), right.data(), blockSize);
+                    processedSinceActivation += blockSize;
+                }
             },
             [&] {
-                if (auto* m = built.load(); m != nullptr && editorApplies)
+                const std::lock_guard<std::mutex> lock(editorTurn);
+                if (auto* m = built.load(); m != nullptr && editorApplies && !editorDone)
                     m->applyTextParameter(0);
             },
             [&] { return module != nullptr && !module->isLoadPending(); });

@@ -36,6 +36,7 @@ void processInBlocks(ZeroLatencyConvolver& c, std::vector<float>& left, std::vec
     for (size_t start = 0; start < left.size(); start += static_cast<size_t>(block))
     {
         const int count = static_cast<int>(std::min(left.size() - start, static_cast<size_t>(block)));
+        c.commitStaged();
         c.processStereo(left.data() + start, right.data() + start, count);
     }
 }
@@ -117,6 +118,7 @@ TEST_P(ZeroLatencyRegimes, MonoEqualsLeftChannelOfStereo)
     }
     std::vector<float> left(input), right = randomSignal(input.size(), 9u), monoOut(input);
     processInBlocks(stereo, left, right, 64);
+    mono.commitStaged();
     for (size_t start = 0; start < input.size(); start += 64)
         mono.processMono(monoOut.data() + start, static_cast<int>(std::min<size_t>(64, input.size() - start)));
     EXPECT_EQ(monoOut, left);
@@ -177,6 +179,8 @@ TEST_P(ZeroLatencyRegimes, AfterMonoBlocksTheRightChannelHasOnlyTheOldTailThenIt
                 c->stage(irLeft.data(), irRight.data());
             }
             std::vector<float> left(inLeft), right(inRight), stereoLeft(inLeft), stereoRight(inRight);
+            switched.commitStaged();
+            stereo.commitStaged();
             for (size_t start = 0; start < total;)
             {
                 const int n = static_cast<int>(std::min<size_t>(start == 0 && lead > 0 ? lead : block, total - start));
@@ -205,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(Regimes, ZeroLatencyRegimes,
                          ::testing::Values(Regime { true, 4096, { 0, 63, 64, 511, 512, 4095 } },
                                            Regime { false, 8192, { 0, 127, 128, 1023, 1024, 8191 } }));
 
-TEST(ZeroLatencyConvolver, StagedResponseSoundsOnlyFromTheNextBlockAndClearSilences)
+TEST(ZeroLatencyConvolver, AStagedResponseSoundsOnlyOnceCommittedAndClearSilences)
 {
     std::vector<float> ir(ZeroLatencyConvolver::maxTaps, 0.0f);
     ir[3] = 1.0f;
@@ -221,6 +225,15 @@ TEST(ZeroLatencyConvolver, StagedResponseSoundsOnlyFromTheNextBlockAndClearSilen
     std::fill(left.begin(), left.end(), 0.0f);
     std::fill(right.begin(), right.end(), 0.0f);
     left[0] = right[0] = 1.0f;
+    c.processStereo(left.data(), right.data(), 64);
+    EXPECT_TRUE(c.isCommitPending()) << "processing never takes a stage over by itself";
+    for (float v : left)
+        EXPECT_EQ(v, 0.0f);
+    c.reset();
+    std::fill(left.begin(), left.end(), 0.0f);
+    std::fill(right.begin(), right.end(), 0.0f);
+    left[0] = right[0] = 1.0f;
+    c.commitStaged();
     c.processStereo(left.data(), right.data(), 64);
     EXPECT_FALSE(c.isCommitPending());
     for (size_t i = 0; i < 64; ++i)
@@ -244,6 +257,7 @@ TEST(ZeroLatencyConvolver, StageForAnotherRegimeIsDroppedAtCommit)
     c.stage(ir.data(), ir.data());
     c.setLowRateMode(false);
     std::vector<float> left(64, 1.0f), right(64, 1.0f);
+    c.commitStaged();
     c.processStereo(left.data(), right.data(), 64);
     EXPECT_FALSE(c.isCommitPending());
     for (float v : left)
@@ -271,6 +285,7 @@ TEST(ZeroLatencyConvolver, RestagingWhileAudioRunsEndsWithExactlyTheLastResponse
         {
             for (size_t i = 0; i < 64; ++i)
                 l[i] = r[i] = dist(rng);
+            c.commitStaged();
             c.processStereo(l.data(), r.data(), 64);
             blocks.fetch_add(1);
         }
@@ -286,6 +301,7 @@ TEST(ZeroLatencyConvolver, RestagingWhileAudioRunsEndsWithExactlyTheLastResponse
 
     ZeroLatencyConvolver reference;
     reference.stage(irFinal.data(), irFinal.data());
+    reference.commitStaged();
     const long referenceBlocks = blocks.load() % 1024;  // phases repeat every 1024 samples
     std::vector<float> silence(64, 0.0f), silenceR(64, 0.0f);
     for (long b = 0; b < referenceBlocks; ++b)

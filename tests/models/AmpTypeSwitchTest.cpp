@@ -64,12 +64,13 @@ TEST(AmpTypeSwitch, CrossfadesFromFTIntoFVOverTheRampWithoutAClick)
     const auto fvBefore = render(*fvOnly, 94, fvPosition);
     ASSERT_EQ(before, ftBefore);
 
-    // Due 2400 samples after the block that brought it: the crossfade starts with block 10.
+    // Due 2400 samples after the block that brought it: the crossfade starts inside the tenth
+    // block (at 26464) and runs its 2048 samples to inside the eighteenth.
     p->setParameter(9, 1.0f);
-    const auto waiting = render(*p, 10, position);
-    const auto ftWaiting = render(*ftOnly, 10, ftPosition);
+    const auto waiting = render(*p, 9, position);
+    const auto ftWaiting = render(*ftOnly, 9, ftPosition);
     EXPECT_EQ(waiting, ftWaiting);
-    render(*fvOnly, 10, fvPosition);
+    render(*fvOnly, 9, fvPosition);
     ASSERT_FALSE(p->isAmpCrossfadeActive());
     const auto first = render(*p, 1, position);
     ASSERT_TRUE(p->isAmpCrossfadeActive());
@@ -78,13 +79,13 @@ TEST(AmpTypeSwitch, CrossfadesFromFTIntoFVOverTheRampWithoutAClick)
     ASSERT_NE(fv, nullptr);
     EXPECT_EQ(fv->getFadeState(), AmpFadeState::active); // prepared with its stored values
 
-    const auto rest = render(*p, 7, position); // 2048 samples in all: the whole ramp at 48 kHz
+    const auto rest = render(*p, 8, position);
     EXPECT_FALSE(p->isAmpCrossfadeActive());
     std::vector<float> during(first);
     during.insert(during.end(), rest.begin(), rest.end());
     const auto after = render(*p, 94, position);
-    const auto ftAfter = render(*ftOnly, 102, ftPosition);
-    const auto fvAfter = render(*fvOnly, 102, fvPosition);
+    const auto ftAfter = render(*ftOnly, 103, ftPosition);
+    const auto fvAfter = render(*fvOnly, 103, fvPosition);
 
     // Joined output around the switch: no step beyond what either model makes on its own.
     std::vector<float> joined(waiting.end() - 512, waiting.end());

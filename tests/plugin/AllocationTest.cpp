@@ -10,12 +10,13 @@
 
 namespace
 {
-std::atomic<bool> counting { false };
+// Counts the allocations of the thread that processes, not those of the worker beside it.
+thread_local bool counting = false;
 std::atomic<int> allocations { 0 };
 
 void* countedAllocation(std::size_t size)
 {
-    if (counting.load(std::memory_order_relaxed))
+    if (counting)
         allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size == 0 ? 1 : size))
         return p;
@@ -50,9 +51,9 @@ int allocationsWhileProcessing(DurovexCorvantisAudioProcessor& p, juce::AudioBuf
 {
     juce::MidiBuffer midi;
     allocations.store(0);
-    counting.store(true);
+    counting = true;
     p.processBlock(buffer, midi);
-    counting.store(false);
+    counting = false;
     return allocations.load();
 }
 }
@@ -60,11 +61,11 @@ int allocationsWhileProcessing(DurovexCorvantisAudioProcessor& p, juce::AudioBuf
 TEST(Allocation, CounterSeesAnAllocation)
 {
     allocations.store(0);
-    counting.store(true);
+    counting = true;
     juce::String grown("a");
     for (int i = 0; i < 8; ++i)
         grown += grown;
-    counting.store(false);
+    counting = false;
     EXPECT_GT(allocations.load(), 0);
 }
 
@@ -87,12 +88,14 @@ TEST(Allocation, RampsCrossfadesAndOverLongBlocksAllocateNothing)
     auto p = makePrepared(48000.0, 512);
     juce::AudioBuffer<float> longBuffer(2, 20000);
     longBuffer.clear();
+    juce::AudioBuffer<float> buffer(2, 512);
+    buffer.clear();
+    // Past the first block, whose changes would be taken at once.
+    EXPECT_EQ(allocationsWhileProcessing(*p, buffer), 0);
     p->setParameter(42, 0.8f);
     p->setParameter(9, 1.0f);
     // Playback: the block that brings the change asks the worker and goes on; the switch
-    // lands, without the audio thread waiting, once the worker has the new model ready.
-    juce::AudioBuffer<float> buffer(2, 512);
-    buffer.clear();
+    // lands where it is due, once the worker has the new model ready.
     EXPECT_EQ(allocationsWhileProcessing(*p, buffer), 0);
     for (int k = 0; k < 200 && !p->isAmpCrossfadeActive(); ++k)
     {

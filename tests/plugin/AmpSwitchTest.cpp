@@ -29,41 +29,74 @@ TEST(AmpSwitch, TypeChangeCrossfadesOverTheRampLengthFiftyMillisecondsOfAudioLat
     auto p = makePrepared(44100.0, 512);
     p->setNonRealtime(true);
     EXPECT_EQ(p->getAmpSwitchDelay(), 2205);
+    processSamples(*p, 512);
     p->setParameter(9, 1.0f);
-    // The change is due 2205 samples after the block that brought it: the block from 2560.
-    processSamples(*p, 2560);
+    // The crossfade starts 2205 samples after the block that brought the change, at that very
+    // sample, and lasts the ramp's 2048 samples.
+    processSamples(*p, 2205);
     EXPECT_FALSE(p->isAmpCrossfadeActive());
-    processSamples(*p, 2047);
+    processSamples(*p, 1);
     EXPECT_EQ(p->getCurrentAmpType(), 2);
+    EXPECT_TRUE(p->isAmpCrossfadeActive());
+    processSamples(*p, 2046);
     EXPECT_TRUE(p->isAmpCrossfadeActive());
     EXPECT_GT(p->getInputMeterLevel(), 0.2f); // the meter keeps running
     processSamples(*p, 1);
     EXPECT_FALSE(p->isAmpCrossfadeActive());
 }
 
-TEST(AmpSwitch, SecondChangeWaitsUntilTheRunningCrossfadeHasEnded)
+TEST(AmpSwitch, ATypeSetBeforeTheFirstBlockIsPlayedFromItWithoutACrossfade)
 {
-    auto p = makePrepared(48000.0, 256);
-    p->setNonRealtime(true);
+    auto p = makePrepared(44100.0, 512);
     p->setParameter(9, 1.0f);
-    processSamples(*p, 2560 + 256); // FV fades in from the block at 2560
-    ASSERT_TRUE(p->isAmpCrossfadeActive());
-
-    // FS, brought at 2816, is due at 5216 (the block from 5376), after FV's crossfade (2560
-    // to 4608) has ended.
-    p->setParameter(9, 0.5f);
-    processSamples(*p, 2560);
+    processSamples(*p, 1);
+    EXPECT_EQ(p->getCurrentAmpType(), 2);
     EXPECT_FALSE(p->isAmpCrossfadeActive());
-    EXPECT_EQ(dynamic_cast<AmpModelBase&>(p->getAmpModel(2)).getFadeState(), AmpFadeState::active);
-    processSamples(*p, 256);
-    EXPECT_TRUE(p->isAmpCrossfadeActive());
-    EXPECT_EQ(p->getCurrentAmpType(), 1);
+}
+
+TEST(AmpSwitch, ASecondChangeDuringACrossfadeIsDueFiftyMillisecondsAfterItsBlockOrAfterTheCrossfadeEnds)
+{
+    // FV, brought by the block at 256, fades in from 2656 to 4704 (48 kHz: 50 ms are 2400
+    // samples, the ramp 2048).
+    constexpr long long fadeEnds = 256 + 2400 + 2048;
+    struct Case
+    {
+        const char* name;
+        float second;
+        long long secondAt;
+        long long crossfadeStarts;
+    };
+    const Case cases[] = {
+        // FS is neither of the two playing: activated meanwhile, due 2400 after its block.
+        { "to a third model", 0.5f, 2816, 2816 + 2400 },
+        // Back to FT, which the crossfade still plays: due 2400 after the crossfade's end.
+        { "back to the model fading out", 0.0f, 2816, fadeEnds + 2400 },
+    };
+    for (const Case& c : cases)
+    {
+        auto p = makePrepared(48000.0, 256);
+        p->setNonRealtime(true);
+        processSamples(*p, 256);
+        p->setParameter(9, 1.0f);
+        processSamples(*p, static_cast<int>(c.secondAt - 256));
+        ASSERT_TRUE(p->isAmpCrossfadeActive()) << c.name;
+        p->setParameter(9, c.second);
+        processSamples(*p, static_cast<int>(fadeEnds - c.secondAt));
+        EXPECT_FALSE(p->isAmpCrossfadeActive()) << c.name;
+        EXPECT_EQ(p->getCurrentAmpType(), 2) << c.name;
+        processSamples(*p, static_cast<int>(c.crossfadeStarts - fadeEnds));
+        EXPECT_FALSE(p->isAmpCrossfadeActive()) << c.name;
+        processSamples(*p, 1);
+        EXPECT_TRUE(p->isAmpCrossfadeActive()) << c.name;
+        EXPECT_EQ(p->getCurrentAmpType(), c.second > 0.0f ? 1 : 0) << c.name;
+    }
 }
 
 TEST(AmpSwitch, ChangingBackBeforeTheSwitchIsDueKeepsThePlayingModel)
 {
     auto p = makePrepared(48000.0, 256);
     p->setNonRealtime(true);
+    processSamples(*p, 256);
     p->setParameter(9, 1.0f);
     processSamples(*p, 1024);
     p->setParameter(9, 0.0f);
@@ -90,8 +123,9 @@ TEST(AmpSwitch, AmplifierUpdatesGoToTheSelectedModelAfterASwitch)
     for (auto& p : processors)
     {
         p->setNonRealtime(true);
+        processSamples(*p, 512);
         p->setParameter(9, 0.5f);
-        processSamples(*p, 2560 + 2048);
+        processSamples(*p, 2205 + 2048);
         ASSERT_FALSE(p->isAmpCrossfadeActive());
         ASSERT_EQ(p->getCurrentAmpType(), 1);
     }

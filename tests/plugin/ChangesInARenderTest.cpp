@@ -194,8 +194,20 @@ INSTANTIATE_TEST_SUITE_P(EveryDeferredChange, ChangesInARender, ::testing::Value
 TEST(ChangesInARender, AnAmplifierTypeChangeIsHeardFiftyMillisecondsOfAudioAfterItsBlock)
 {
     const Change& c = changes[0];
-    const long lands = firstDifferingFrame(render({ c }), render({ c, Host::noMessageLoop, true, false }));
-    // 2400 samples after the block at 48128: the block from 50688 starts the crossfade.
-    EXPECT_GE(lands, changeSample + 5 * blockSize);
-    EXPECT_LT(lands, changeSample + 6 * blockSize);
+    const auto changed = render({ c });
+    const auto unchanged = render({ c, Host::noMessageLoop, true, false });
+    // The crossfade starts 2400 samples after the block at 48128, at that very sample, heard
+    // behind the limiter's look-ahead.
+    DurovexCorvantisAudioProcessor reference;
+    reference.prepareToPlay(rate, blockSize);
+    long first = -1;
+    for (size_t i = 0; i < changed.size(); ++i)
+    {
+        const long frame = static_cast<long>(i / (2 * blockSize)) * blockSize + static_cast<long>(i % blockSize);
+        if (changed[i] != unchanged[i] && (first < 0 || frame < first))
+            first = frame;
+    }
+    const long starts = changeSample + 2400 + reference.getLatencySamples();
+    EXPECT_GE(first, starts);
+    EXPECT_LT(first, starts + 64) << "the incoming model is heard within its first samples";
 }

@@ -272,6 +272,9 @@ TEST(ProcessorParameters, ImpulseResponsePathActsOnlyOnceModulesAreReady)
     p.prepareToPlay(44100.0, 512);
     EXPECT_EQ(p.getIrLoader().getFadeState(), active);
     p.setIrPath({});
+    // Switched off where the audio next runs.
+    auto block = ProcessorTestSupport::constantBuffer(64, 0.0f, 0.0f);
+    ProcessorTestSupport::process(p, block);
     EXPECT_EQ(p.getIrLoader().getFadeState(), fadingOut);
     EXPECT_TRUE(p.isRefreshFlagRaised(RefreshFlag::irPathChanged));
     EXPECT_EQ(p.getTextParameter(0), juce::String());

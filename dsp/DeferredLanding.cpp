@@ -1,0 +1,39 @@
+#include "DeferredLanding.h"
+
+#include "DeferredJob.h"
+#include "RenderPace.h"
+
+#include <algorithm>
+
+void DeferredLanding::request(long long dueAt, bool atOnce)
+{
+    const RenderPace* pace = job_.pace();
+    requestBlock_ = pace != nullptr ? pace->blockIndex() : 0;
+    ticket_ = job_.request();
+    dueAt_ = dueAt;
+    atOnce_ = atOnce;
+    waiting_.store(true, std::memory_order_relaxed);
+}
+
+int DeferredLanding::samplesBefore(long long position, int numSamples) const
+{
+    if (!isWaiting() || dueAt_ >= position + numSamples || dueAt_ <= position)
+        return numSamples;
+    return static_cast<int>(dueAt_ - position);
+}
+
+bool DeferredLanding::isReady(long long position)
+{
+    if (!isWaiting() || position < dueAt_)
+        return false;
+    if (job_.isServed(ticket_))
+        return true;
+    const RenderPace* pace = job_.pace();
+    // Work due in the block that asked for it is waited for: that block's period is the room.
+    const bool mayWait
+        = pace == nullptr || atOnce_ || pace->mayWait() || pace->blockIndex() == requestBlock_;
+    if (!mayWait)
+        return false;
+    job_.finish(ticket_);
+    return true;
+}
