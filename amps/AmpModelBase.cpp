@@ -340,27 +340,27 @@ void AmpModelBase::noteOversamplingChange(long long position, bool atOnce)
     reinitOrigin_ = position;
     setFadeLength(quarterSecond());
     if (muted_.load(std::memory_order_acquire))
-        requestReinitialisation(atOnce ? position : nextReinitialisationTick(position), atOnce);
+        requestReinitialisation(position, atOnce ? position : nextReinitialisationTick(position), atOnce);
     else if (atOnce)
         park(position, fadeState_.load(std::memory_order_relaxed) != static_cast<int>(AmpFadeState::bypassed), true);
     // A channel loaded for a switch still to come is loaded again at the new factor.
     if (channelLanding_.isWaiting())
-        requestChannelLoad(channelLanding_.dueAt(), channelLanding_.isAtOnce());
+        requestChannelLoad(position, channelLanding_.dueAt(), channelLanding_.isAtOnce());
 }
 
 void AmpModelBase::park(long long position, bool silent, bool atOnce)
 {
     parkedInSilence_.store(silent, std::memory_order_relaxed);
     muted_.store(true, std::memory_order_release);
-    requestReinitialisation(atOnce ? position : nextReinitialisationTick(position), atOnce);
+    requestReinitialisation(position, atOnce ? position : nextReinitialisationTick(position), atOnce);
 }
 
-void AmpModelBase::requestReinitialisation(long long dueAt, bool atOnce)
+void AmpModelBase::requestReinitialisation(long long position, long long dueAt, bool atOnce)
 {
     reinitDue_ = dueAt;
     reinitAtOnce_ = atOnce;
     reinitWanted_.store(true, std::memory_order_release);
-    reinitLanding_.request(dueAt, atOnce);
+    reinitLanding_.request(position, dueAt, atOnce);
 }
 
 void AmpModelBase::noteChannelSwitch(long long position, bool atOnce)
@@ -377,13 +377,13 @@ void AmpModelBase::noteChannelSwitch(long long position, bool atOnce)
     if (requested == currentChannel_.load(std::memory_order_acquire))
         return;
     incomingChannel_ = requested;
-    requestChannelLoad(atOnce ? position : position + channelSwitchDelay(), atOnce);
+    requestChannelLoad(position, atOnce ? position : position + channelSwitchDelay(), atOnce);
 }
 
-void AmpModelBase::requestChannelLoad(long long dueAt, bool atOnce)
+void AmpModelBase::requestChannelLoad(long long position, long long dueAt, bool atOnce)
 {
     channelToLoad_.store(incomingChannel_, std::memory_order_release);
-    channelLanding_.request(dueAt, atOnce);
+    channelLanding_.request(position, dueAt, atOnce);
 }
 
 void AmpModelBase::landChannelSwitch(bool atOnce)

@@ -124,9 +124,9 @@ private:
     // Audio thread.
     void noteOversamplingChange(long long position, bool atOnce);
     void park(long long position, bool silent, bool atOnce);
-    void requestReinitialisation(long long dueAt, bool atOnce);
+    void requestReinitialisation(long long position, long long dueAt, bool atOnce);
     void noteChannelSwitch(long long position, bool atOnce);
-    void requestChannelLoad(long long dueAt, bool atOnce);
+    void requestChannelLoad(long long position, long long dueAt, bool atOnce);
     void landChannelSwitch(bool atOnce);
     // Samples until the running fade or crossfade has ended, the one that ends it included.
     int samplesUntilFadeEnds(AmpFadeState state) const;

@@ -45,6 +45,18 @@ BackgroundWorker::~BackgroundWorker()
 
 void BackgroundWorker::wake() { wakeSignal_->post(); }
 
+bool BackgroundWorker::isIdle()
+{
+    // The worker holds the lock while it runs jobs.
+    std::unique_lock<std::mutex> lock(jobsLock_, std::try_to_lock);
+    if (!lock.owns_lock())
+        return false;
+    for (const DeferredJob* job : jobs_)
+        if (job->isPending())
+            return false;
+    return true;
+}
+
 void BackgroundWorker::add(DeferredJob& job)
 {
     const std::lock_guard<std::mutex> lock(jobsLock_);

@@ -26,6 +26,9 @@ public:
     // Any thread, the audio thread included: never blocks, never allocates.
     void wake();
 
+    // Whether no job is wanted or running (any thread).
+    bool isIdle();
+
     RenderPace& pace() { return pace_; }
     const RenderPace& pace() const { return pace_; }
 

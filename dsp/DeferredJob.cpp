@@ -73,9 +73,10 @@ void DeferredJob::finish(unsigned ticket)
     }
     if (isServed(ticket))
         return;
-    const auto start = std::chrono::steady_clock::now();
+    RenderPace& pace = worker->pace();
+    const auto start = pace.now();
     worker->wake();
     while (!isServed(ticket))
         std::this_thread::sleep_for(std::chrono::microseconds(50));
-    worker->pace().discount(std::chrono::steady_clock::now() - start);
+    pace.discount(pace.now() - start);
 }

@@ -16,9 +16,9 @@ class DeferredLanding
 public:
     explicit DeferredLanding(DeferredJob& job) : job_(job) {}
 
-    // Asks for the work, to land at dueAt. atOnce: the change came with the first block after a
-    // start, and is waited for wherever the render runs.
-    void request(long long dueAt, bool atOnce = false);
+    // Asks for the work at position, to land at dueAt. atOnce: the change came with the first
+    // block after a start, and is waited for wherever the render runs.
+    void request(long long position, long long dueAt, bool atOnce = false);
     // The result, not done in time, lands at dueAt instead.
     void postpone(long long dueAt) { dueAt_ = dueAt; }
     // Forgets the request: the run may still happen, but its result never lands.
@@ -44,4 +44,5 @@ private:
     unsigned ticket_ = 0;
     long long dueAt_ = 0;
     unsigned long long requestBlock_ = 0;
+    bool dueAfterRequest_ = false;
 };

@@ -246,7 +246,7 @@ int NewAmpCabinet::landDeferredWork(long long position, int numSamples)
         requestedStereoMix_ = requested_->stereoOn.load(std::memory_order_relaxed);
         const RenderPace* pace = rebuildJob_.pace();
         const bool atOnce = pace != nullptr && pace->isStartBlock();
-        landing_.request(atOnce ? position : position + changeDelay_, atOnce);
+        landing_.request(position, atOnce ? position : position + changeDelay_, atOnce);
         if (landing_.isReady(position))
         {
             convolver_.commitStaged();

@@ -165,7 +165,7 @@ int NewAmpIRLoader::landDeferredWork(long long position, int numSamples)
             requestedResample_.store(autoResampleOn_.load(std::memory_order_relaxed), std::memory_order_relaxed);
             const RenderPace* pace = loadJob_.pace();
             const bool atOnce = pace != nullptr && pace->isStartBlock();
-            landing_.request(atOnce ? position : position + loadDelay_, atOnce);
+            landing_.request(position, atOnce ? position : position + loadDelay_, atOnce);
             if (landing_.isReady(position))
                 land();
         }

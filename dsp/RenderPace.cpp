@@ -50,6 +50,16 @@ void RenderPace::blockStarts(int numSamples, double sampleRate, bool hostRenders
     lastBlockSeconds_ = blockSeconds;
 }
 
+void RenderPace::blockStarts(int numSamples, double sampleRate, bool hostRendersOffline, const Transport& transport)
+{
+    blockStarts(numSamples, sampleRate, hostRendersOffline, transport, now());
+}
+
+void RenderPace::blockStarts(int numSamples, double sampleRate, bool hostRendersOffline)
+{
+    blockStarts(numSamples, sampleRate, hostRendersOffline, Transport(), now());
+}
+
 void RenderPace::startAnew(double wall)
 {
     startedAt_ = wall;

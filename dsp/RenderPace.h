@@ -35,15 +35,19 @@ public:
 
     // The next block starts anew (after an activation).
     void restart() { restartWanted_.store(true, std::memory_order_release); }
-    // At the start of every block. now is the time the block arrived.
+    // At the start of every block, which arrived at now (by default, the pace's clock's time).
     void blockStarts(int numSamples, double sampleRate, bool hostRendersOffline, const Transport& transport,
-                     Clock::time_point now = Clock::now());
-    void blockStarts(int numSamples, double sampleRate, bool hostRendersOffline)
-    {
-        blockStarts(numSamples, sampleRate, hostRendersOffline, Transport());
-    }
+                     Clock::time_point now);
+    void blockStarts(int numSamples, double sampleRate, bool hostRendersOffline, const Transport& transport);
+    void blockStarts(int numSamples, double sampleRate, bool hostRendersOffline);
     // Time this block spent waiting for deferred work, which is not the host's pace.
     void discount(Clock::duration spent) { discounted_ += spent; }
+
+    // The clock the pace reads: the system's steady clock, or a test's, which plays a host's
+    // pacing without taking its time. Set before the first block.
+    using ClockFunction = Clock::time_point (*)();
+    void useClock(ClockFunction clock) { clock_ = clock; }
+    Clock::time_point now() const { return clock_(); }
 
     // Whether the audio thread may wait for work that is due and not done.
     bool mayWait() const { return offline_ || !known_ || ahead_.load(std::memory_order_relaxed); }
@@ -74,6 +78,7 @@ private:
     void startAnew(double wall);
     double secondsSinceOrigin(Clock::time_point now) const;
 
+    ClockFunction clock_ = &Clock::now;
     std::atomic<bool> restartWanted_ { true };
     bool originSet_ = false;
     Clock::time_point origin_ {};

@@ -922,8 +922,13 @@ int DurovexCorvantisAudioProcessor::advanceAmpSwitch(int numSamples)
     if (!ampSwitchLanding_.isWaiting() && wanted != heard && !(crossfading && wanted == playing))
     {
         ampSwitchTarget_.store(wanted);
+        for (int i = 0; i < ParameterTable::size; ++i)
+            if (ParameterTable::get(i).owner == ParameterOwner::amplifiers)
+                ampSwitchValues_[static_cast<size_t>(ParameterTable::get(i).localIndex)].store(
+                    ParameterTable::valueSentToModule(i, value(i)));
         const bool atOnce = !crossfading && worker_.pace().isStartBlock();
-        ampSwitchLanding_.request(atOnce ? position : std::max(position + ampSwitchDelay_, crossfadeEnd), atOnce);
+        ampSwitchLanding_.request(position, atOnce ? position : std::max(position + ampSwitchDelay_, crossfadeEnd),
+                                  atOnce);
         if (atOnce && ampSwitchLanding_.isReady(position))
             landAmpSwitch(true);
     }
@@ -938,8 +943,10 @@ void DurovexCorvantisAudioProcessor::landAmpSwitch(bool atOnce)
     ampSwitchLanding_.landed();
     const int target = ampSwitchTarget_.load();
     ampSwitchTarget_.store(-1);
-    // Changes made since the job activated the model reach it now.
-    dynamic_cast<AmpModelBase&>(router_.ampModel(target)).applyChangesSinceActivation();
+    // Changes made since the switch was asked for reach the model now.
+    FxBase& incoming = router_.ampModel(target);
+    sendAmpValues(incoming, false);
+    dynamic_cast<AmpModelBase&>(incoming).applyChangesSinceActivation();
     currentAmpType_.store(target);
     if (atOnce)
     {
@@ -971,17 +978,29 @@ int DurovexCorvantisAudioProcessor::samplesUntilAmpCrossfadeEnds() const
 void DurovexCorvantisAudioProcessor::prepareIncomingAmp()
 {
     const std::lock_guard<std::mutex> lock(activationLock_);
-    // The audio thread asks only for a model it does not play.
+    // The audio thread asks only for a model it does not play, and changes go only to the
+    // models it plays: they never meet this one here, and are not held back meanwhile (when
+    // they are heard must not depend on when the worker runs).
     const int target = ampSwitchTarget_.load();
     if (target < 0 || !isPrepared_.load())
         return;
-    // Changes arriving meanwhile are applied after it.
-    const bool wasReady = holdUpdates();
     FxBase& incoming = router_.ampModel(target);
     incoming.initialise();
+    sendAmpValues(incoming, true);
     incoming.prepare();
-    if (wasReady)
-        releaseUpdates();
+}
+
+void DurovexCorvantisAudioProcessor::sendAmpValues(FxBase& model, bool asRequested)
+{
+    for (int i = 0; i < ParameterTable::size; ++i)
+    {
+        const ParameterDefinition& p = ParameterTable::get(i);
+        if (p.owner != ParameterOwner::amplifiers)
+            continue;
+        const auto local = static_cast<size_t>(p.localIndex);
+        model.setParameter(p.localIndex, asRequested ? ampSwitchValues_[local].load()
+                                                     : ParameterTable::valueSentToModule(i, value(i)));
+    }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AmpModelParameter.h"
 #include "BackgroundWorker.h"
 #include "DeferredJob.h"
 #include "DeferredLanding.h"
@@ -168,6 +169,8 @@ public:
     NewAmpIRLoader& getIrLoader() { return irLoader_; }
     NewAmpLimiter& getLimiter() { return limiter_; }
     OutputFilter& getOutputFilter() { return outputFilter_; }
+    // The thread that does the deferred work, and the render's pace it keeps.
+    BackgroundWorker& getWorker() { return worker_; }
 
 private:
     struct StaticParameter
@@ -207,6 +210,8 @@ private:
     // point of the switch (where one is due, or a crossfade ends).
     int advanceAmpSwitch(int numSamples);
     void landAmpSwitch(bool atOnce);
+    // Sends the model the amplifier values stored now, or those of ampSwitchValues_.
+    void sendAmpValues(FxBase& model, bool asRequested);
     int samplesUntilAmpCrossfadeEnds() const;
     // The deferred job's work: activates the incoming model.
     void prepareIncomingAmp();
@@ -324,6 +329,10 @@ private:
     std::atomic<int> currentAmpType_ { 0 };
     std::atomic<bool> ampCrossfadeActive_ { false };
     std::atomic<int> ampSwitchTarget_ { -1 };
+    // The amplifier values as they were where the switch was asked for: the job activates the
+    // incoming model with these, whatever is stored meanwhile, so that every render of a switch
+    // is the same; the values stored since reach the model where it lands.
+    std::array<RelaxedAtomic<float>, numAmpModelParameters> ampSwitchValues_ {};
     float ampFadeGain_ = 0.0f;
     float ampFadeStep_ = 0.0f;
     int ampSwitchDelay_ = 2205;

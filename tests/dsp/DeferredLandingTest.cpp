@@ -63,7 +63,7 @@ protected:
 TEST_F(LandingFixture, RunsEndAtTheLandingPointAndGoOnOnceItIsPast)
 {
     block(false);
-    landing_.request(1000);
+    landing_.request(0, 1000);
     EXPECT_EQ(landing_.samplesBefore(0, 512), 512);
     EXPECT_EQ(landing_.samplesBefore(512, 512), 488);
     EXPECT_EQ(landing_.samplesBefore(1000, 512), 512);
@@ -77,7 +77,7 @@ TEST_F(LandingFixture, InPlaybackTheAudioThreadNeverWaitsAndTheResultLandsOnceDo
     playBlocks(2.0 * RenderPace::windowSeconds);
     block(false);
     ASSERT_FALSE(worker_.pace().mayWait());
-    landing_.request(2400);
+    landing_.request(0, 2400);
     playBlocks(blockSeconds);
     // Due, not done: the audio thread goes on at once.
     const auto start = Clock::now();
@@ -97,7 +97,7 @@ TEST_F(LandingFixture, InPlaybackTheAudioThreadNeverWaitsAndTheResultLandsOnceDo
 TEST_F(LandingFixture, WorkNotDueYetIsNeverWaitedFor)
 {
     block(true);
-    landing_.request(2400);
+    landing_.request(0, 2400);
     EXPECT_FALSE(landing_.isReady(2399));
     EXPECT_FALSE(ran());
 }
@@ -125,7 +125,7 @@ TEST_F(LandingFixture, WhereTheAudioThreadMayWaitItWaitsForTheWorkersRun)
         if (c.knownPlayback)
             playBlocks(2.0 * RenderPace::windowSeconds);
         block(c.offline);
-        landing_.request(2400, c.atOnce);
+        landing_.request(0, 2400, c.atOnce);
         if (!c.sameBlock)
         {
             wall_ += blockSeconds;

@@ -22,17 +22,13 @@ constexpr int blockSize = 256;
 
 bool plays(BypassFadeState state) { return state == fadingIn || state == active; }
 
-// Plays blocks of silence and dispatches messages until agrees() holds or a second has passed:
-// the deferred work lands as the audio reaches it.
+// Plays blocks of silence until agrees() holds or two seconds of audio have passed: the
+// deferred work lands where the audio reaches its point, well within that.
 bool settle(DurovexCorvantisAudioProcessor& p, const std::function<bool()>& agrees)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
     auto block = constantBuffer(blockSize, 0.0f, 0.0f);
-    while (!agrees() && std::chrono::steady_clock::now() < deadline)
-    {
+    for (int played = 0; !agrees() && played < 2 * static_cast<int>(rate); played += blockSize)
         process(p, block);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
-    }
     return agrees();
 }
 
