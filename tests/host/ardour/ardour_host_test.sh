@@ -3,8 +3,9 @@
 #   ardour_host_test.sh scan    PLUGIN.so   -- Ardour's scanner finds it with its identity
 #   ardour_host_test.sh session PLUGIN.so   -- a Lua session plays through it, saves, reloads
 #   ardour_host_test.sh latency PLUGIN.so   -- Ardour lines a track through it up with a dry one
-#   ardour_host_test.sh export  PLUGIN.so   -- an automated amplifier switch, exported twice and
-#                                              recorded in real time, lands in the same place
+#   ardour_host_test.sh export  PLUGIN.so   -- automated changes of amplifier type, channel and
+#                                              cabinet, exported twice, bounced twice and recorded
+#                                              in real time, land where they are due
 # DUROVEX_PARAMETER_CHANGES may override the parameters the session test changes.
 set -u
 mode=$1

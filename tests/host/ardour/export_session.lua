@@ -1,17 +1,20 @@
--- An automated change of amplifier type in a headless Ardour session on the Dummy backend:
--- exported twice through Ardour's export, once more without the change, and recorded in real
--- time onto a second track. The exports must equal each other sample for sample, the change
--- must land where it is due in both, and the real-time recording must land in the same place
--- and sound like the exports.
+-- Automated changes that the plug-in defers (amplifier type, amplifier channel, cabinet type)
+-- in a headless Ardour session on the Dummy backend: exported twice through Ardour's export and
+-- once more without each change, bounced through the plug-in twice and once more without each
+-- change, and recorded in real time onto a second track. Two exports must equal each other
+-- sample for sample, and so must two bounces made back to back; each change must land where
+-- it is due in the exports and the bounces, and the real-time recording must land every change
+-- at the exports' sample and sound like them.
 --
 -- Run in stages, each a luasession of its own (see ardour_host_test.sh):
 --   DUROVEX_STAGE=export     builds and saves the session, exports it twice
---   DUROVEX_STAGE=reference  reloads it, exports it with the automation off
---   DUROVEX_STAGE=record     reloads it, records it in real time, compares everything
+--   DUROVEX_STAGE=reference  reloads it, exports it once without each change
+--   DUROVEX_STAGE=record     reloads it, records it in real time, bounces it, compares everything
 -- Environment: DUROVEX_WORK_DIR (the stages' shared folder).
 io.stdout:setvbuf ("no")
 
 local support = dofile (debug.getinfo (1, "S").source:match ("^@(.*/)") .. "session_support.lua")
+local check = support.check
 local stage = os.getenv ("DUROVEX_STAGE")
 local workDir = os.getenv ("DUROVEX_WORK_DIR")
 local sessionDir = workDir .. "/session"
@@ -24,41 +27,39 @@ local rate = 48000
 local period = 1024
 local sourceLength = 4 * rate
 local renderLength = 4 * rate
--- On a beat at the session's 120 bpm: automation lists are kept in music time and would move
--- a point off the beat by a few samples.
-local changeAt = 96000
--- FT, then FV: the first and the last of the amplifier types.
-local fromType, toType = 0.0, 1.0
--- The switch lands 50 ms of audio after the block that brought the change, at the start of
--- a block; it may be no later than 100 ms after the automation point.
-local latestLanding = changeAt + rate // 10
--- The amplifier crossfade's length at 48 kHz.
-local crossfade = 2048
+
+-- Each change steps its parameter once, and is heard its span of audio after the first sample
+-- of the block that brings it. Ardour splits its blocks at automation points, so that block
+-- starts at the point. The points lie on ticks of the session's 120 bpm (1920 to the beat,
+-- 12.5 samples): automation lists are kept in music time, and Ardour splits a block at a
+-- point between two ticks but sends the new value only with the next cycle. The channel and
+-- cabinet points lie off the block grids (1024 samples in playback and exports, 8192 in
+-- bounces); the cabinet's lies beyond the first 3 s of playback, after which the audio thread
+-- of the real-time recording no longer waits for the work.
+local changes = {
+	{ parameter = "ampType", from = 0.0, to = 1.0, at = 96000, span = rate // 20, what = "amplifier type (FT to FV)" },
+	{ parameter = "ampChannel", from = 0.0, to = 1.0, at = 120325, span = rate // 20, what = "amplifier channel" },
+	{ parameter = "cabTypeA", from = 0.0, to = 1.0, at = 168575, span = rate // 40, what = "type of cabinet A" },
+}
+-- The cabinets' responses begin with the sound's way to the microphone: a change before them
+-- is heard that many samples after it lands.
+local landingWindow = 64
 -- How far, in samples, the real-time recording's audio may stand from the exports'.
 local alignmentRange = 8192
-
-local failures = 0
-local function check (condition, what)
-	print ((condition and "ok: " or "FAIL: ") .. what)
-	if not condition then failures = failures + 1 end
-	return condition
-end
 
 local function startEngine () support.startEngine ("Silence", rate, period) end
 
 local function pluginProcessor (track) return support.processorNamed (track, pluginName) end
 
-local function ampTypeIndex (processor)
-	local plugin = processor:to_insert ():plugin (0)
-	for i = 0, plugin:parameter_count () - 1 do
-		if plugin:parameter_label (i) == "ampType" then return i end
-	end
-	error ("the plug-in has no parameter ampType")
+local function parameterIndex (processor, name)
+	local index = support.parameterIndex (processor:to_insert ():plugin (0), name)
+	assert (index ~= nil, "the plug-in has no parameter " .. name)
+	return index
 end
 
-local function ampTypeControl (processor)
+local function automationControl (processor, name)
 	return processor:to_automatable ():automation_control (
-		Evoral.Parameter (ARDOUR.AutomationType.PluginAutomation, 0, ampTypeIndex (processor)), false)
+		Evoral.Parameter (ARDOUR.AutomationType.PluginAutomation, 0, parameterIndex (processor, name)), false)
 end
 
 -- Reads a WAV file of 32-bit floats: its channels as arrays of samples, and the raw data.
@@ -93,6 +94,16 @@ local function readWav (path)
 	return samples, data, frames
 end
 
+-- A region's two channels (one file each), their raw data, and its length.
+local function readRegion (region)
+	local channels, data, frames = {}, {}
+	for c = 0, 1 do
+		local samples, raw, length = readWav (region:source (c):to_filesource ():path ())
+		channels[c + 1], data[c + 1], frames = samples[1], raw, length
+	end
+	return channels, table.concat (data), frames
+end
+
 --------------------------------------------------------------------------------
 -- The session, and Ardour's exports of it.
 
@@ -108,18 +119,31 @@ local function writeSource (track)
 	track:playlist ():add_region (region, Temporal.timepos_t (0), 1, false)
 end
 
-local function automateAmpType (processor)
-	local al, cl = ARDOUR.LuaAPI.plugin_automation (processor, ampTypeIndex (processor))
-	assert (not al:isnil (), "ampType cannot be automated")
+local function automate (processor, change)
+	local al, cl = ARDOUR.LuaAPI.plugin_automation (processor, parameterIndex (processor, change.parameter))
+	assert (not al:isnil (), change.parameter .. " cannot be automated")
 	cl:set_interpolation (Evoral.InterpolationStyle.Discrete)
-	cl:add (Temporal.timepos_t (0), fromType, false, false)
-	cl:add (Temporal.timepos_t (changeAt), toType, false, false)
+	cl:add (Temporal.timepos_t (0), change.from, false, false)
+	cl:add (Temporal.timepos_t (change.at), change.to, false, false)
 	local points = {}
 	for event in cl:events ():iter () do points[#points + 1] = event.when:samples () .. "=" .. event.value end
-	check (table.concat (points, " ") == "0=" .. fromType .. " " .. changeAt .. "=" .. toType,
-	       "the ampType automation steps from FT to FV at sample " .. changeAt .. " (points: " .. table.concat (points, " ") .. ")")
-	ampTypeControl (processor):set_automation_state (ARDOUR.AutoState.Play)
+	check (table.concat (points, " ") == "0=" .. change.from .. " " .. change.at .. "=" .. change.to,
+	       string.format ("the %s automation steps from %s to %s at sample %d (points: %s)", change.parameter,
+	                      change.from, change.to, change.at, table.concat (points, " ")))
+	automationControl (processor, change.parameter):set_automation_state (ARDOUR.AutoState.Play)
 end
+
+-- Runs fn with the change's automation off and its parameter held at its first value.
+local function withoutChange (processor, change, fn)
+	local control = automationControl (processor, change.parameter)
+	control:set_automation_state (ARDOUR.AutoState.Off)
+	control:set_value (change.from, PBD.GroupControlDisposition.NoGroup)
+	local result = fn ()
+	control:set_automation_state (ARDOUR.AutoState.Play)
+	return result
+end
+
+local function referenceName (change) return "without-" .. change.parameter end
 
 -- In Ardour 7.3 a SimpleExport serves one export (a second one comes out empty), and Ardour
 -- often dies when one is collected: each export gets its own, and none is collected.
@@ -149,7 +173,7 @@ end
 local function exportStage ()
 	startEngine ()
 	assert (create_session (sessionDir, sessionName, rate), "cannot create session")
-	-- Recordings in files that readWav reads.
+	-- Recordings and bounces in files that readWav reads.
 	Session:cfg ():set_native_file_header_format (ARDOUR.HeaderFormat.WAVE)
 	local track = Session:new_audio_track (2, 2, nil, 1, "Guitar", ARDOUR.PresentationInfo.max_order,
 	                                       ARDOUR.TrackMode.Normal, true, false):front ()
@@ -157,26 +181,34 @@ local function exportStage ()
 	local processor = ARDOUR.LuaAPI.new_plugin (Session, pluginName, ARDOUR.PluginType.LXVST, "")
 	assert (not processor:isnil (), "plug-in not found by Ardour")
 	assert (track:add_processor_by_index (processor, 0, nil, true) == 0, "cannot add the plug-in to the track")
-	automateAmpType (processor)
+	for _, change in ipairs (changes) do automate (processor, change) end
 	assert (Session:save_state ("", false, false, false, false, false) == 0, "cannot save the session")
 	export ("first")
 	export ("second")
 	endAfterExports ()
 end
 
--- The same session without the change: FT throughout.
+-- The same session without one change at a time. Each reference is an export of its own: one
+-- that an earlier run of the stage finished (Ardour may die after an export) is kept.
 local function referenceStage ()
 	startEngine ()
 	assert (load_session (sessionDir, sessionName), "cannot reload the session")
-	local control = ampTypeControl (pluginProcessor (Session:route_by_name ("Guitar"):to_track ()))
-	control:set_automation_state (ARDOUR.AutoState.Off)
-	control:set_value (fromType, PBD.GroupControlDisposition.NoGroup)
-	export ("unchanged")
+	local processor = pluginProcessor (Session:route_by_name ("Guitar"):to_track ())
+	for _, change in ipairs (changes) do
+		local done = exportDir .. "/" .. referenceName (change) .. ".done"
+		local marker = io.open (done)
+		if marker then
+			marker:close ()
+		else
+			withoutChange (processor, change, function () export (referenceName (change)) end)
+			assert (io.open (done, "w")):close ()
+		end
+	end
 	endAfterExports ()
 end
 
 --------------------------------------------------------------------------------
--- A real-time recording of the same, and the comparisons.
+-- A real-time recording and bounces of the same, and the comparisons.
 
 local function waitFor (condition, seconds, what)
 	for _ = 1, seconds * 50 do
@@ -214,11 +246,16 @@ local function recordInRealTime (guitar)
 	waitFor (function () return recorder:playlist ():region_list ():size () > 0 end, 10, "the recorded region")
 	local region
 	for r in recorder:playlist ():region_list ():iter () do region = r end
-	local channels = {}
-	for c = 0, 1 do
-		channels[c + 1] = readWav (region:source (c):to_filesource ():path ())[1]
-	end
-	return channels, region:position ():samples ()
+	return readRegion (region), region:position ():samples ()
+end
+
+-- The track rendered on the calling thread up to and including the plug-in.
+local function bounce (track, processor, name)
+	local started = ARDOUR.LuaAPI.monotonic_time ()
+	local region = track:bounce_range (0, renderLength, ARDOUR.InterThreadInfo (), processor, true, name)
+	assert (not region:isnil (), "the bounce " .. name .. " failed")
+	print (string.format ("bounced %s in %.2f s", name, (ARDOUR.LuaAPI.monotonic_time () - started) / 1e6))
+	return region
 end
 
 -- The first frame from which the channels differ by more than tolerance, or nil.
@@ -230,6 +267,13 @@ local function firstDifference (a, b, from, to, offset, tolerance)
 		end
 	end
 	return nil
+end
+
+-- The sample (counted from 0) from which run leaves reference, from some way before the
+-- change on; -1 where it never does.
+local function landing (reference, run, change, offset, tolerance)
+	local at = firstDifference (reference, run, change.at - period, renderLength, offset or 0, tolerance or 0)
+	return at and at - 1 or -1
 end
 
 -- The largest difference between the channels, and the frame where it is.
@@ -246,7 +290,7 @@ local function largestDifference (a, b, from, to, offset)
 end
 
 -- Where the recording stands against the export: the offset at which the two agree best
--- before the change.
+-- before the first change.
 local function alignment (export, recording)
 	local from, to = 60001, 60256
 	local best, bestError = 0, math.huge
@@ -267,12 +311,39 @@ local function recordStage ()
 	startEngine ()
 	assert (load_session (sessionDir, sessionName), "cannot reload the session")
 	local guitar = Session:route_by_name ("Guitar"):to_track ()
-	assert (pluginProcessor (guitar) ~= nil, "the plug-in is missing from the reloaded session")
+	local processor = pluginProcessor (guitar)
+	assert (processor ~= nil, "the plug-in is missing from the reloaded session")
 	local recording, recordedAt = recordInRealTime (guitar)
+	-- The first bounce starts from the automation's first values, which Ardour gives the
+	-- plug-in while the transport stands at the start; the second, made at once after it, from
+	-- where the first left the plug-in. Then one without each change.
+	Session:request_locate (0, false, ARDOUR.LocateTransportDisposition.MustStop, ARDOUR.TransportRequestSource.TRS_UI)
+	waitFor (function ()
+		for _, change in ipairs (changes) do
+			if ARDOUR.LuaAPI.get_processor_param (processor, parameterIndex (processor, change.parameter), true) ~= change.from then
+				return false
+			end
+		end
+		return Session:transport_sample () == 0
+	end, 5, "the plug-in to take the automation's first values")
+	-- Their files are read once all are made: while the script reads, Ardour would go on
+	-- processing at the start, and give the plug-in the first values between the two bounces.
+	local bounceRegions = { bounce (guitar, processor, "bounce-first"), bounce (guitar, processor, "bounce-second") }
+	local withoutRegions = {}
+	for k, change in ipairs (changes) do
+		withoutRegions[k] = withoutChange (processor, change,
+			function () return bounce (guitar, processor, "bounce-" .. referenceName (change)) end)
+	end
+	local bounces, bouncedWithout = {}, {}
+	for k, region in ipairs (bounceRegions) do bounces[k] = { readRegion (region) } end
+	for k, region in ipairs (withoutRegions) do bouncedWithout[k] = readRegion (region) end
+	-- The delay the plug-in reports, as Ardour has taken it.
+	local latency = processor:signal_latency ()
 
 	local first, firstData, firstFrames = readWav (exportDir .. "/first.wav")
 	local second, secondData, secondFrames = readWav (exportDir .. "/second.wav")
-	local unchanged = readWav (exportDir .. "/unchanged.wav")
+	local without = {}
+	for k, change in ipairs (changes) do without[k] = readWav (exportDir .. "/" .. referenceName (change) .. ".wav") end
 	local frames = renderLength
 	check (firstFrames == frames and secondFrames == frames,
 	       string.format ("the exports hold %d samples (first %d, second %d)", frames, firstFrames, secondFrames))
@@ -283,51 +354,78 @@ local function recordStage ()
 		or string.format ("the two exports are identical sample for sample: they differ from sample %d on (largest difference %.6f)",
 		                  differsAt - 1, largestDifference (first, second, 1, frames, 0)))
 
-	-- Where the switch lands: where each export leaves the one without the change.
-	local landings = {}
-	for _, run in ipairs { { "first export", first, 0 }, { "second export", second, 0 } } do
-		local at = firstDifference (unchanged, run[2], 1, frames, 0, 0)
-		landings[#landings + 1] = at and at - 1 or -1
-		check (at ~= nil and at - 1 >= changeAt and at - 1 <= latestLanding,
-		       string.format ("the %s switches to FV between samples %d and %d: it leaves FT at sample %s",
-		                      run[1], changeAt, latestLanding, at and tostring (at - 1) or "never"))
+	-- Where each change lands in the exports: where they leave the export without it. In an
+	-- export (as in playback) Ardour reads the track ahead by the plug-in's latency, to
+	-- compensate it, but sends the automation at the transport's position: the change reaches
+	-- the plug-in that many samples late against the audio.
+	local exportLandings = {}
+	for k, change in ipairs (changes) do
+		local due = change.at + change.span + latency
+		local a, b = landing (without[k], first, change), landing (without[k], second, change)
+		exportLandings[k] = a
+		check (a == b and a >= due and a < due + landingWindow,
+		       string.format ("the exports land the %s at or up to %d samples after sample %d (point %d + %d + latency %d): first at %d, second at %d",
+		                      change.what, landingWindow - 1, due, change.at, change.span, latency, a, b))
 	end
-	check (landings[1] == landings[2], string.format ("both exports switch at the same sample (%d, %d)", landings[1], landings[2]))
+
+	-- The bounces, made back to back: the second starts from the automation's first values, not
+	-- from where the first one left the plug-in.
+	local bounced, bouncedData, bouncedFrames = table.unpack (bounces[1])
+	check (bouncedFrames == frames and bounces[2][3] == frames,
+	       string.format ("the bounces hold %d samples (first %d, second %d)", frames, bouncedFrames, bounces[2][3]))
+	differsAt = firstDifference (bounced, bounces[2][1], 1, frames, 0, 0)
+	check (bouncedData == bounces[2][2], differsAt == nil and "two bounces made back to back are identical sample for sample"
+		or string.format ("two bounces made back to back are identical sample for sample: they differ from sample %d on (largest difference %.6f)",
+		                  differsAt - 1, largestDifference (bounced, bounces[2][1], 1, frames, 0)))
+	-- Ardour restarts the plug-in for a bounce, which starts at the range's start with no
+	-- pre-roll: the values the automation gives its first block are taken at once, and it
+	-- sounds like the export from its first sample. It drops the plug-in's first latency
+	-- samples and sends the automation with the audio it belongs to: its audio stands where the
+	-- export's does, and each change lands the latency earlier.
+	local tolerance = 1e-4
+	local before, beforeAt = largestDifference (first, bounced, 1, changes[1].at, 0)
+	check (before <= tolerance, string.format ("from its first sample to the first change the bounce is the export's (largest difference %.3g at sample %d)",
+	                                           before, beforeAt))
+	local bounceLandings = {}
+	for k, change in ipairs (changes) do
+		local due = change.at + change.span
+		local at = landing (bouncedWithout[k], bounced, change)
+		bounceLandings[k] = at
+		check (at >= due and at < due + landingWindow and at + latency == exportLandings[k],
+		       string.format ("the bounce lands the %s at or up to %d samples after sample %d (point %d + %d), %d samples (the latency) before the exports: at %d, the exports at %d",
+		                      change.what, landingWindow - 1, due, change.at, change.span, latency, at, exportLandings[k]))
+	end
 
 	-- The real-time recording, where its audio stands against the exports'.
-	local offset = alignment (unchanged, recording)
+	local offset = alignment (without[1], recording)
 	print (string.format ("the recording starts at sample %d; its audio stands %d samples from the exports'", recordedAt,
 	                      recordedAt + offset))
 	-- A real-time roll does not start as an export does: the first tens of milliseconds
-	-- differ, less and less as the plug-in's filters forget them. From 0.1 s on, and after the
-	-- switch, the recording must be the export to well below anything audible.
-	local tolerance = 1e-4
+	-- differ, less and less as the plug-in's filters forget them. From 0.1 s on the recording
+	-- must be the export to well below anything audible, and leave the export without a
+	-- change at the sample where the export with it does.
 	local settledFrom = rate // 10
-	local before, beforeAt = largestDifference (unchanged, recording, settledFrom + 1, changeAt, offset)
-	check (before <= tolerance, string.format ("from sample %d to the change the recording is the export's (largest difference %.3g at sample %d)",
+	before, beforeAt = largestDifference (without[1], recording, settledFrom + 1, changes[1].at, offset)
+	check (before <= tolerance, string.format ("from sample %d to the first change the recording is the export's (largest difference %.3g at sample %d)",
 	                                           settledFrom, before, beforeAt))
-	local recordedLanding = firstDifference (unchanged, recording, changeAt - period, frames, offset, tolerance)
-	local exportLanding = firstDifference (unchanged, first, changeAt - period, frames, 0, tolerance)
-	recordedLanding = recordedLanding and recordedLanding - 1 or -1
-	exportLanding = exportLanding and exportLanding - 1 or -1
-	print (string.format ("departs from FT by more than %g: export at sample %d, real-time recording at sample %d (%+d)",
-	                      tolerance, exportLanding, recordedLanding, recordedLanding - exportLanding))
-	check (math.abs (recordedLanding - exportLanding) < period,
-	       string.format ("the real-time recording switches in the export's block: at sample %d, the export at %d",
-	                      recordedLanding, exportLanding))
-	local settled = math.max (landings[1], recordedLanding) + crossfade
-	local after, afterAt = largestDifference (first, recording, settled, frames, offset)
-	check (after <= tolerance, string.format ("from sample %d on the recording is the export's (largest difference %.3g at sample %d)",
-	                                          settled - 1, after, afterAt))
-	print (string.format ("LANDINGS first=%d second=%d realtime=%d (automation point %d)",
-	                      landings[1], landings[2], recordedLanding, changeAt))
-	Session:request_stop (false, false, ARDOUR.TransportRequestSource.TRS_UI)
-	close_session ()
-	if failures == 0 then
-		print ("ARDOUR EXPORT TEST PASSED")
-	else
-		print (failures .. " CHECKS FAILED")
+	local recordedLandings = {}
+	for k, change in ipairs (changes) do
+		local recorded = landing (without[k], recording, change, offset, tolerance)
+		local exported = landing (without[k], first, change, 0, tolerance)
+		recordedLandings[k] = recorded
+		check (recorded == exported,
+		       string.format ("the real-time recording departs from the export without the %s by more than %g at the export's sample: at %d, the export at %d",
+		                      change.what, tolerance, recorded, exported))
 	end
+	local after, afterAt = largestDifference (first, recording, settledFrom + 1, frames, offset)
+	check (after <= tolerance, string.format ("from sample %d to the end, across every change, the recording is the export's (largest difference %.3g at sample %d)",
+	                                          settledFrom, after, afterAt))
+	for k, change in ipairs (changes) do
+		print (string.format ("LANDING %s point=%d exports=%d bounces=%d realtime=%d (latency %d)", change.parameter,
+		                      change.at, exportLandings[k], bounceLandings[k], recordedLandings[k], latency))
+	end
+	close_session ()
+	support.finish ("ARDOUR EXPORT TEST PASSED")
 end
 
 if stage == "export" then
