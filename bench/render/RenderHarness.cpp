@@ -212,24 +212,28 @@ ModelResult measureModel(int exponent, const std::vector<float>& signal)
     const double cpu = threadCpuSeconds() - cpuStart;
     r.realTimeFactor = cpu > 0.0 ? static_cast<double>(rendered) / sampleRate / cpu : 0.0;
 
-    // Channel switch: re-initialises and warms up the incoming channel on the calling thread.
+    // Channel switch: the audio notes it, then the deferred work re-initialises and warms up the
+    // incoming channel, as the worker runs it.
     model.setParameter(::ampChannel, 1.0f);
-    r.switchChannelMs = millisecondsOf([&] { model.updateParameter(::ampChannel); });
+    model.updateParameter(::ampChannel);
+    model.processStereo(left.data(), right.data(), blockSize);
+    r.switchChannelMs = millisecondsOf([&] { model.deferredStageWork().runIfWanted(); });
 
-    // Oversampling change to this factor: fade to silence, then the deferred re-initialisation
-    // of the parked model, as the worker runs it.
-    auto parkAfterChangeTo = [&](int toExponent) {
-        model.setParameter(ampOversampling, static_cast<float>(toExponent) / 3.0f);
-        model.updateParameter(ampOversampling);
-        std::fill(left.begin(), left.end(), 0.0f);
-        for (int k = 0; k < 400 && model.getFadeState() != AmpFadeState::muted; ++k)
-            model.processStereo(left.data(), right.data(), blockSize);
-        model.processStereo(left.data(), right.data(), blockSize); // parks
-    };
-    parkAfterChangeTo((exponent + 1) % 4);
-    model.deferredStageWork().runIfWanted();
-    parkAfterChangeTo(exponent);
-    r.reinitialiseMs = millisecondsOf([&] { model.deferredStageWork().runIfWanted(); });
+    // Oversampling change to this factor from another: fade to silence (the model parks in the
+    // run after the fade), then the deferred re-initialisation of the parked model, as the worker
+    // runs it.
+    Model other;
+    other.setMaxBlockSize(blockSize);
+    other.setSampleRate(static_cast<float>(sampleRate));
+    other.initialise();
+    other.setParameter(ampOversampling, static_cast<float>((exponent + 1) % 4) / 3.0f);
+    other.prepare();
+    other.setParameter(ampOversampling, static_cast<float>(exponent) / 3.0f);
+    other.updateParameter(ampOversampling);
+    std::fill(left.begin(), left.end(), 0.0f);
+    for (int k = 0; k < 400 && other.getFadeState() != AmpFadeState::muted; ++k)
+        other.processStereo(left.data(), right.data(), blockSize);
+    r.reinitialiseMs = millisecondsOf([&] { other.deferredStageWork().runIfWanted(); });
     return r;
 }
 
