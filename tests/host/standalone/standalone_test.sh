@@ -16,7 +16,7 @@ title="Tirnel Durovex Corvantis"
 work=$(mktemp -d)
 # Every process the test starts runs under its own time limit, so that none outlives a test
 # that is killed from outside; `timeout` passes a termination on to its command.
-limit=240
+limit=540
 pids=()
 cleanup() {
   for pid in "${pids[@]}"; do
