@@ -1,16 +1,12 @@
 #include "PresetFileWriter.h"
 
-#include "DirectoryEntryScreen.h"
 #include "PresetPaths.h"
 #include "StoredPath.h"
+#include "WholeFileWriter.h"
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
-#include <limits>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace PresetFileWriter
 {
@@ -21,8 +17,6 @@ constexpr int maximumNameBytes = 255;
 // What the temporary file's name adds to the preset's: the leading '.', ".tmp" and eight
 // hexadecimal digits.
 constexpr int temporaryNameBytes = 1 + 4 + 8;
-// The permission bits a replaced preset keeps.
-constexpr mode_t permissionBits = 07777;
 
 bool isOneOf(const juce::Result& result, std::initializer_list<int> errorCodes)
 {
@@ -31,15 +25,6 @@ bool isOneOf(const juce::Result& result, std::initializer_list<int> errorCodes)
         if (result.getErrorMessage() == juce::String(std::strerror(code)))
             return true;
     return false;
-}
-
-// Write-protected as the user sees it: no write permission in its mode for anyone (which root
-// would ignore), or none for this user.
-bool isWriteProtected(const juce::File& file, const struct stat& info)
-{
-    if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
-        return true;
-    return ::access(file.getFullPathName().toRawUTF8(), W_OK) != 0 && (errno == EACCES || errno == EPERM);
 }
 }
 
@@ -80,79 +65,42 @@ Outcome checkName(const juce::File& presetFolder, const juce::File& target)
 
 Outcome write(const juce::XmlElement& preset, const juce::File& target, const juce::File& temporary)
 {
-    // Replacing the target by the temporary file would take the place of a folder of that name.
-    if (target.isDirectory())
-        return Outcome::folderInTheWay;
-    struct stat existing {};
-    const bool replaces = ::stat(target.getFullPathName().toRawUTF8(), &existing) == 0;
-    if (replaces && isWriteProtected(target, existing))
-        return Outcome::writeProtected;
     juce::MemoryOutputStream text;
     juce::XmlElement::TextFormat format;
     format.customEncoding = "UTF-8";
     preset.writeTo(text, format);
-    const auto* data = static_cast<const char*>(text.getData());
-    const size_t size = text.getDataSize();
-
-    // A folder that cannot be made is told by the opening of the file in it.
-    target.getParentDirectory().createDirectory();
-    juce::TemporaryFile file(target, temporary);
+    const WholeFileWriter::Outcome outcome = WholeFileWriter::write(text.getData(), text.getDataSize(), target, temporary);
+    switch (outcome.kind)
     {
-        // Unbuffered, so that the error told is the first one the system reports.
-        juce::FileOutputStream out(file.getFile(), 0);
-        if (out.failedToOpen())
-            return outcomeOf(out.getStatus());
-        const juce::int64 start = out.getPosition();
-        size_t done = 0;
-        while (done < size)
-        {
-            // A write cut short without an error is followed by one that reports it.
-            const bool whole = out.write(data + done, size - done);
-            const auto now = static_cast<size_t>(out.getPosition() - start);
-            if (!whole && (out.getStatus().failed() || now == done))
-                return outcomeOf(out.getStatus());
-            done = now;
-        }
-        // Where the disk fills only when the file is put on it, the sync reports it.
-        out.flush();
-        if (out.getStatus().failed())
-            return outcomeOf(out.getStatus());
+    case WholeFileWriter::Outcome::written:
+        return Outcome::written;
+    case WholeFileWriter::Outcome::folderInTheWay:
+        return Outcome::folderInTheWay;
+    case WholeFileWriter::Outcome::writeProtected:
+        return Outcome::writeProtected;
+    case WholeFileWriter::Outcome::failed:
+        break;
     }
-    if (replaces && ::chmod(file.getFile().getFullPathName().toRawUTF8(), existing.st_mode & permissionBits) != 0)
-        return Outcome::failed;
-    return file.overwriteTargetFileWithTemporary() ? Outcome::written : Outcome::failed;
+    return outcomeOf(juce::Result::fail(std::strerror(outcome.error)));
 }
 
 Outcome destinationOf(const juce::File& target, juce::File& destination)
 {
-    destination = target;
-    // Asked of the system: JUCE does not take a link whose target is not text for a link.
-    struct stat entry {};
-    if (::lstat(target.getFullPathName().toRawUTF8(), &entry) != 0 || !S_ISLNK(entry.st_mode))
+    switch (WholeFileWriter::destinationOf(target, destination))
+    {
+    case WholeFileWriter::Destination::found:
         return Outcome::written;
-    char* resolved = ::realpath(target.getFullPathName().toRawUTF8(), nullptr);
-    if (resolved == nullptr)
+    case WholeFileWriter::Destination::linkLeadsNowhere:
         return Outcome::linkLeadsNowhere;
-    // A path that is not text is not one the program names files by: nothing is written there.
-    // (JUCE would copy some such names past the end of their text.)
-    const bool isText = juce::CharPointer_UTF8::isValidString(resolved, std::numeric_limits<int>::max())
-                        && !DirectoryEntryScreen::isMisSizedByJuce(resolved);
-    const juce::String path = isText ? juce::String::fromUTF8(resolved) : juce::String();
-    std::free(resolved);
-    if (!isText)
-        return Outcome::unstorablePath;
-    destination = juce::File(path);
-    return Outcome::written;
+    case WholeFileWriter::Destination::pathNotText:
+        // A path that is not text is not one the program names files by: nothing is written there.
+        break;
+    }
+    return Outcome::unstorablePath;
 }
 
 juce::File temporaryFileFor(const juce::File& target)
 {
-    auto& random = juce::Random::getSystemRandom();
-    juce::File temporary;
-    do
-        temporary = target.getSiblingFile("." + target.getFileName() + ".tmp"
-                                          + juce::String::toHexString(random.nextInt()).paddedLeft('0', 8));
-    while (temporary.exists() || temporary.isSymbolicLink());
-    return temporary;
+    return WholeFileWriter::temporaryFileFor(target);
 }
 }

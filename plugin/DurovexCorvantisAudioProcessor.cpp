@@ -1043,6 +1043,56 @@ int channelFrom(const juce::String& text)
     const int channel = text.getIntValue();
     return (channel == 0 || channel == 1) ? channel : 0;
 }
+
+// A decimal number, as the writer and a careful hand edit write one.
+bool isDecimalNumber(const juce::String& text)
+{
+    auto p = text.getCharPointer();
+    if (*p == '-' || *p == '+')
+        ++p;
+    int digits = 0;
+    for (; juce::CharacterFunctions::isDigit(*p); ++p)
+        ++digits;
+    if (*p == '.')
+        for (++p; juce::CharacterFunctions::isDigit(*p); ++p)
+            ++digits;
+    if (digits == 0)
+        return false;
+    if (*p == 'e' || *p == 'E')
+    {
+        ++p;
+        if (*p == '-' || *p == '+')
+            ++p;
+        if (!juce::CharacterFunctions::isDigit(*p))
+            return false;
+        while (juce::CharacterFunctions::isDigit(*p))
+            ++p;
+    }
+    return p.isEmpty();
+}
+
+// Whether a stored value reads as the writer writes it: a switch "true" or "false", a number in
+// the parameter's range, a whole one for a choice. Anything else is read all the same, changed.
+bool readsAsWritten(const ParameterDefinition& p, const juce::String& text)
+{
+    const juce::String t = text.trim();
+    if (p.steps == 0)
+        return t == "true" || t == "false";
+    if (!isDecimalNumber(t))
+        return false;
+    const double number = t.getDoubleValue();
+    return std::isfinite(number) && number >= 0.0 && number <= p.steps
+           && (!p.isChoice || number == std::floor(number));
+}
+
+// One line for a value changed to be read: its name, where it is and the text stored (the start
+// of it, when long).
+juce::String describeChangedValue(const juce::String& name, int program, int channel, const juce::String& text)
+{
+    const juce::String shown = text.length() > 40 ? text.substring(0, 40) + "..." : text;
+    return name + " \"" + shown + "\" (program " + juce::String(program + 1) + ", channel "
+           + (channel == 0 ? "A" : "B") + ")";
+}
 }
 
 void DurovexCorvantisAudioProcessor::writeHead(juce::XmlElement& root, juce::XmlElement*& properties)
@@ -1177,7 +1227,8 @@ bool DurovexCorvantisAudioProcessor::readElementValue(const juce::XmlElement& el
 }
 
 const juce::XmlElement* DurovexCorvantisAudioProcessor::readChannelValues(const juce::XmlElement& channelElement,
-                                                                         int program, int channel)
+                                                                         int program, int channel,
+                                                                         juce::StringArray* changedValues)
 {
     ChannelState& state = programs_[static_cast<size_t>(program)].channels[static_cast<size_t>(channel)];
     const juce::XmlElement* irText = nullptr;
@@ -1186,6 +1237,8 @@ const juce::XmlElement* DurovexCorvantisAudioProcessor::readChannelValues(const 
         int index = -1, textIndex = -1;
         findElementTarget(*element, index, textIndex);
         float v = 0.0f;
+        if (index >= 0 && changedValues != nullptr && !readsAsWritten(ParameterTable::get(index), element->getAllSubText()))
+            changedValues->add(describeChangedValue(getParameterName(index), program, channel, element->getAllSubText()));
         if (index >= 0 && readElementValue(*element, index, v))
             state.values[static_cast<size_t>(index)].store(v);
         else if (textIndex == 0)
@@ -1243,7 +1296,8 @@ void DurovexCorvantisAudioProcessor::readStaticParameters(const juce::XmlElement
                 p.locked = element->getAllSubText().trim() == "true";
 }
 
-int DurovexCorvantisAudioProcessor::readStateXml(std::unique_ptr<juce::XmlElement> xml, bool isPresetFile)
+int DurovexCorvantisAudioProcessor::readStateXml(std::unique_ptr<juce::XmlElement> xml, bool isPresetFile,
+                                                juce::StringArray* changedValues)
 {
     if (xml == nullptr)
         return readFailed;
@@ -1280,11 +1334,12 @@ int DurovexCorvantisAudioProcessor::readStateXml(std::unique_ptr<juce::XmlElemen
 
     if (!isNamed(*xml, rootTag))
         return stateRead;
-    runRequest([this, &xml] { return readPrograms(*xml); });
+    runRequest([this, &xml, changedValues] { return readPrograms(*xml, changedValues); });
     return stateRead;
 }
 
-std::uint64_t DurovexCorvantisAudioProcessor::readPrograms(const juce::XmlElement& root)
+std::uint64_t DurovexCorvantisAudioProcessor::readPrograms(const juce::XmlElement& root,
+                                                           juce::StringArray* changedValues)
 {
     int rememberedProgram = 0, rememberedChannel = 0;
     std::array<std::array<ReadPaths, 2>, numPrograms> paths {};
@@ -1306,8 +1361,8 @@ std::uint64_t DurovexCorvantisAudioProcessor::readPrograms(const juce::XmlElemen
                 {
                     if (j >= 2)
                         break;
-                    paths[static_cast<size_t>(i)][static_cast<size_t>(j)].read(*channelElement,
-                                                                               readChannelValues(*channelElement, i, j));
+                    paths[static_cast<size_t>(i)][static_cast<size_t>(j)].read(
+                        *channelElement, readChannelValues(*channelElement, i, j, changedValues));
                     if (i == activePreset && j == active)
                     {
                         rememberedProgram = i;
@@ -1433,12 +1488,12 @@ void DurovexCorvantisAudioProcessor::setStateInformation(const void* data, int s
 }
 
 // Each call decodes into its own document: hosts may restore from two threads at once.
-bool DurovexCorvantisAudioProcessor::restoreState(const void* data, int sizeInBytes)
+bool DurovexCorvantisAudioProcessor::restoreState(const void* data, int sizeInBytes, juce::StringArray* changedValues)
 {
     auto xml = SafeXmlReader::parseStateBlob(data, sizeInBytes);
     if (xml == nullptr)
         return false;
-    readStateXml(std::move(xml), false);
+    readStateXml(std::move(xml), false, changedValues);
     return true;
 }
 

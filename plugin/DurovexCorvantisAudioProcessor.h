@@ -65,7 +65,9 @@ public:
     void setStateInformation(const void* data, int sizeInBytes) override;
     void setCurrentProgramStateInformation(const void* data, int sizeInBytes) override;
     // setStateInformation, telling whether the state was read (false: refused, nothing changed).
-    bool restoreState(const void* data, int sizeInBytes);
+    // Values that do not read as the writer writes them (not a number, out of range) are
+    // changed to be read; changedValues, when given, gets one line for each, naming it.
+    bool restoreState(const void* data, int sizeInBytes, juce::StringArray* changedValues = nullptr);
 
     const juce::String getInputChannelName(int channelIndex) const override { return juce::String(channelIndex + 1); }
     const juce::String getOutputChannelName(int channelIndex) const override { return juce::String(channelIndex + 1); }
@@ -128,7 +130,9 @@ public:
     std::unique_ptr<juce::XmlElement> createStateXml(bool presetOnly);
     // The current program's two channels.
     std::unique_ptr<juce::XmlElement> createProgramXml();
-    int readStateXml(std::unique_ptr<juce::XmlElement> xml, bool isPresetFile);
+    // For the full state, changedValues as for restoreState.
+    int readStateXml(std::unique_ptr<juce::XmlElement> xml, bool isPresetFile,
+                     juce::StringArray* changedValues = nullptr);
     bool readProgramXml(std::unique_ptr<juce::XmlElement> xml);
     // True when the preset differs from the current program's active channel.
     bool isPresetModified(std::unique_ptr<juce::XmlElement> xml);
@@ -242,12 +246,14 @@ private:
         }
     };
     // Stores the values; returns the last element naming the impulse-response path, if any.
-    const juce::XmlElement* readChannelValues(const juce::XmlElement& channelElement, int program, int channel);
+    // Names the values changed to be read in changedValues, when given.
+    const juce::XmlElement* readChannelValues(const juce::XmlElement& channelElement, int program, int channel,
+                                              juce::StringArray* changedValues = nullptr);
     void storeReadPaths(const ReadPaths& paths, int program, int channel);
     // Returns the parameters (bits) it set.
     std::uint64_t applyPresetValues(const juce::XmlElement& properties);
     // Request bodies of the full-state and current-program readers.
-    std::uint64_t readPrograms(const juce::XmlElement& root);
+    std::uint64_t readPrograms(const juce::XmlElement& root, juce::StringArray* changedValues);
     std::uint64_t readCurrentProgram(const juce::XmlElement& root);
     void readStaticParameters(const juce::XmlElement& section);
     // The parameter (index >= 0) or text parameter (textIndex >= 0) an element names.

@@ -4,6 +4,7 @@
 // after the last change.
 #include "DurovexCorvantisApplication.h"
 #include "DurovexCorvantisAudioProcessor.h"
+#include "SettingsFileWriter.h"
 #include "StoredStateText.h"
 
 #include <benchmark/benchmark.h>
@@ -37,12 +38,17 @@ void BM_WriteSettingsFile(benchmark::State& state)
     DurovexCorvantisAudioProcessor processor;
     const juce::TemporaryFile file(".settings");
     auto options = DurovexCorvantisApplication::settingsOptions();
+    options.doNotSave = true;
     options.millisecondsBeforeSaving = -1;
     juce::PropertiesFile settings(file.getFile(), options);
     settings.setValue("filterState", storedText(processor));
     settings.setValue("mainWindowPos", "100 120 650 674");
+    SettingsFileWriter writer(settings, {});
     for (auto _ : state)
-        benchmark::DoNotOptimize(settings.save());
+    {
+        settings.setNeedsToBeSaved(true);
+        benchmark::DoNotOptimize(writer.writeIfNeeded());
+    }
 }
 BENCHMARK(BM_WriteSettingsFile)->Unit(benchmark::kMillisecond);
 }

@@ -2,6 +2,7 @@
 
 #include "DisplayLossHandler.h"
 #include "InstanceSocket.h"
+#include "SettingsFileWriter.h"
 #include "StandaloneFilterWindow.h"
 #include "StoredSettings.h"
 #include "TerminationSignals.h"
@@ -9,6 +10,12 @@
 #include "WindowProtocolAtoms.h"
 
 #include <iostream>
+
+namespace
+{
+// How long a second start waits for the running instance to answer.
+constexpr int answerTimeoutMs = 1500;
+}
 
 DurovexCorvantisApplication::DurovexCorvantisApplication() = default;
 DurovexCorvantisApplication::~DurovexCorvantisApplication() = default;
@@ -65,8 +72,16 @@ void DurovexCorvantisApplication::initialise (const juce::String&)
     if (screening.message.isNotEmpty())
         tellAboutSettings (screening.message);
 
+    // The program writes the file itself, through the settings writer.
+    auto options = settingsOptions();
+    options.doNotSave = true;
+    options.millisecondsBeforeSaving = -1;
     appProperties_ = std::make_unique<juce::ApplicationProperties>();
-    appProperties_->setStorageParameters (settingsOptions());
+    appProperties_->setStorageParameters (options);
+    if (auto* settings = getUserSettings())
+        settingsWriter_ = std::make_unique<SettingsFileWriter> (*settings, [this] (const juce::String& message) {
+            tellAboutSettings (message);
+        });
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel_);
 
     mainWindow_ = std::make_unique<StandaloneFilterWindow> ("Tirnel Durovex Corvantis",
@@ -77,6 +92,7 @@ void DurovexCorvantisApplication::initialise (const juce::String&)
     commandManager_.registerAllCommandsForTarget (mainWindow_.get());
     mainWindow_->menuItemsChanged();
     displayLossHandler_ = std::make_unique<DisplayLossHandler> ([this] { writeSettingsNow(); });
+    running_ = true;
     showSettingsMessages();
 }
 
@@ -87,10 +103,23 @@ bool DurovexCorvantisApplication::takeInstanceLock (const juce::File& settingsFo
     const auto lockFile = instanceLock_->getLockFile();
     if (instanceLock_->isHeldElsewhere())
     {
-        if (InstanceSocket::call (InstanceSocket::fileBeside (lockFile)))
+        // Where the running instance noted it listens, whatever this start's environment says.
+        const auto answer = InstanceSocket::call (
+            [this, lockFile] {
+                const auto socketFile = instanceLock_->getHolder().socketFile;
+                return socketFile != juce::File() ? socketFile : InstanceSocket::fileBeside (lockFile);
+            },
+            answerTimeoutMs);
+        if (answer.answered)
+        {
             std::cerr << getApplicationName() << " is already running for this user; its window is brought to the front, and this start ends.\n";
-        else
-            std::cerr << getApplicationName() << " is already running for this user; this start ends.\n";
+            return false;
+        }
+        const int process = answer.processId > 0 ? answer.processId : instanceLock_->getHolder().processId;
+        std::cerr << getApplicationName() << " is already running for this user"
+                  << (process > 0 ? " (process " + juce::String (process) + ")" : juce::String())
+                  << ", but it does not answer; this start ends without opening a window.\n";
+        setApplicationReturnValue (1);
         return false;
     }
     if (lockFile == juce::File())
@@ -102,8 +131,20 @@ bool DurovexCorvantisApplication::takeInstanceLock (const juce::File& settingsFo
                   << paths.joinIntoString (" or ") << "; another start will open another window.\n";
         return true;
     }
-    instanceSocket_ = std::make_unique<InstanceSocket> (InstanceSocket::fileBeside (lockFile),
-                                                        [this] { bringWindowToFront(); });
+    // Beside the lock; where the settings folder is no place for it (others of the user's group
+    // may write there, or the path is too long for a socket), in the session's runtime folder.
+    juce::Array<juce::File> socketFiles { InstanceSocket::fileBeside (lockFile) };
+    if (const auto runtimeFolder = UserInstanceLock::runtimeFolder(); runtimeFolder != juce::File())
+        socketFiles.addIfNotAlreadyThere (InstanceSocket::fileIn (runtimeFolder, lockFile));
+    for (const auto& socketFile : socketFiles)
+    {
+        instanceSocket_ = std::make_unique<InstanceSocket> (socketFile, [this] { bringWindowToFront(); });
+        if (instanceSocket_->isListening())
+        {
+            instanceLock_->noteHolder (socketFile);
+            break;
+        }
+    }
     return true;
 }
 
@@ -122,19 +163,38 @@ void DurovexCorvantisApplication::bringWindowToFront()
 
 void DurovexCorvantisApplication::writeSettingsNow()
 {
+    running_ = false;
     if (mainWindow_ != nullptr)
         mainWindow_->storeChanges();
-    if (auto* settings = getUserSettings())
-        settings->saveIfNeeded();
+    writeSettingsBeforeEnd();
+}
+
+void DurovexCorvantisApplication::writeSettingsBeforeEnd()
+{
+    if (settingsWriter_ == nullptr)
+        return;
+    const auto problem = settingsWriter_->writeBeforeEnd();
+    if (problem.isNotEmpty())
+        std::cerr << problem << ". The program ends without having written them: the file stays as it was, and the changes of this session are lost.\n";
+}
+
+void DurovexCorvantisApplication::saveSettings()
+{
+    // As the program ends the last write comes after everything is stored.
+    if (running_ && settingsWriter_ != nullptr)
+        settingsWriter_->writeIfNeeded();
 }
 
 void DurovexCorvantisApplication::shutdown()
 {
-    // The window and its host store what changed as it changes, and the settings file writes
+    // The window and its host store what changed as it changes, and the settings writer writes
     // it a few seconds later; the window and the host store the last of it as they close, and
-    // closing the settings file writes it.
+    // the last write follows.
+    running_ = false;
     displayLossHandler_ = nullptr;
     mainWindow_ = nullptr;
+    writeSettingsBeforeEnd();
+    settingsWriter_ = nullptr;
     appProperties_ = nullptr;
     instanceSocket_ = nullptr;
     terminationSignals_ = nullptr;
@@ -149,6 +209,8 @@ juce::PropertiesFile* DurovexCorvantisApplication::getUserSettings()
 void DurovexCorvantisApplication::tellAboutSettings (const juce::String& message)
 {
     settingsMessages_.addIfNotAlreadyThere (message);
+    if (running_)
+        showSettingsMessages();
 }
 
 // On the terminal for whoever started the program there, and in a message box over the window.
@@ -158,7 +220,8 @@ void DurovexCorvantisApplication::showSettingsMessages()
         return;
     for (const auto& message : settingsMessages_)
         std::cerr << message << "\n";
-    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Durovex Corvantis settings",
+    if (mainWindow_ != nullptr)
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Durovex Corvantis settings",
                                             settingsMessages_.joinIntoString ("\n\n"), {}, mainWindow_.get());
     settingsMessages_.clear();
 }
@@ -185,6 +248,11 @@ juce::ApplicationProperties& getApplicationSettings()
 juce::PropertiesFile* getApplicationUserSettings()
 {
     return getApplicationInstance().getUserSettings();
+}
+
+void saveApplicationSettings()
+{
+    getApplicationInstance().saveSettings();
 }
 
 juce::ApplicationCommandManager& getApplicationCommandManager()

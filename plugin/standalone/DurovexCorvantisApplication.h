@@ -7,6 +7,7 @@
 
 class DisplayLossHandler;
 class InstanceSocket;
+class SettingsFileWriter;
 class StandaloneFilterWindow;
 class TerminationSignals;
 class UserInstanceLock;
@@ -33,8 +34,12 @@ public:
     // read nor set aside: the program then runs on defaults and leaves that file alone.
     juce::PropertiesFile* getUserSettings();
 
-    // What the user is told about the settings at start-up, naming the file; said once, when
-    // the window is up.
+    // Writes the settings file now when something in it changed; a failure is told, and the
+    // write tried again later.
+    void saveSettings();
+
+    // What the user is told about the settings, naming the file: on the terminal and over the
+    // window, at once or, at start-up, once the window is up.
     void tellAboutSettings (const juce::String& message);
 
     // The settings file's options; tests and the host use the same.
@@ -48,6 +53,8 @@ private:
     void bringWindowToFront();
     // Before the display is lost for good: what changed and is still to be written is written.
     void writeSettingsNow();
+    // The last write as the program ends; a failure is told on the terminal.
+    void writeSettingsBeforeEnd();
 
     juce::ApplicationCommandManager commandManager_;
     std::unique_ptr<juce::ApplicationProperties> appProperties_;
@@ -57,11 +64,15 @@ private:
     std::unique_ptr<InstanceSocket> instanceSocket_;
     std::unique_ptr<TerminationSignals> terminationSignals_;
     std::unique_ptr<DisplayLossHandler> displayLossHandler_;
+    std::unique_ptr<SettingsFileWriter> settingsWriter_;
     bool settingsUsable_ = true;
     juce::StringArray settingsMessages_;
+    // From the end of initialise to the start of shutdown.
+    bool running_ = false;
 };
 
 DurovexCorvantisApplication& getApplicationInstance();
 juce::ApplicationProperties& getApplicationSettings();
 juce::PropertiesFile* getApplicationUserSettings();
+void saveApplicationSettings();
 juce::ApplicationCommandManager& getApplicationCommandManager();

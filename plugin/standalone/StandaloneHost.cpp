@@ -76,25 +76,33 @@ void StandaloneHost::reloadProcessorState()
 
     const juce::String text = settings->getValue (processorStateKey);
     juce::MemoryBlock state;
+    juce::StringArray changedValues;
     auto* ours = dynamic_cast<DurovexCorvantisAudioProcessor*> (processor_.get());
     const bool restored = StoredStateText::decode (text, state) && ours != nullptr
-                          && ours->restoreState (state.getData(), (int) state.getSize());
+                          && ours->restoreState (state.getData(), (int) state.getSize(), &changedValues);
+    juce::String told;
     if (! restored && text.isNotEmpty())
-        getApplicationInstance().tellAboutSettings (StoredSettings::keepUnreadablePrograms (settings->getFile()));
+        told = StoredSettings::keepUnreadablePrograms (settings->getFile());
+    else if (restored && ! changedValues.isEmpty())
+        told = StoredSettings::keepChangedPrograms (settings->getFile(), changedValues);
+    if (told.isEmpty())
+        return;
+    getApplicationInstance().tellAboutSettings (told);
+    // The copy keeps what was there; the file gets the programs as they were read, so that the
+    // next start does not tell again.
+    storeProcessorState();
 }
 
 void StandaloneHost::saveProcessorState()
 {
     storeProcessorState();
-    if (auto* settings = userSettings())
-        settings->saveIfNeeded();
+    saveApplicationSettings();
 }
 
 void StandaloneHost::saveAudioDeviceState()
 {
     storeAudioDeviceState();
-    if (auto* settings = userSettings())
-        settings->saveIfNeeded();
+    saveApplicationSettings();
 }
 
 void StandaloneHost::storeChangedProcessorState()

@@ -1,12 +1,15 @@
 #include "StoredSettings.h"
 
 #include "SafeXmlReader.h"
+#include "WholeFileWriter.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -49,13 +52,32 @@ bool startsWithUtf16ByteOrderMark(const juce::File& file)
 }
 
 // JUCE reads only the first 8 KB of a UTF-16 file; written as UTF-8 the same settings read
-// whole. Replaced only once JUCE reads the new file as the screen read the old one.
+// whole. Replaced, where a link leads when it is one, only once JUCE reads the new text as the
+// screen read the old one.
 bool rewriteAsUtf8(const juce::File& settingsFile, const juce::XmlElement& document)
 {
-    const juce::TemporaryFile rewritten(settingsFile);
-    return document.writeTo(rewritten.getFile())
-           && propertiesJuceReads(rewritten.getFile()) == StoredSettings::propertiesIn(document)
-           && rewritten.overwriteTargetFileWithTemporary();
+    juce::File destination;
+    if (WholeFileWriter::destinationOf(settingsFile, destination) != WholeFileWriter::Destination::found)
+        return false;
+    juce::MemoryOutputStream text;
+    document.writeTo(text, {});
+    const juce::TemporaryFile check(settingsFile);
+    return check.getFile().replaceWithData(text.getData(), text.getDataSize())
+           && propertiesJuceReads(check.getFile()) == StoredSettings::propertiesIn(document)
+           && WholeFileWriter::write(text.getData(), text.getDataSize(), destination,
+                                     WholeFileWriter::temporaryFileFor(destination))
+                  .wasWritten();
+}
+
+// A file of no bytes holds no settings to lose (one touched, or cut short when the disk was
+// full): JUCE starts from defaults and writes over it.
+bool isEmptyFile(const juce::File& settingsFile)
+{
+    struct stat status
+    {
+    };
+    return ::stat(settingsFile.getFullPathName().toRawUTF8(), &status) == 0 && S_ISREG(status.st_mode)
+           && status.st_size == 0;
 }
 
 // JUCE gets only a file from which it reads the settings the screen read.
@@ -88,7 +110,8 @@ juce::File moveAside(const juce::File& file, juce::String& failure)
 
 StoredSettings::Screening StoredSettings::screen(const juce::File& settingsFile)
 {
-    if ((!settingsFile.exists() && !settingsFile.isSymbolicLink()) || isReadable(settingsFile))
+    if ((!settingsFile.exists() && !settingsFile.isSymbolicLink()) || isEmptyFile(settingsFile)
+        || isReadable(settingsFile))
         return {};
 
     juce::String failure;
@@ -124,6 +147,21 @@ juce::String StoredSettings::keepUnreadablePrograms(const juce::File& settingsFi
                                                    : "no copy of the file could be kept";
     return "The programs stored in " + quoted(settingsFile) + " could not be read; " + kept
            + ", and the program starts with its default programs.";
+}
+
+juce::String StoredSettings::keepChangedPrograms(const juce::File& settingsFile, const juce::StringArray& changedValues)
+{
+    constexpr int shownValues = 3;
+    juce::StringArray shown;
+    for (int i = 0; i < juce::jmin(shownValues, changedValues.size()); ++i)
+        shown.add(changedValues[i]);
+    if (changedValues.size() > shownValues)
+        shown.add("and " + juce::String(changedValues.size() - shownValues) + " more");
+    const juce::File copy = setAside(settingsFile);
+    const juce::String kept = copy != juce::File() ? "a copy of the file as it was is kept as " + quoted(copy)
+                                                   : "no copy of the file could be kept";
+    return "Some values of the programs stored in " + quoted(settingsFile) + " could not be read as they are ("
+           + shown.joinIntoString("; ") + "); they were changed so that the programs could be read, and " + kept + ".";
 }
 
 juce::File StoredSettings::setAside(const juce::File& settingsFile)

@@ -23,8 +23,10 @@ public:
     // Before JUCE opens the file: one that is not a regular file holding screened XML with the
     // root JUCE reads (a link to nowhere, a folder, a FIFO, junk, another document), or from
     // which JUCE would read other settings than the screen did, is moved aside, so that the
-    // program starts with defaults. UTF-16 with a byte-order mark, which JUCE reads only in
-    // part, is written again as the UTF-8 that JUCE writes, holding the same settings.
+    // program starts with defaults. An empty file holds nothing to keep: the program starts with
+    // defaults without a word. UTF-16 with a byte-order mark, which JUCE reads only in part, is
+    // written again as the UTF-8 that JUCE writes, holding the same settings (where a link leads,
+    // when the file is one).
     static Screening screen(const juce::File& settingsFile);
 
     // The settings JUCE's properties reader takes from a settings document: each VALUE's name
@@ -34,6 +36,11 @@ public:
     // When a readable file holds programs the program cannot use: the next save replaces them,
     // so a copy of the whole file is kept beside it first. What the user is told, naming both.
     static juce::String keepUnreadablePrograms(const juce::File& settingsFile);
+
+    // When a readable file holds programs with values the program had to change to read them
+    // (one line each in changedValues): the next save replaces them, so a copy of the whole file
+    // is kept beside it first. What the user is told, naming the file, the values and the copy.
+    static juce::String keepChangedPrograms(const juce::File& settingsFile, const juce::StringArray& changedValues);
 
     // Keeps a copy of the file as it is now under an unused name beside it ("<name>.unreadable",
     // then "<name>.unreadable (2)", ...). The copy, or an empty File when none could be made.

@@ -24,9 +24,30 @@ public:
     // The lock file taken or found held; none when no lock file could be used.
     juce::File getLockFile() const { return lockFile_; }
 
-    // The user's lock files in the order they are tried: in the session's runtime folder
-    // ($XDG_RUNTIME_DIR) when that is set and the user's own, then in the settings folder.
+    // What the instance holding the lock noted in the lock file for later starts, whose
+    // environment may differ from its own.
+    struct Holder
+    {
+        // 0 when not known, or when the noted process no longer runs.
+        int processId = 0;
+        // Where it listens for later starts; none when it noted no place.
+        juce::File socketFile;
+    };
+
+    // As the holder: notes this process and where it listens (none: nowhere) in the lock file.
+    // A lock file this instance can only read keeps no note.
+    void noteHolder(const juce::File& socketFile);
+    // As a later start: the note, read now (the holder notes it a moment after taking the lock).
+    Holder getHolder() const;
+
+    // The user's lock files in the order they are tried: in the settings folder, which every
+    // start of the user finds whatever its environment says, then in the session's runtime
+    // folder, in case the settings folder's cannot be used.
     static juce::Array<juce::File> filesFor(const juce::File& settingsFolder);
+
+    // The session's runtime folder ($XDG_RUNTIME_DIR) when it is set and the user's own; none
+    // otherwise.
+    static juce::File runtimeFolder();
 
 private:
     // True when the file could be used, locked here or found held elsewhere.

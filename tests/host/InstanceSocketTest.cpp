@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <functional>
+#include <future>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -17,6 +18,7 @@ namespace
 class InstanceSocketTest : public ::testing::Test
 {
 protected:
+    const juce::ScopedJuceInitialiser_GUI messageThread;
     juce::TemporaryFile temporary;
     juce::File folder = temporary.getFile();
     juce::File socketFile = InstanceSocket::fileBeside(folder.getChildFile("DurovexCorvantis.lock"));
@@ -46,24 +48,80 @@ mode_t modeOf(const juce::File& file)
     };
     return ::lstat(file.getFullPathName().toRawUTF8(), &status) == 0 ? status.st_mode : 0;
 }
+
+// A second start calls from a process of its own; the instance answers from its message thread,
+// which runs here meanwhile when `dispatching`, and stands still otherwise, as when stopped.
+InstanceSocket::Answer callFromAnotherStart(const juce::File& socketFile, int timeoutMs, bool dispatching = true)
+{
+    auto call = std::async(std::launch::async, [&] { return InstanceSocket::call(socketFile, timeoutMs); });
+    // The caller's own time limit ends the wait; this one only guards against a hang.
+    for (int i = 0; i < 3000 && call.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready; ++i)
+    {
+        if (dispatching)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+        else
+            call.wait_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(call.wait_for(std::chrono::milliseconds(0)), std::future_status::ready) << "the call hangs";
+    return call.get();
 }
 
-TEST_F(InstanceSocketTest, ASecondStartReachesTheRunningInstanceWhichIsCalledOnItsMessageThread)
+// Long enough for a busy machine to answer; a call that cannot be answered ends after it.
+constexpr int answerTimeoutMs = 5000;
+// For calls that are expected to go unanswered.
+constexpr int shortTimeoutMs = 200;
+}
+
+TEST_F(InstanceSocketTest, ASecondStartIsAnsweredByTheRunningInstanceOnceItsMessageThreadTookTheCall)
 {
-    const juce::ScopedJuceInitialiser_GUI messageThread;
     int calls = 0;
     {
-        const InstanceSocket listening(socketFile, [&calls] { ++calls; });
+        const InstanceSocket listening(socketFile, [&calls] {
+            EXPECT_TRUE(juce::MessageManager::getInstance()->isThisTheMessageThread());
+            ++calls;
+        });
         ASSERT_TRUE(listening.isListening());
         EXPECT_EQ(modeOf(socketFile) & 0777, 0600u);
-        EXPECT_TRUE(InstanceSocket::call(socketFile));
-        for (int i = 0; i < 500 && calls == 0; ++i)
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(10);
+        const InstanceSocket::Answer answer = callFromAnotherStart(socketFile, answerTimeoutMs);
+        EXPECT_TRUE(answer.answered);
+        EXPECT_EQ(answer.processId, ::getpid());
         EXPECT_EQ(calls, 1);
     }
     // The instance has ended: its socket is gone, and a call reaches no one.
     EXPECT_EQ(modeOf(socketFile), 0u);
-    EXPECT_FALSE(InstanceSocket::call(socketFile));
+    const InstanceSocket::Answer answer = callFromAnotherStart(socketFile, shortTimeoutMs);
+    EXPECT_FALSE(answer.answered);
+    EXPECT_EQ(answer.processId, 0);
+}
+
+// A stopped instance (a debugger, a hung driver) takes no calls; the socket queues a few, and
+// refuses more at once. Each start ends within its time, told that no one answered; once the
+// instance runs again it carries out none of the calls whose callers gave up, and answers anew.
+TEST_F(InstanceSocketTest, CallsToAStoppedInstanceEndUnansweredInTimeAndAreNotCarriedOutLater)
+{
+    int calls = 0;
+    const InstanceSocket listening(socketFile, [&calls] { ++calls; });
+    ASSERT_TRUE(listening.isListening());
+    int reached = 0;
+    for (int start = 0; start < 12; ++start)
+    {
+        SCOPED_TRACE(start);
+        const InstanceSocket::Answer answer = callFromAnotherStart(socketFile, shortTimeoutMs, false);
+        EXPECT_FALSE(answer.answered);
+        if (answer.processId != 0)
+        {
+            EXPECT_EQ(answer.processId, ::getpid());
+            ++reached;
+        }
+    }
+    EXPECT_GT(reached, 0) << "the queued calls reach the instance";
+    EXPECT_LT(reached, 12) << "a full queue refuses calls";
+
+    // Resumed: the calls queued meanwhile are let go. A new one is answered.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
+    EXPECT_EQ(calls, 0);
+    EXPECT_TRUE(callFromAnotherStart(socketFile, answerTimeoutMs).answered);
+    EXPECT_EQ(calls, 1);
 }
 
 TEST_F(InstanceSocketTest, OnlyAStaleSocketOfTheUsersIsReplaced)
@@ -93,7 +151,7 @@ TEST_F(InstanceSocketTest, OnlyAStaleSocketOfTheUsersIsReplaced)
         {
             const InstanceSocket listening(socketFile, [] {});
             EXPECT_EQ(listening.isListening(), c.listens);
-            EXPECT_EQ(InstanceSocket::call(socketFile), c.listens);
+            EXPECT_EQ(callFromAnotherStart(socketFile, c.listens ? answerTimeoutMs : shortTimeoutMs).answered, c.listens);
             if (!c.listens)
             {
                 EXPECT_EQ(modeOf(socketFile), before);
@@ -111,10 +169,10 @@ TEST_F(InstanceSocketTest, NoCallGoesThroughALinkOrAFolderOthersMayWriteTo)
     ASSERT_TRUE(listening.isListening());
     const juce::File link = folder.getChildFile("link.socket");
     ASSERT_TRUE(socketFile.createSymbolicLink(link, true));
-    EXPECT_FALSE(InstanceSocket::call(link));
+    EXPECT_FALSE(callFromAnotherStart(link, shortTimeoutMs).answered);
 
     ASSERT_EQ(::chmod(folder.getFullPathName().toRawUTF8(), 0777), 0);
-    EXPECT_FALSE(InstanceSocket::call(socketFile));
+    EXPECT_FALSE(callFromAnotherStart(socketFile, shortTimeoutMs).answered);
     const InstanceSocket inOpenFolder(folder.getChildFile("other.socket"), [] {});
     EXPECT_FALSE(inOpenFolder.isListening());
     ASSERT_EQ(::chmod(folder.getFullPathName().toRawUTF8(), 0700), 0);

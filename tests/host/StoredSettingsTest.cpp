@@ -291,3 +291,70 @@ TEST_F(StoredSettingsTest, ProgramsThatCannotBeReadAreCopiedAsideAndTheUserToldW
     EXPECT_TRUE(notKept.contains("no copy")) << notKept;
     EXPECT_FALSE(copy.exists());
 }
+
+// A file of no bytes (touched, or cut short on a full disk) holds no settings to lose: the program
+// starts on defaults without a word and sets nothing aside, also when it is reached by a link.
+TEST_F(StoredSettingsTest, AnEmptySettingsFileStartsOnDefaultsWithoutAWord)
+{
+    const juce::File empty = folder.getChildFile("empty");
+    for (const bool throughALink : { false, true })
+    {
+        SCOPED_TRACE(throughALink ? "through a link" : "the file itself");
+        if (throughALink)
+        {
+            ASSERT_TRUE(empty.create());
+            ASSERT_TRUE(empty.createSymbolicLink(settings, true));
+        }
+        else
+        {
+            ASSERT_TRUE(settings.create());
+        }
+        const StoredSettings::Screening screening = StoredSettings::screen(settings);
+        EXPECT_TRUE(screening.mayOpen);
+        EXPECT_TRUE(screening.message.isEmpty()) << screening.message;
+        EXPECT_EQ(folder.getNumberOfChildFiles(juce::File::findFiles, "*.unreadable*"), 0);
+        juce::PropertiesFile properties(settings, DurovexCorvantisApplication::settingsOptions());
+        EXPECT_TRUE(properties.getAllProperties().getAllKeys().isEmpty());
+        removeEntry(settings);
+        removeEntry(empty);
+    }
+}
+
+// UTF-16 settings kept through a link are written again as UTF-8 where the link leads: the link
+// stays.
+TEST_F(StoredSettingsTest, SettingsWrittenAgainAsUtf8ThroughALinkKeepTheLink)
+{
+    const juce::StringPairArray written = writeProgramSettings(settings);
+    const juce::String text = settings.loadFileAsString();
+    ASSERT_TRUE(settings.deleteFile());
+    const juce::File dotfiles = folder.getChildFile("dotfiles");
+    ASSERT_TRUE(dotfiles.createDirectory());
+    const juce::File real = dotfiles.getChildFile("DurovexCorvantis.settings");
+    const juce::MemoryBlock bytes = utf16(text, false, true);
+    ASSERT_TRUE(real.replaceWithData(bytes.getData(), bytes.getSize()));
+    ASSERT_TRUE(real.createSymbolicLink(settings, true));
+
+    const StoredSettings::Screening screening = StoredSettings::screen(settings);
+    EXPECT_TRUE(screening.mayOpen);
+    EXPECT_TRUE(screening.message.isEmpty()) << screening.message;
+    EXPECT_EQ(snapshot(settings), "link to " + real.getFullPathName().toStdString());
+    EXPECT_EQ(real.loadFileAsString(), text);
+    EXPECT_TRUE(juce::PropertiesFile(settings, DurovexCorvantisApplication::settingsOptions()).getAllProperties() == written);
+}
+
+TEST_F(StoredSettingsTest, ProgramsWithValuesChangedToBeReadAreCopiedAsideAndTheUserToldWhich)
+{
+    ASSERT_TRUE(settings.replaceWithText("<PROPERTIES/>"));
+    const juce::File copy = folder.getChildFile("DurovexCorvantis.settings.unreadable");
+    const juce::StringArray changed { "ampVolume \"banana\" (program 1, channel A)", "ampType \"7\" (program 1, channel A)",
+                                      "gateOn \"1\" (program 2, channel B)", "ampBass \"-1\" (program 3, channel A)",
+                                      "ampMid \"x\" (program 3, channel B)" };
+
+    const juce::String told = StoredSettings::keepChangedPrograms(settings, changed);
+    EXPECT_TRUE(told.contains("\"" + settings.getFullPathName() + "\"")) << told;
+    EXPECT_TRUE(told.contains("\"" + copy.getFullPathName() + "\"")) << told;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(told.contains(changed[i])) << told;
+    EXPECT_TRUE(told.contains("and 2 more")) << told;
+    EXPECT_EQ(copy.loadFileAsString(), "<PROPERTIES/>");
+}

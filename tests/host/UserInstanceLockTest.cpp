@@ -7,7 +7,9 @@
 #include <optional>
 #include <string>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace
@@ -64,7 +66,7 @@ TEST_F(UserInstanceLockTest, ASecondInstanceOfTheSameUserFindsTheLockHeldUntilTh
     EXPECT_FALSE(UserInstanceLock(file).isHeldElsewhere());
 }
 
-TEST_F(UserInstanceLockTest, TheLockIsTriedInTheUsersOwnRuntimeFolderThenInTheSettingsFolder)
+TEST_F(UserInstanceLockTest, TheLockIsTriedInTheSettingsFolderThenInTheUsersOwnRuntimeFolder)
 {
     const juce::File runtime = folder.getChildFile("runtime");
     ASSERT_TRUE(runtime.createDirectory());
@@ -97,18 +99,46 @@ TEST_F(UserInstanceLockTest, TheLockIsTriedInTheUsersOwnRuntimeFolderThenInTheSe
     {
         SCOPED_TRACE(c.name);
         const ScopedRuntimeFolder scoped(c.runtimeFolder);
-        juce::Array<juce::File> expected;
+        juce::Array<juce::File> expected { settingsLock };
         if (c.inRuntimeFolder)
             expected.add(runtime.getChildFile("DurovexCorvantis.lock"));
-        expected.add(settingsLock);
         EXPECT_EQ(UserInstanceLock::filesFor(settingsFolder), expected);
     }
 }
 
-TEST_F(UserInstanceLockTest, ARuntimeLockFileThatCannotBeUsedPassesTheLockToTheSettingsFolder)
+// Starts of one user with different environments (a login session, su or sudo -u without one,
+// another session's folder) keep the same settings: the first holds the lock for all of them.
+TEST_F(UserInstanceLockTest, EveryStartOfTheUserMeetsTheSameLockWhateverItsRuntimeFolder)
+{
+    const std::string runtime = folder.getChildFile("runtime").getFullPathName().toStdString();
+    const std::string otherRuntime = folder.getChildFile("other-runtime").getFullPathName().toStdString();
+    ASSERT_TRUE(juce::File(runtime).createDirectory());
+    ASSERT_TRUE(juce::File(otherRuntime).createDirectory());
+    const char* const environments[] = { runtime.c_str(), nullptr, otherRuntime.c_str() };
+    for (const char* first : environments)
+    {
+        std::unique_ptr<UserInstanceLock> running;
+        {
+            const ScopedRuntimeFolder scoped(first);
+            running = std::make_unique<UserInstanceLock>(UserInstanceLock::filesFor(settingsFolder));
+        }
+        ASSERT_FALSE(running->isHeldElsewhere());
+        for (const char* later : environments)
+        {
+            SCOPED_TRACE(std::string(first != nullptr ? first : "none") + " then " + (later != nullptr ? later : "none"));
+            const ScopedRuntimeFolder scoped(later);
+            const UserInstanceLock second(UserInstanceLock::filesFor(settingsFolder));
+            EXPECT_TRUE(second.isHeldElsewhere());
+            EXPECT_EQ(second.getLockFile(), running->getLockFile());
+        }
+    }
+}
+
+TEST_F(UserInstanceLockTest, ASettingsFolderLockFileThatCannotBeUsedPassesTheLockToTheRuntimeFolder)
 {
     const juce::File runtime = folder.getChildFile("runtime");
     ASSERT_TRUE(runtime.createDirectory());
+    ASSERT_TRUE(settingsFolder.createDirectory());
     const juce::File runtimeLock = runtime.getChildFile("DurovexCorvantis.lock");
     const juce::File settingsLock = settingsFolder.getChildFile("DurovexCorvantis.lock");
 
@@ -118,22 +148,71 @@ TEST_F(UserInstanceLockTest, ARuntimeLockFileThatCannotBeUsedPassesTheLockToTheS
         std::function<void()> make;
     };
     const Case cases[] = {
-        { "a FIFO", [&] { ASSERT_EQ(::mkfifo(runtimeLock.getFullPathName().toRawUTF8(), 0600), 0); } },
-        { "a link to nowhere", [&] { ASSERT_TRUE(folder.getChildFile("gone").createSymbolicLink(runtimeLock, true)); } },
-        { "a folder", [&] { ASSERT_TRUE(runtimeLock.createDirectory()); } },
+        { "a FIFO", [&] { ASSERT_EQ(::mkfifo(settingsLock.getFullPathName().toRawUTF8(), 0600), 0); } },
+        { "a link to nowhere", [&] { ASSERT_TRUE(folder.getChildFile("gone").createSymbolicLink(settingsLock, true)); } },
+        { "a folder", [&] { ASSERT_TRUE(settingsLock.createDirectory()); } },
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
         c.make();
-        const UserInstanceLock first({ runtimeLock, settingsLock });
+        const UserInstanceLock first({ settingsLock, runtimeLock });
         EXPECT_FALSE(first.isHeldElsewhere());
-        EXPECT_EQ(first.getLockFile(), settingsLock);
-        const UserInstanceLock second({ runtimeLock, settingsLock });
+        EXPECT_EQ(first.getLockFile(), runtimeLock);
+        const UserInstanceLock second({ settingsLock, runtimeLock });
         EXPECT_TRUE(second.isHeldElsewhere());
-        EXPECT_EQ(second.getLockFile(), settingsLock);
-        ::unlink(runtimeLock.getFullPathName().toRawUTF8());
-        ::rmdir(runtimeLock.getFullPathName().toRawUTF8());
+        EXPECT_EQ(second.getLockFile(), runtimeLock);
+        ::unlink(settingsLock.getFullPathName().toRawUTF8());
+        ::rmdir(settingsLock.getFullPathName().toRawUTF8());
+    }
+}
+
+// A later start, whatever its environment, learns from the lock file which process holds the
+// lock and where it listens; a note naming a process that has ended, or of another shape, names
+// none.
+TEST_F(UserInstanceLockTest, ALaterStartLearnsWhichProcessHoldsTheLockAndWhereItListens)
+{
+    const juce::File file = settingsFolder.getChildFile("DurovexCorvantis.lock");
+    UserInstanceLock first(file);
+    ASSERT_FALSE(first.isHeldElsewhere());
+    EXPECT_EQ(first.getHolder().processId, 0) << "the holder asks no one";
+    EXPECT_EQ(UserInstanceLock(file).getHolder().processId, ::getpid());
+    EXPECT_EQ(UserInstanceLock(file).getHolder().socketFile, juce::File());
+    const juce::File socket = folder.getChildFile("runtime").getChildFile("DurovexCorvantis-1f.socket");
+    first.noteHolder(socket);
+    const UserInstanceLock later(file);
+    EXPECT_EQ(later.getHolder().processId, ::getpid());
+    EXPECT_EQ(later.getHolder().socketFile, socket);
+
+    const pid_t ended = ::fork();
+    if (ended == 0)
+        ::_exit(0);
+    ASSERT_GT(ended, 0);
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    const struct
+    {
+        std::string note;
+        bool namesProcess;
+        bool namesSocket;
+    } notes[] = {
+        { std::to_string(ended) + "\n/run/user/1/DurovexCorvantis.socket\n", false, true },
+        { "banana\n/run/user/1/DurovexCorvantis.socket\n", false, false },
+        { std::to_string(::getpid()), false, false },
+        { std::to_string(::getpid()) + "\nrelative.socket\n", true, false },
+        { "", false, false },
+    };
+    for (const auto& n : notes)
+    {
+        SCOPED_TRACE(n.note);
+        // In place: the lock is on this file.
+        const int descriptor = ::open(file.getFullPathName().toRawUTF8(), O_WRONLY | O_TRUNC);
+        ASSERT_GE(descriptor, 0);
+        ASSERT_EQ(::write(descriptor, n.note.data(), n.note.size()), static_cast<ssize_t>(n.note.size()));
+        ::close(descriptor);
+        const UserInstanceLock start(file);
+        EXPECT_TRUE(start.isHeldElsewhere());
+        EXPECT_EQ(start.getHolder().processId, n.namesProcess ? ::getpid() : 0);
+        EXPECT_EQ(start.getHolder().socketFile != juce::File(), n.namesSocket);
     }
 }
 

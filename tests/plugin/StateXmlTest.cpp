@@ -287,3 +287,56 @@ TEST_F(StateXmlTest, FullStateReaderQuirks)
         EXPECT_EQ(b->getCurrentProgram(), 5);
     }
 }
+
+// The full-state reader reads every value; those that do not read as the writer writes them are
+// changed to be read, and each is named with its program and channel, for the desktop program to
+// keep a copy of what it stored and tell the user. Values as written, and a careful hand edit of
+// them, are not named.
+TEST_F(StateXmlTest, ValuesChangedToBeReadAreNamedWithTheirProgramAndChannel)
+{
+    struct Case
+    {
+        const char* parameter;
+        const char* text;
+        bool changed;
+    };
+    const Case cases[] = {
+        { "ampVolume", "banana", true },   { "ampVolume", "0.5x", true },   { "ampVolume", "-0.1", true },
+        { "ampVolume", "1.00001", true },  { "ampVolume", "nan", true },    { "ampVolume", "1e400", true },
+        { "ampVolume", "", true },         { "ampType", "7", true },        { "ampType", "1.5", true },
+        { "ampType", "-1", true },         { "gateOn", "1", true },         { "gateOn", "yes", true },
+        { "ampVolume", "0.67600", false }, { "ampVolume", " 0.25 ", false }, { "ampVolume", "1", false },
+        { "ampVolume", "5e-1", false },    { "ampType", "2", false },       { "ampType", "0", false },
+        { "gateOn", "true", false },       { "gateOn", "false", false },
+    };
+    auto a = make();
+    const juce::String state = a->createStateXml(false)->toString();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(juce::String(c.parameter) + " \"" + c.text + "\"");
+        auto xml = parse(state);
+        // Program 3, channel B.
+        auto* channel = children(*children(*xml->getChildByName("Properties"))[2])[1];
+        for (auto* value : channel->getChildIterator())
+            if (value->getStringAttribute("property") == c.parameter)
+            {
+                value->deleteAllChildElements();
+                value->addTextElement(c.text);
+            }
+        juce::MemoryBlock blob;
+        juce::AudioProcessor::copyXmlToBinary(*xml, blob);
+        auto b = make();
+        juce::StringArray changed;
+        ASSERT_TRUE(b->restoreState(blob.getData(), static_cast<int>(blob.getSize()), &changed));
+        if (c.changed)
+            EXPECT_EQ(changed, juce::StringArray(juce::String(c.parameter) + " \"" + c.text + "\" (program 3, channel B)"));
+        else
+            EXPECT_TRUE(changed.isEmpty()) << changed.joinIntoString("; ");
+    }
+    // Nothing in a state as written is named.
+    juce::MemoryBlock blob;
+    a->getStateInformation(blob);
+    juce::StringArray changed;
+    ASSERT_TRUE(make()->restoreState(blob.getData(), static_cast<int>(blob.getSize()), &changed));
+    EXPECT_TRUE(changed.isEmpty()) << changed.joinIntoString("; ");
+}

@@ -9,6 +9,8 @@
 //   probe set-xml SETTINGS KEY XML          -- stores an XML value as the program does
 //   probe parameter SETTINGS NAME           -- prints a parameter of the stored current program
 //   probe channel SETTINGS                  -- prints the stored current program's channel, A or B
+//   probe set-value SETTINGS NAME TEXT      -- stores TEXT, as it is, as the value of parameter NAME in
+//                                             the first program's channel A
 #include "DurovexCorvantisApplication.h"
 #include "DurovexCorvantisAudioProcessor.h"
 #include "StoredStateText.h"
@@ -90,6 +92,30 @@ int writePrograms (juce::PropertiesFile& settings, const juce::File& expected)
     return 0;
 }
 
+int setValueText (juce::PropertiesFile& settings, const juce::String& name, const juce::String& text)
+{
+    juce::MemoryBlock state;
+    if (! StoredStateText::decode (settings.getValue ("filterState"), state))
+        return 1;
+    auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), (int) state.getSize());
+    auto* properties = xml != nullptr ? xml->getChildByName ("Properties") : nullptr;
+    auto* program = properties != nullptr ? properties->getFirstChildElement() : nullptr;
+    auto* channel = program != nullptr ? program->getFirstChildElement() : nullptr;
+    if (channel == nullptr)
+        return 1;
+    for (auto* value : channel->getChildIterator())
+        if (value->getStringAttribute ("property") == name)
+        {
+            value->deleteAllChildElements();
+            value->addTextElement (text);
+            juce::MemoryBlock changed;
+            juce::AudioProcessor::copyXmlToBinary (*xml, changed);
+            settings.setValue ("filterState", StoredStateText::encode (changed));
+            return settings.saveIfNeeded() ? 0 : 1;
+        }
+    return 1;
+}
+
 int checkPrograms (juce::PropertiesFile& settings, const juce::String& expectedDescription, int expectedProgram)
 {
     int currentProgram = -1;
@@ -166,6 +192,8 @@ int main (int argc, char* argv[])
         std::cout << (ours->getActiveChannel() == 0 ? "A" : "B") << "\n";
         return 0;
     }
+    if (command == "set-value" && argc == 5)
+        return setValueText (settings, juce::String (argv[3]), juce::String (argv[4]));
     const bool programCommand = command == "write-programs" || command == "check-programs" || command == "check-default";
     if (programCommand)
     {

@@ -4,6 +4,11 @@
 # its settings file and its one instance per user.
 #   standalone_test.sh PROGRAM PROBE
 set -u
+# As root the test fills a small file system of its own, mounted in a mount namespace of its own,
+# so that nothing stays mounted however the test ends.
+if [ "$(id -u)" -eq 0 ] && [ -z "${DUROVEX_OWN_MOUNTS:-}" ] && unshare --mount --propagation private true 2>/dev/null; then
+  DUROVEX_OWN_MOUNTS=1 exec unshare --mount --propagation private bash "$0" "$@"
+fi
 app=$1
 probe=$2
 title="Tirnel Durovex Corvantis"
@@ -11,7 +16,7 @@ title="Tirnel Durovex Corvantis"
 work=$(mktemp -d)
 # Every process the test starts runs under its own time limit, so that none outlives a test
 # that is killed from outside; `timeout` passes a termination on to its command.
-limit=240
+limit=540
 pids=()
 cleanup() {
   for pid in "${pids[@]}"; do
@@ -154,6 +159,16 @@ close_program() {
 
 window_gone() { ! xdotool getwindowname "$1" >/dev/null 2>&1; }
 
+any_running() { for pid in "$@"; do kill -0 "$pid" 2>/dev/null && return 0; done; return 1; }
+
+# The program's own process, which runs under `timeout`.
+program_process() { pgrep -P "$program_pid" | head -1; }
+
+# What the program printed since the mark was set.
+log_mark=0
+mark_log() { log_mark=$(stat -c %s "$work/program.log" 2>/dev/null || echo 0); }
+log_since_mark() { tail -c +$((log_mark + 1)) "$work/program.log"; }
+
 geometry() { # sets X Y WIDTH HEIGHT of a window's client area
   eval "$(xdotool getwindowgeometry --shell "$1")"
 }
@@ -170,7 +185,7 @@ terminate_program() {
 # Starts the program again while it runs, and watches the windows until that start has ended:
 # sets second_status and second_windows, the most windows of the program seen meanwhile.
 second_start() {
-  timeout 30 "$app" >>"$work/program.log" 2>&1 &
+  timeout 30 "${runner[@]}" "$app" >>"$work/program.log" 2>&1 &
   local pid=$! count
   second_windows=$(window_count)
   while kill -0 "$pid" 2>/dev/null; do
@@ -317,8 +332,31 @@ fi
 program_pid=$first_pid
 close_program "$window"
 
-echo "== a runtime lock file that cannot be used passes the lock to the settings folder"
-lock=$XDG_RUNTIME_DIR/DurovexCorvantis.lock
+echo "== starts of the same user without a runtime folder, or with another one, reach the running window"
+mkdir -m 700 "$work/runtime2"
+# The running instance listens beside its lock in the settings folder, or, where others of the
+# user's group may write there (a umask of 002), in its runtime folder.
+for mode in 755 775; do
+  chmod $mode "$HOME/Tirnel"
+  start_program
+  window=$(wait_for_window) || die "no window"
+  for variant in "no runtime folder" "another runtime folder"; do
+    case $variant in
+      no*) runner=(env -u XDG_RUNTIME_DIR) ;;
+      *) runner=(env XDG_RUNTIME_DIR="$work/runtime2") ;;
+    esac
+    second_start
+    runner=()
+    check "settings folder $mode, $variant: the start ends without error" [ $second_status -eq 0 ]
+    check "settings folder $mode, $variant: still one window" [ $second_windows -eq 1 ]
+  done
+  close_program "$window"
+done
+chmod 755 "$HOME/Tirnel"
+check "no socket left behind" [ -z "$(find "$HOME/Tirnel" "$XDG_RUNTIME_DIR" -type s)" ]
+
+echo "== a settings-folder lock file that cannot be used passes the lock to the runtime folder"
+lock=$HOME/Tirnel/DurovexCorvantis.lock
 for kind in FIFO "link to nowhere" folder; do
   rm -rf "$lock"
   case $kind in
@@ -334,8 +372,47 @@ for kind in FIFO "link to nowhere" folder; do
   close_program "$window"
   rm -rf "$lock"
 done
-check "the socket beside the fallback lock goes with the program" [ ! -e "$HOME/Tirnel/DurovexCorvantis.socket" ]
-rm -f "$HOME/Tirnel/DurovexCorvantis.lock"
+check "the socket beside the fallback lock goes with the program" [ -z "$(find "$XDG_RUNTIME_DIR" -type s)" ]
+rm -f "$XDG_RUNTIME_DIR/DurovexCorvantis.lock"
+
+echo "== a running instance that does not answer: a dozen starts say so and end, and none opens a window"
+start_program
+window=$(wait_for_window) || die "no window"
+stopped=$(program_process)
+kill -STOP "$stopped"
+starts=()
+started=$(date +%s%N)
+for i in $(seq 12); do
+  timeout 30 "$app" >"$work/start-$i.log" 2>&1 &
+  starts+=($!)
+done
+most_windows=$(window_count)
+while any_running "${starts[@]}"; do
+  count=$(window_count)
+  [ "$count" -gt "$most_windows" ] && most_windows=$count
+  sleep 0.1
+done
+failed_as_told=0
+for i in $(seq 12); do
+  wait "${starts[$((i - 1))]}"
+  status=$?
+  [ $status -eq 1 ] && grep -qF "(process $stopped), but it does not answer" "$work/start-$i.log" && failed_as_told=$((failed_as_told + 1))
+done
+echo "12 starts ended within $(( ($(date +%s%N) - started) / 1000000 )) ms; $failed_as_told said the running instance does not answer"
+echo "one of them said: $(head -1 "$work/start-1.log")"
+check "each start ends with a failure, saying the running instance does not answer" [ $failed_as_told -eq 12 ]
+check "none opened a window" [ $most_windows -eq 1 ]
+kill -CONT "$stopped"
+timeout $limit xmessage -name other-program "another program" >/dev/null 2>&1 &
+pids+=($!)
+other_program=$!
+eventually xdotool search --onlyvisible --name "^other-program\$" >/dev/null || die "no other window"
+xdotool windowactivate --sync "$(xdotool search --onlyvisible --name "^other-program\$" | head -1)" >/dev/null 2>&1
+second_start
+check "resumed, it raises its window to a start again" [ $second_status -eq 0 ]
+check "the resumed window is brought to the front" eventually active_is "$window"
+kill "$other_program"
+close_program "$window"
 
 echo "== a full-screen window state restores only the position"
 sed -i 's|name="mainWindowPos" val="[^"]*"|name="mainWindowPos" val="fs 0 0 1280 1024"|' "$settings"
@@ -441,23 +518,128 @@ check "the unreadable file kept beside it" cmp -s "$settings.unreadable" "$work/
 check "the message names the file" grep -qF "\"$settings\" could not be read" "$work/program.log"
 rm -f "$settings.unreadable"
 
+# Root writes to a read-only folder through its capabilities: as root the program runs without
+# them where a folder must stop it.
+unprivileged=()
+runnable=yes
+if [ "$(id -u)" -eq 0 ]; then
+  if setpriv --bounding-set=-all true 2>/dev/null; then
+    unprivileged=(setpriv --bounding-set=-all --)
+  else
+    runnable=no
+  fi
+fi
+log_has() { log_since_mark | grep -qF "$1"; }
+log_lacks() { ! log_since_mark | grep -qF "$1"; }
+flip() { awk -v a="$1" 'BEGIN { print (a > 0.5) ? 0 : 1 }'; }
+
+echo "== a settings file that is a link stays a link, and the change goes where it leads"
+mkdir -p "$work/dotfiles"
+target=$work/dotfiles/DurovexCorvantis.settings
+mv "$settings" "$target" && ln -s "$target" "$settings"
+changed_amp=$(flip "$("$probe" parameter "$settings" ampOn)")
+start_program
+window=$(wait_for_window) || die "no window with the settings file a link"
+click_editor "$window" 94 110
+check "the change is written while the program runs" eventually stored_amp_is "$changed_amp"
+close_program "$window"
+check "the settings file is still a link" [ -L "$settings" ]
+check "the file it leads to holds the change" [ "$("$probe" parameter "$target" ampOn)" = "$changed_amp" ]
+check "nothing left beside it" [ "$(ls -A "$work/dotfiles")" = "DurovexCorvantis.settings" ]
+rm -f "$settings"
+mv "$target" "$settings"
+
+echo "== a settings folder the program cannot write to: the user is told, and the file stays as it was"
+cp "$settings" "$work/kept"
+if [ $runnable = yes ]; then
+  chmod 555 "$HOME/Tirnel"
+  mark_log
+  runner=("${unprivileged[@]}")
+  start_program
+  runner=()
+  window=$(wait_for_window) || die "no window with a settings folder the program cannot write to"
+  click_editor "$window" 94 110
+  check "the user is told" settings_message_shown
+  check "the message closes" settings_message_closes
+  close_program "$window"
+  chmod 755 "$HOME/Tirnel"
+  check "the file left as it was" cmp -s "$settings" "$work/kept"
+  check "the message names the file and the reason" log_has "The settings could not be written to \"$settings\": its folder cannot be written to"
+  check "told once while the program ran" [ "$(log_since_mark | grep -c 'tries again every few seconds')" -eq 1 ]
+  echo "told: $(log_since_mark | grep -m1 'could not be written')"
+else
+  echo "SKIP: root cannot drop its capabilities here (setpriv)"; skipped=$((skipped + 1))
+fi
+
+echo "== a full disk: the user is told, the old file stays whole, and the change is on disk soon after space is freed"
+if [ -n "${DUROVEX_OWN_MOUNTS:-}" ] && mount -t tmpfs -o size=256k tmpfs "$HOME/Tirnel" 2>/dev/null; then
+  cp "$work/kept" "$settings"
+  # Full, then 64 KB freed: less than a new settings file takes.
+  dd if=/dev/zero of="$HOME/Tirnel/filler" bs=4k >/dev/null 2>&1
+  truncate -s -64K "$HOME/Tirnel/filler"
+  echo "$(df -k --output=avail "$HOME/Tirnel" | tail -1 | tr -d ' ') KB free for a settings file of $(( $(stat -c %s "$settings") / 1024 )) KB"
+  changed_amp=$(flip "$("$probe" parameter "$settings" ampOn)")
+  mark_log
+  start_program
+  window=$(wait_for_window) || die "no window on a full disk"
+  click_editor "$window" 94 110
+  check "the user is told" settings_message_shown
+  check "the message closes" settings_message_closes
+  check "the old file stays whole" cmp -s "$settings" "$work/kept"
+  check "the message names the file and the reason" log_has "The settings could not be written to \"$settings\": the disk is full"
+  rm -f "$HOME/Tirnel/filler"
+  freed=$(date +%s%N)
+  check "the change is on disk soon after space is freed" eventually stored_amp_is "$changed_amp"
+  echo "written $(( ($(date +%s%N) - freed) / 1000000 )) ms after space was freed"
+  check "written while the program runs, not as it ends" kill -0 "$program_pid"
+  kill -KILL "$(program_process)"
+  wait "$program_pid"
+  eventually window_gone "$window"
+  check "the change is kept when the program is killed" stored_amp_is "$changed_amp"
+  check "told once while the program ran" [ "$(log_since_mark | grep -c 'tries again every few seconds')" -eq 1 ]
+  cp "$settings" "$work/kept"
+  umount "$HOME/Tirnel"
+  cp "$work/kept" "$settings"
+else
+  echo "SKIP: no small file system can be mounted here (the unit tests fill a device that is always full)"; skipped=$((skipped + 1))
+fi
+
+echo "== an empty settings file: the program starts with its defaults without a word"
+: >"$settings"
+mark_log
+start_program
+window=$(wait_for_window) || die "no window with an empty settings file"
+close_program "$window"
+check "nothing said about the settings" log_lacks "settings"
+check "nothing set aside" [ ! -e "$settings.unreadable" ]
+check "default programs written" "$probe" check-default "$settings"
+
+echo "== stored programs with values that cannot be read: a copy is kept, and the user is told once"
+"$probe" set-value "$settings" ampVolume banana && "$probe" set-value "$settings" ampType 7 || die "cannot prepare values"
+cp "$settings" "$work/changed-values"
+mark_log
+start_program
+window=$(wait_for_window) || die "no window with values that cannot be read"
+check "the user is told" settings_message_shown
+check "the message closes" settings_message_closes
+close_program "$window"
+check "the file as it was kept beside it" cmp -s "$settings.unreadable" "$work/changed-values"
+check "the message names the values" log_has 'ampVolume "banana" (program 1, channel A)'
+echo "told: $(log_since_mark | grep -m1 'could not be read')"
+mark_log
+start_program
+window=$(wait_for_window) || die "no window after values were changed"
+close_program "$window"
+check "the next start says nothing" log_lacks "could not be read"
+rm -f "$settings.unreadable"
+
 echo "== a settings file JUCE cannot parse, in a settings folder the program cannot write to"
 # JUCE's own parser never returns from an instruction inside the root.
 printf '<PROPERTIES><?x?>a</PROPERTIES>' >"$settings"
 cp "$settings" "$work/refused"
 chmod 555 "$HOME/Tirnel"
-# Root writes to a read-only folder through its capabilities: as root the program runs
-# without them.
-runner=()
-runnable=yes
-if [ "$(id -u)" -eq 0 ]; then
-  if setpriv --bounding-set=-all true 2>/dev/null; then
-    runner=(setpriv --bounding-set=-all --)
-  else
-    runnable=no
-  fi
-fi
 if [ $runnable = yes ]; then
+  runner=("${unprivileged[@]}")
   start_program
   runner=()
   window=$(wait_for_window) || die "no window with a refused settings file that cannot be set aside: $(tail -5 "$work/program.log")"
@@ -465,7 +647,7 @@ if [ $runnable = yes ]; then
 check "the message closes" settings_message_closes
   close_program "$window"
   check "the refused file left byte for byte" cmp -s "$settings" "$work/refused"
-  check "nothing written beside it" [ "$(ls "$HOME/Tirnel")" = "DurovexCorvantis.settings" ]
+  check "nothing written beside it but the lock" [ "$(ls "$HOME/Tirnel" | grep -vx DurovexCorvantis.lock)" = "DurovexCorvantis.settings" ]
   check "the message names the file" grep -qF "\"$settings\" could not be read, and it could not be set aside" "$work/program.log"
 else
   echo "SKIP: root cannot drop its capabilities here (setpriv)"; skipped=$((skipped + 1))
