@@ -1,6 +1,7 @@
 #include "TirnelNewFolderComponent.h"
 
 #include "DialogPictures.h"
+#include "FolderFirstFileList.h"
 #include "ModalState.h"
 #include "PresetFileWriter.h"
 
@@ -140,7 +141,10 @@ void TirnelNewFolderComponent::createFolder(juce::Button* button)
     // The new folder is highlighted and the name box emptied, so that OK acts on nothing chosen
     // before the folder was made (a name the highlight no longer shows).
     browserComponent_->setFileName({});
-    browserComponent_->refresh();
-    browserComponent_->getDisplayComponent()->setSelectedFile(target);
+    if (auto* list = FolderFirstFileList::of(*browserComponent_))
+    {
+        list->rescan();
+        list->highlight(target);
+    }
     hide();
 }

@@ -132,6 +132,7 @@ void TirnelPresetBrowser::timerCallback()
 {
     if (browserComponent_ == nullptr)
         return;
+    fileList_->rescanIfChanged();
     const juce::File folder = presetFolder();
     // New folders go into the listed folder, so it must be inside as well as the chosen name.
     const bool listedInside = isWithin(browserComponent_->getRoot(), folder);
@@ -213,7 +214,7 @@ void TirnelPresetBrowser::savePreset()
     if (const auto outcome = menu_->savePresetFile(processor_, chosen); outcome != Outcome::written)
         return showSaveFailure(EditorOptionsMenu::saveFailedMessage(relative, outcome));
     processor_->setCurrentPresetPath(menu_->getCurrentPath());
-    browserComponent_->refresh();
+    // The listing is read again at the next show.
     hide();
 }
 
