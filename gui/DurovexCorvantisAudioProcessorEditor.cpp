@@ -697,10 +697,10 @@ void DurovexCorvantisAudioProcessorEditor::stepBox(ComboBoxCustom& box, int inde
 
 void DurovexCorvantisAudioProcessorEditor::stepPreset(bool forward)
 {
-    // Presets put in the folder since the last look count; with none at all, the preset in use
-    // stays and nothing is said about a file the step never chose.
-    if (presetMenu_->getNumItems() == 0)
-        presetMenu_->rebuild();
+    // The step goes on through the tree the menu has, which is read again only when a folder of
+    // it changed: presets put in the folder since count. With none at all, the preset in use stays
+    // and nothing is said about a file the step never chose.
+    presetMenu_->refresh();
     if (presetMenu_->getNumItems() == 0)
         return;
     // Taken before the menu goes on from a refused preset, which shows that one unmarked.

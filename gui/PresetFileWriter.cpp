@@ -21,6 +21,7 @@ constexpr int maximumNameBytes = 255;
 // What the temporary file's name adds to the preset's: the leading '.', ".tmp" and eight
 // hexadecimal digits.
 constexpr int temporaryNameBytes = 1 + 4 + 8;
+constexpr int randomDigits = 8;
 // The permission bits a replaced preset keeps.
 constexpr mode_t permissionBits = 07777;
 
@@ -73,14 +74,28 @@ Outcome checkName(const juce::File& presetFolder, const juce::File& target)
     for (const auto& part : parts)
         if (static_cast<int>(part.getNumBytesAsUTF8()) > maximumNameBytes)
             return Outcome::nameTooLong;
-    if (static_cast<int>(target.getFileName().getNumBytesAsUTF8()) + temporaryNameBytes > maximumNameBytes)
-        return Outcome::nameTooLong;
+    return Outcome::written;
+}
+
+Outcome checkWritable(const juce::File& destination)
+{
+    // Replacing the file by the temporary file would take the place of a folder of that name.
+    if (destination.isDirectory())
+        return Outcome::folderInTheWay;
+    struct stat existing {};
+    if (::stat(destination.getFullPathName().toRawUTF8(), &existing) == 0 && isWriteProtected(destination, existing))
+        return Outcome::writeProtected;
+    // The temporary file is made in the folder and takes the file's place there. A folder still
+    // to be made is told by the write.
+    const juce::File folder = destination.getParentDirectory();
+    if (folder.isDirectory() && ::access(folder.getFullPathName().toRawUTF8(), W_OK | X_OK) != 0
+        && (errno == EACCES || errno == EPERM || errno == EROFS))
+        return Outcome::folderNotWritable;
     return Outcome::written;
 }
 
 Outcome write(const juce::XmlElement& preset, const juce::File& target, const juce::File& temporary)
 {
-    // Replacing the target by the temporary file would take the place of a folder of that name.
     if (target.isDirectory())
         return Outcome::folderInTheWay;
     struct stat existing {};
@@ -147,12 +162,32 @@ Outcome destinationOf(const juce::File& target, juce::File& destination)
 
 juce::File temporaryFileFor(const juce::File& target)
 {
+    // A name near the limit is shortened before its extension, a whole character at a time, so
+    // that every name the file system takes can be saved.
+    juce::String stem = target.getFileNameWithoutExtension();
+    const juce::String extension = target.getFileExtension();
+    const auto bytesOver = [&] {
+        return static_cast<int>((stem + extension).getNumBytesAsUTF8()) + temporaryNameBytes - maximumNameBytes;
+    };
+    while (bytesOver() > 0 && stem.isNotEmpty())
+        stem = stem.dropLastCharacters(1);
     auto& random = juce::Random::getSystemRandom();
     juce::File temporary;
     do
-        temporary = target.getSiblingFile("." + target.getFileName() + ".tmp"
-                                          + juce::String::toHexString(random.nextInt()).paddedLeft('0', 8));
+        temporary = target.getSiblingFile("." + stem + extension + ".tmp"
+                                          + juce::String::toHexString(random.nextInt()).paddedLeft('0', randomDigits));
     while (temporary.exists() || temporary.isSymbolicLink());
     return temporary;
+}
+
+bool isTemporaryName(const juce::String& fileName)
+{
+    const int suffixLength = 4 + randomDigits;
+    if (!fileName.startsWithChar('.') || fileName.length() <= 1 + suffixLength)
+        return false;
+    const juce::String suffix = fileName.getLastCharacters(suffixLength);
+    if (!suffix.startsWith(".tmp") || !suffix.substring(4).containsOnly("0123456789abcdef"))
+        return false;
+    return PresetPaths::matchesPattern(fileName.substring(1, fileName.length() - suffixLength), PresetPaths::presetPattern);
 }
 }

@@ -98,6 +98,12 @@ juce::File TirnelPresetMenu::temporaryFileFor(const juce::File& target) const
     return PresetFileWriter::temporaryFileFor(target);
 }
 
+void TirnelPresetMenu::treeRead(const FolderTree& tree)
+{
+    for (const auto& leftover : tree.oldSaveLeftovers())
+        leftover.deleteFile();
+}
+
 juce::String TirnelPresetMenu::emptyTreeNote() const
 {
     return "The preset folder holds no presets: \"" + rootFolder_.getFullPathName() + "\"";

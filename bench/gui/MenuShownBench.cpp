@@ -28,13 +28,16 @@ public:
     }
     ~ShownPresetMenu() override { window_.removeFromDesktop(); }
 
+    // The popup opens at the release.
     void click()
     {
-        mouseDown(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {}, {},
-                                   juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                                   juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                                   juce::MouseInputSource::defaultTiltY, this, this, juce::Time::getCurrentTime(), {},
-                                   juce::Time::getCurrentTime(), 1, false));
+        const juce::MouseEvent event(juce::Desktop::getInstance().getMainMouseSource(), {}, {},
+                                     juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                     juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                                     juce::MouseInputSource::defaultTiltY, this, this, juce::Time::getCurrentTime(), {},
+                                     juce::Time::getCurrentTime(), 1, false);
+        mouseDown(event);
+        mouseUp(event);
     }
     // Items in the first popup shown.
     int itemsShown = 0;

@@ -269,7 +269,7 @@ TEST_F(PresetBrowserFixture, ANameWhosePathCannotBeStoredIsRefusedByName)
 // they were. A name the file system cannot take is refused before anything is asked or written.
 TEST_F(PresetBrowserFixture, ASaveThatFailsIsToldByNameAndWhyAndTheNameCanBeCorrected)
 {
-    const juce::String longName = juce::String::repeatedString("n", 238);
+    const juce::String longName = juce::String::repeatedString("n", 251);
     presetFolder.getChildFile("Blocked").replaceWithText("a file");
     presetFolder.getChildFile("Lead.dwrp").replaceWithText("old");
     presetFolder.getChildFile("Clean.dwrp").replaceWithText("clean");
