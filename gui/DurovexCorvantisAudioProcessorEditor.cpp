@@ -6,6 +6,7 @@
 #include "DurovexCorvantisAudioProcessor.h"
 #include "EditorOptionsMenu.h"
 #include "MicPadGeometry.h"
+#include "PresetFileWriter.h"
 #include "Pictures.h"
 #include "PresetPaths.h"
 #include "StoredPath.h"
@@ -922,6 +923,11 @@ void DurovexCorvantisAudioProcessorEditor::savePreset()
         // A preset outside the folder is named by its full path.
         const juce::String shownPath = PresetPaths::isInside(folder, file) ? file.getRelativePathFrom(folder)
                                                                : file.getFullPathName();
+        // One that cannot be written is refused before the question, which would only lead to it.
+        juce::File destination;
+        if (const auto refusal = PresetFileWriter::checkSave(folder, file, destination);
+            refusal != PresetFileWriter::Outcome::written)
+            return showMessage(EditorOptionsMenu::saveFailedMessage(shownPath, refusal), 1);
         overwritePresetComponent_->presetPath_ = file.getFullPathName();
         overwritePresetComponent_->setMessage(EditorOptionsMenu::overwriteQuestion(shownPath));
         overwritePresetComponent_->show(2, 1);

@@ -94,6 +94,17 @@ Outcome checkWritable(const juce::File& destination)
     return Outcome::written;
 }
 
+Outcome checkSave(const juce::File& presetFolder, const juce::File& target, juce::File& destination)
+{
+    destination = target;
+    Outcome refusal = checkName(presetFolder, target);
+    if (refusal == Outcome::written)
+        refusal = destinationOf(target, destination);
+    if (refusal == Outcome::written)
+        refusal = checkWritable(destination);
+    return refusal;
+}
+
 Outcome write(const juce::XmlElement& preset, const juce::File& target, const juce::File& temporary)
 {
     if (target.isDirectory())

@@ -47,6 +47,10 @@ Outcome destinationOf(const juce::File& target, juce::File& destination);
 // told before anything is written or asked: written, or why not (a folder of its name, a
 // write-protected file, a folder that cannot be written to).
 Outcome checkWritable(const juce::File& destination);
+// Everything that can be told of a save of target before anything is written or asked: its name
+// (checkName), where it writes (destinationOf, into destination) and whether that can be written
+// (checkWritable). written when nothing stands in the way, else the first reason.
+Outcome checkSave(const juce::File& presetFolder, const juce::File& target, juce::File& destination);
 // Writes the element to target through the given temporary file, which is removed when the write
 // fails. Makes target's folder first when it is missing. A write-protected target is left as it
 // is; a replaced one keeps its permissions. Target is the file written (see destinationOf): a

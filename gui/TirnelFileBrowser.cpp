@@ -119,6 +119,7 @@ void TirnelFileBrowser::hide()
         ModalState::restoreParent(*this);
     setVisible(false);
     stopTimer();
+    ModalState::returnFocus(*this);
 }
 
 void TirnelFileBrowser::rescan()

@@ -90,6 +90,7 @@ void TirnelNewFolderComponent::hide()
         ModalState::restoreParent(*this);
     setVisible(false);
     stopTimer();
+    ModalState::returnFocus(*this);
 }
 
 void TirnelNewFolderComponent::paint(juce::Graphics& g) { g.drawImageAt(backgroundImage_, 0, 0); }

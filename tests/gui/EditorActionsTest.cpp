@@ -889,7 +889,8 @@ TEST_F(EditorFixture, SavePresetOverAWriteProtectedPresetTellsSoAndLeavesItAsItW
     openEditorThenMoveAKnob("Locked.dwrp", 0.7f);
     auto& menu = control<TirnelPresetMenu>("presetMenu_");
 
-    ASSERT_TRUE(saveOverThePresetInUse());
+    // Told at once: no question first about replacing a preset that will not be replaced.
+    EXPECT_FALSE(saveOverThePresetInUse());
 
     auto& alert = control<TirnelAlertComponent>("alert_");
     EXPECT_TRUE(alert.isVisible());
@@ -1844,4 +1845,40 @@ TEST_F(EditorFixture, ChannelSwitchesAgainstAHostThreadsStateRestoresStaySaneAnd
     EXPECT_LT(wrapperaudio::largestDifference(wrapperaudio::renderStroke(processor, 44100.0, 512),
                                               wrapperaudio::renderStroke(fresh, 44100.0, 512)),
               wrapperaudio::sameSettingTolerance);
+}
+
+// After the save panel closes the keyboard focus is on no control of the editor: a Return pressed
+// then (the user still at the keys after typing the name) switches no channel and presses no
+// button, whichever the editor would have handed the focus to.
+TEST_F(EditorFixture, ReturnAfterTheSavePanelClosedActsOnNoControl)
+{
+    openEditor();
+    editor->addToDesktop(0);
+    editor->setVisible(true);
+    editor->timerCallback();
+    // The options button was clicked to open the panel, which gave it the focus.
+    control<juce::Button>("fileButton_").grabKeyboardFocus();
+    editor->performOptionsMenuItem(EditorOptionsMenu::savePresetAs);
+    auto& panel = control<TirnelPresetBrowser>("savePresetBrowser_");
+    ASSERT_TRUE(panel.isVisible());
+    juce::TextEditor* box = nullptr;
+    for (auto* child : panel.getBrowserComponent()->getChildren())
+        if (auto* text = dynamic_cast<juce::TextEditor*>(child))
+            box = text;
+    ASSERT_NE(box, nullptr);
+    box->grabKeyboardFocus();
+    box->setText("Typed", true);
+    panel.timerCallback();
+    dynamic_cast<juce::Button*>(editortest::findByName(panel, "OK"))->triggerClick();
+    editortest::deliverMessages();
+    ASSERT_FALSE(panel.isVisible());
+    ASSERT_TRUE(presets.root().getChildFile("Typed.dwrp").existsAsFile());
+
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    ASSERT_TRUE(focused == nullptr || !editor->isParentOf(focused)) << focused->getName();
+    const int channel = processor.getActiveChannel();
+    editor->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::returnKey));
+    editortest::deliverMessages();
+    EXPECT_EQ(processor.getActiveChannel(), channel);
+    EXPECT_EQ(control<juce::Button>("presetABButton_").getToggleState(), channel != 0);
 }
