@@ -337,10 +337,10 @@ const juce::PopupMenu* TirnelOptionMenuTree::getRootMenu() const
     if (tree_ == nullptr)
         return nullptr;
     const int entries = entriesPerPopup();
-    if (!rootMenu_ || rootMenuTree_ != tree_.get() || rootMenuTicked_ != tickedItem() || rootMenuEntries_ != entries)
+    if (!rootMenu_ || rootMenuTree_ != tree_ || rootMenuTicked_ != tickedItem() || rootMenuEntries_ != entries)
     {
         rootMenu_ = buildPopup(entries);
-        rootMenuTree_ = tree_.get();
+        rootMenuTree_ = tree_;
         rootMenuTicked_ = tickedItem();
         rootMenuEntries_ = entries;
     }

@@ -192,7 +192,7 @@ private:
     bool pressed_ = false;
     // The root menu last built for getRootMenu, and what it was built for.
     mutable std::optional<juce::PopupMenu> rootMenu_;
-    mutable const TreeRead* rootMenuTree_ = nullptr;
+    mutable std::shared_ptr<const TreeRead> rootMenuTree_;
     mutable int rootMenuTicked_ = 0;
     mutable int rootMenuEntries_ = 0;
 

@@ -5,6 +5,7 @@
 #include "BenchPresetFolder.h"
 #include "DurovexCorvantisAudioProcessor.h"
 #include "DurovexCorvantisAudioProcessorEditor.h"
+#include "FindByName.h"
 #include "TirnelPresetBrowser.h"
 
 #include <benchmark/benchmark.h>
@@ -12,7 +13,6 @@
 #include <sys/resource.h>
 #include <time.h>
 
-#include <deque>
 #include <map>
 #include <memory>
 
@@ -48,23 +48,6 @@ const BenchPresetFolder& libraryOf(int presets)
         folder->settle();
     }
     return *folder;
-}
-
-juce::Component* findByName(juce::Component& root, const juce::String& name)
-{
-    std::deque<juce::Component*> queue { &root };
-    while (!queue.empty())
-    {
-        juce::Component* c = queue.front();
-        queue.pop_front();
-        for (auto* child : c->getChildren())
-        {
-            if (child->getName() == name)
-                return child;
-            queue.push_back(child);
-        }
-    }
-    return nullptr;
 }
 
 // The processor with its editor in a window of its own, as a host shows it.
@@ -127,7 +110,7 @@ void BM_SavePanelShownOverPresets(benchmark::State& state)
     const int count = static_cast<int>(state.range(0));
     const juce::File presets = libraryOf(count).presets();
     ShownEditor shown(presets);
-    auto& panel = *dynamic_cast<TirnelPresetBrowser*>(findByName(shown.editor(), "savePresetBrowser_"));
+    auto& panel = *dynamic_cast<TirnelPresetBrowser*>(editortest::findByName(shown.editor(), "savePresetBrowser_"));
     for (auto _ : state)
     {
         const double cpu = processCpuSeconds(), wall = wallSeconds();
@@ -163,7 +146,7 @@ void BM_NextPresetStep(benchmark::State& state)
     const juce::File presets = libraryOf(static_cast<int>(state.range(0))).presets();
     ShownEditor shown(presets);
     auto& editor = dynamic_cast<DurovexCorvantisAudioProcessorEditor&>(shown.editor());
-    auto& next = *dynamic_cast<juce::Button*>(findByName(editor, "presetIncButton_"));
+    auto& next = *dynamic_cast<juce::Button*>(editortest::findByName(editor, "presetIncButton_"));
     editor.stopTimer();
     for (int i = 0; i < 4; ++i)
         editor.timerCallback();

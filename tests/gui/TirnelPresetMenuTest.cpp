@@ -433,7 +433,9 @@ TEST_F(PresetMenuTest, LeftoversOfSavesCutShortMoreThanADayAgoAreRemovedWhenTheF
     {
         const juce::File file = folder.addFile(c.path);
         if (c.old)
+        {
             ASSERT_TRUE(file.setLastModificationTime(twoDaysAgo)) << c.path;
+        }
     }
     menu.setCurrentPath("Lead.dwrp");
     for (const auto& c : cases)
