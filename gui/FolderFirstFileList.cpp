@@ -173,13 +173,15 @@ void FolderFirstFileList::selectedRowsChanged(int)
 }
 
 // The framework's list was pointed at a folder (the browser does so at every move, and may set
-// the folder it lists already): it is parked again, and this list reads that folder instead.
+// the folder it lists already): it is parked again, and this list reads that folder instead,
+// unless it has just read it.
 void FolderFirstFileList::changeListenerCallback(juce::ChangeBroadcaster*)
 {
     if (listing_.directoryContentsList.getDirectory() == juce::File())
         return;
     parkFrameworkList();
-    rescan();
+    if (browser_.getRoot() != rowsFolder_)
+        rescan();
 }
 
 void FolderFirstFileList::browserRootChanged(const juce::File&)
