@@ -7,6 +7,7 @@
 #include "EditorOptionsMenu.h"
 #include "MicPadGeometry.h"
 #include "Pictures.h"
+#include "PresetFileWriter.h"
 #include "PresetPaths.h"
 #include "StoredPath.h"
 #include "Tirnel2StateButton.h"
@@ -697,10 +698,10 @@ void DurovexCorvantisAudioProcessorEditor::stepBox(ComboBoxCustom& box, int inde
 
 void DurovexCorvantisAudioProcessorEditor::stepPreset(bool forward)
 {
-    // Presets put in the folder since the last look count; with none at all, the preset in use
-    // stays and nothing is said about a file the step never chose.
-    if (presetMenu_->getNumItems() == 0)
-        presetMenu_->rebuild();
+    // The step goes on through the tree the menu has, which is read again only when a folder of
+    // it changed: presets put in the folder since count. With none at all, the preset in use stays
+    // and nothing is said about a file the step never chose.
+    presetMenu_->refresh();
     if (presetMenu_->getNumItems() == 0)
         return;
     // Taken before the menu goes on from a refused preset, which shows that one unmarked.
@@ -922,6 +923,11 @@ void DurovexCorvantisAudioProcessorEditor::savePreset()
         // A preset outside the folder is named by its full path.
         const juce::String shownPath = PresetPaths::isInside(folder, file) ? file.getRelativePathFrom(folder)
                                                                : file.getFullPathName();
+        // One that cannot be written is refused before the question, which would only lead to it.
+        juce::File destination;
+        if (const auto refusal = PresetFileWriter::checkSave(folder, file, destination);
+            refusal != PresetFileWriter::Outcome::written)
+            return showMessage(EditorOptionsMenu::saveFailedMessage(shownPath, refusal), 1);
         overwritePresetComponent_->presetPath_ = file.getFullPathName();
         overwritePresetComponent_->setMessage(EditorOptionsMenu::overwriteQuestion(shownPath));
         overwritePresetComponent_->show(2, 1);

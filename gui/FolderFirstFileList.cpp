@@ -2,7 +2,6 @@
 
 #include "FolderListing.h"
 
-#include <algorithm>
 #include <utility>
 
 FolderFirstFileList::FolderFirstFileList(juce::FileBrowserComponent& browser)
@@ -24,7 +23,7 @@ FolderFirstFileList::FolderFirstFileList(juce::FileBrowserComponent& browser)
     browser_.addAndMakeVisible(*this);
     browser_.addListener(this);
     listing_.directoryContentsList.addChangeListener(this);
-    reorder();
+    parkFrameworkList();
 }
 
 FolderFirstFileList::~FolderFirstFileList()
@@ -36,29 +35,88 @@ FolderFirstFileList::~FolderFirstFileList()
     setModel(nullptr);
 }
 
+FolderFirstFileList* FolderFirstFileList::of(juce::FileBrowserComponent& browser)
+{
+    for (auto* child : browser.getChildren())
+        if (auto* list = dynamic_cast<FolderFirstFileList*>(child))
+            return list;
+    return nullptr;
+}
+
+void FolderFirstFileList::parkFrameworkList()
+{
+    auto& list = listing_.directoryContentsList;
+    if (list.getDirectory() != juce::File())
+        list.setDirectory(juce::File(), true, true);
+}
+
+bool FolderFirstFileList::isInShownPanel() const
+{
+    for (const juce::Component* c = this; c != nullptr; c = c->getParentComponent())
+        if (!c->isVisible())
+            return false;
+    return true;
+}
+
+void FolderFirstFileList::rescan()
+{
+    if (isInShownPanel())
+        read();
+    else
+        forget();
+}
+
+void FolderFirstFileList::rescanIfChanged()
+{
+    if (!isInShownPanel())
+        return;
+    const juce::File folder = browser_.getRoot();
+    if (folder != rowsFolder_ || folder.getLastModificationTime() != rowsFolderModified_)
+        read();
+}
+
+void FolderFirstFileList::read()
+{
+    const juce::File folder = browser_.getRoot();
+    if (folder != rowsFolder_)
+    {
+        highlighted_ = juce::File();
+        getVerticalScrollBar().setCurrentRangeStart(0);
+    }
+    rowsFolder_ = folder;
+    // Taken before the folder is read, so that a change made while it is read is seen next time.
+    rowsFolderModified_ = folder.getLastModificationTime();
+    FolderListing::Contents contents = FolderListing::read(folder);
+    const juce::ScopedValueSetter<bool> guard(syncing_, true);
+    rows_.clear();
+    rows_.reserve(static_cast<size_t>(contents.folders.size() + contents.files.size()));
+    for (auto& subFolder : contents.folders)
+        rows_.emplace_back(std::move(subFolder), true);
+    // The browser's filter: the panel's pattern.
+    for (auto& file : contents.files)
+        if (browser_.isFileSuitable(file))
+            rows_.emplace_back(std::move(file), false);
+    updateContent();
+    keepHighlightAfterRescan();
+    repaint();
+}
+
+void FolderFirstFileList::forget()
+{
+    const juce::ScopedValueSetter<bool> guard(syncing_, true);
+    rows_.clear();
+    rowsFolder_ = juce::File();
+    rowsFolderModified_ = juce::Time();
+    highlighted_ = juce::File();
+    updateContent();
+    deselectAllRows();
+}
+
 juce::File FolderFirstFileList::getFileAtRow(int row) const
 {
     if (row < 0 || row >= getNumRowsShown())
         return {};
-    return rowsFolder_.getChildFile(rows_[static_cast<size_t>(row)].filename);
-}
-
-void FolderFirstFileList::reorder()
-{
-    const juce::DirectoryContentsList& listing = listing_.directoryContentsList;
-    rowsFolder_ = listing.getDirectory();
-    std::vector<std::pair<FolderListing::SortKey, juce::DirectoryContentsList::FileInfo>> entries;
-    juce::DirectoryContentsList::FileInfo info;
-    for (int i = 0; listing.getFileInfo(i, info); ++i)
-        entries.emplace_back(FolderListing::SortKey(info.filename, info.isDirectory), info);
-    // Stable: names come from outside, and a comparison that is not a strict order must not
-    // take the sort out of bounds.
-    std::stable_sort(entries.begin(), entries.end(), [](const auto& x, const auto& y) {
-        return FolderListing::compareKeys(x.first, y.first) < 0;
-    });
-    rows_.clear();
-    for (auto& entry : entries)
-        rows_.push_back(std::move(entry.second));
+    return rows_[static_cast<size_t>(row)].file;
 }
 
 int FolderFirstFileList::getNumRowsShown() const { return static_cast<int>(rows_.size()); }
@@ -72,17 +130,25 @@ void FolderFirstFileList::paintListBoxItem(int row, juce::Graphics& g, int width
 {
     if (row < 0 || row >= getNumRowsShown())
         return;
-    const auto& info = rows_[static_cast<size_t>(row)];
-    getLookAndFeel().drawFileBrowserRow(g, width, height, getFileAtRow(row), info.filename, nullptr,
-                                        juce::File::descriptionOfSizeInBytes(info.fileSize),
-                                        info.modificationTime.formatted("%d %b '%y %H:%M"), info.isDirectory,
-                                        isSelected, row, listing_);
+    const Row& entry = rows_[static_cast<size_t>(row)];
+    if (!entry.detailsRead)
+    {
+        entry.detailsRead = true;
+        entry.size = entry.isFolder ? 0 : entry.file.getSize();
+        entry.modified = entry.file.getLastModificationTime();
+    }
+    getLookAndFeel().drawFileBrowserRow(g, width, height, entry.file, entry.file.getFileName(), nullptr,
+                                        juce::File::descriptionOfSizeInBytes(entry.size),
+                                        entry.modified.formatted("%d %b '%y %H:%M"), entry.isFolder, isSelected, row,
+                                        listing_);
 }
 
+// The browser hears of clicks as from its own list; it would not take them from that list while
+// it lists no folder.
 void FolderFirstFileList::listBoxItemClicked(int row, const juce::MouseEvent& event)
 {
     if (const juce::File file = getFileAtRow(row); file != juce::File())
-        listing_.sendMouseClickMessage(file, event);
+        browser_.fileClicked(file, event);
 }
 
 void FolderFirstFileList::listBoxItemDoubleClicked(int row, const juce::MouseEvent&) { returnKeyPressed(row); }
@@ -91,71 +157,67 @@ void FolderFirstFileList::listBoxItemDoubleClicked(int row, const juce::MouseEve
 void FolderFirstFileList::returnKeyPressed(int row)
 {
     if (const juce::File file = getFileAtRow(row); file != juce::File())
-        listing_.sendDoubleClickMessage(file);
+        browser_.fileDoubleClicked(file);
 }
 
+// A file chosen here is named in the name box, as the framework's list does; a folder is only
+// highlighted (these panels choose files).
 void FolderFirstFileList::selectedRowsChanged(int)
 {
     if (syncing_)
         return;
     const juce::ScopedValueSetter<bool> guard(syncing_, true);
     highlighted_ = getFileAtRow(getSelectedRow());
-    if (highlighted_ != juce::File())
-        listing_.setSelectedFile(highlighted_);
-    else
-        listing_.deselectAllFiles();
+    if (highlighted_ != juce::File() && !rows_[static_cast<size_t>(getSelectedRow())].isFolder)
+        browser_.setFileName(highlighted_.getFileName());
 }
 
-// Called before the framework's list hears of the same change (the broadcaster calls the
-// listener added last first), so that list is put back on the highlighted file before it can
-// report the row it kept as a selection of its own.
+// The framework's list was pointed at a folder (the browser does so at every move, and may set
+// the folder it lists already): it is parked again, and this list reads that folder instead,
+// unless it has just read it.
 void FolderFirstFileList::changeListenerCallback(juce::ChangeBroadcaster*)
 {
-    reorder();
-    updateContent();
-    if (const juce::File folder = listing_.directoryContentsList.getDirectory(); folder != listedFolder_)
-    {
-        listedFolder_ = folder;
-        highlighted_ = juce::File();
-        getVerticalScrollBar().setCurrentRangeStart(0);
-    }
-    keepHighlightAfterRescan();
-    repaint();
-}
-
-void FolderFirstFileList::keepHighlightAfterRescan()
-{
-    if (syncing_)
+    if (listing_.directoryContentsList.getDirectory() == juce::File())
         return;
-    const juce::ScopedValueSetter<bool> guard(syncing_, true);
-    const int row = rowOf(highlighted_);
-    // Selecting a file in the framework's list writes its name into the name box: a file the
-    // name box no longer names stays unselected, so that a rescan never changes what OK acts on.
-    if (row >= 0 && !rows_[static_cast<size_t>(row)].isDirectory && browser_.getSelectedFile(0) != highlighted_)
-    {
-        highlighted_ = juce::File();
-        // Also forgets the file if the framework's list still waits for the scan to select it.
-        listing_.setSelectedFile(juce::File());
-    }
-    showHighlight();
-    if (highlighted_ == juce::File() || row < 0)
-    {
-        if (listing_.getSelectedFile(0) != juce::File())
-            listing_.deselectAllFiles();
-    }
-    else if (listing_.getSelectedFile(0) != highlighted_)
-    {
-        // While the folder is still being read, the framework's list selects it once it is done.
-        listing_.setSelectedFile(highlighted_);
-    }
+    parkFrameworkList();
+    if (browser_.getRoot() != rowsFolder_)
+        rescan();
 }
 
+void FolderFirstFileList::browserRootChanged(const juce::File&)
+{
+    parkFrameworkList();
+    rescan();
+}
+
+// The name box changed (typed, or set through the browser): a file it names is highlighted, and
+// a highlighted file it no longer names is not.
 void FolderFirstFileList::selectionChanged()
 {
     if (syncing_)
         return;
     const juce::ScopedValueSetter<bool> guard(syncing_, true);
-    highlighted_ = listing_.getSelectedFile(0);
+    const juce::File named = browser_.getSelectedFile(0);
+    const int row = rowOf(named);
+    if (row >= 0 && !rows_[static_cast<size_t>(row)].isFolder)
+        highlighted_ = named;
+    else if (const int shown = rowOf(highlighted_); shown >= 0 && !rows_[static_cast<size_t>(shown)].isFolder)
+        highlighted_ = juce::File();
+    showHighlight();
+}
+
+void FolderFirstFileList::highlight(const juce::File& file)
+{
+    const juce::ScopedValueSetter<bool> guard(syncing_, true);
+    highlighted_ = rowOf(file) >= 0 ? file : juce::File();
+    showHighlight();
+}
+
+void FolderFirstFileList::keepHighlightAfterRescan()
+{
+    const int row = rowOf(highlighted_);
+    if (row < 0 || (!rows_[static_cast<size_t>(row)].isFolder && browser_.getSelectedFile(0) != highlighted_))
+        highlighted_ = juce::File();
     showHighlight();
 }
 
@@ -164,7 +226,7 @@ int FolderFirstFileList::rowOf(const juce::File& file) const
     if (file == juce::File())
         return -1;
     for (int row = 0; row < getNumRowsShown(); ++row)
-        if (getFileAtRow(row) == file)
+        if (rows_[static_cast<size_t>(row)].file == file)
             return row;
     return -1;
 }
@@ -172,9 +234,11 @@ int FolderFirstFileList::rowOf(const juce::File& file) const
 void FolderFirstFileList::showHighlight()
 {
     if (const int row = rowOf(highlighted_); row >= 0)
+    {
         selectRow(row);
-    else
-        deselectAllRows();
+        return;
+    }
+    deselectAllRows();
 }
 
 void FolderFirstFileList::componentMovedOrResized(juce::Component& component, bool, bool)

@@ -1,5 +1,7 @@
 #include "FolderListing.h"
 
+#include "PresetFileWriter.h"
+
 #include <algorithm>
 #include <utility>
 #include <vector>
@@ -111,6 +113,8 @@ Contents read(const juce::File& folder, const juce::File& shownAnyway, int maxEn
     Contents contents;
     // Each name taken once: a sort compares every name many times.
     std::vector<std::pair<SortKey, juce::File>> entries;
+    // A save in progress is never that old.
+    const juce::Time leftoverAge = juce::Time::getCurrentTime() - juce::RelativeTime::days(1);
     for (const auto& entry : juce::RangedDirectoryIterator(folder, false, "*", juce::File::findFilesAndDirectories))
     {
         if (contents.entriesExamined >= maxExamined)
@@ -121,7 +125,12 @@ Contents read(const juce::File& folder, const juce::File& shownAnyway, int maxEn
         ++contents.entriesExamined;
         const juce::File& child = entry.getFile();
         if (entry.isHidden() && child != shownAnyway)
+        {
+            if (!entry.isDirectory() && entry.getModificationTime() < leftoverAge
+                && PresetFileWriter::isTemporaryName(child.getFileName()))
+                contents.oldSaveLeftovers.add(child);
             continue;
+        }
         entries.emplace_back(SortKey(child.getFileName(), entry.isDirectory()), child);
     }
     // Stable: names come from outside, and a comparison that is not a strict order must not

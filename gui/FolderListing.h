@@ -34,6 +34,9 @@ struct Contents
 {
     juce::Array<juce::File> folders;
     juce::Array<juce::File> files;
+    // Hidden temporary files of preset saves cut short more than a day ago (PresetFileWriter):
+    // leftovers that nothing will ever finish, for the preset menu to remove.
+    juce::Array<juce::File> oldSaveLeftovers;
     int entriesListed = 0;
     int entriesExamined = 0;
     bool complete = true;

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <deque>
-#include <set>
+#include <map>
 #include <sys/stat.h>
 #include <utility>
 
@@ -13,13 +13,20 @@ namespace
 {
 using Identity = std::pair<dev_t, ino_t>;
 
-// The same for a folder however it is reached: through links, or by a path of other text.
-bool identityOf(const juce::File& folder, Identity& identity)
+juce::int64 nanosecondsOf(const timespec& time)
+{
+    return static_cast<juce::int64>(time.tv_sec) * 1000000000 + static_cast<juce::int64>(time.tv_nsec);
+}
+
+// The same for a folder however it is reached: through links, or by a path of other text. With
+// its modification time, which tells later whether it changed.
+bool identityOf(const juce::File& folder, Identity& identity, juce::int64& modified)
 {
     struct stat info {};
     if (stat(folder.getFullPathName().toRawUTF8(), &info) != 0)
         return false;
     identity = { info.st_dev, info.st_ino };
+    modified = nanosecondsOf(info.st_mtim);
     return true;
 }
 
@@ -34,8 +41,8 @@ bool leadsBackUp(const juce::File& link)
 
 struct Node
 {
-    Node(const juce::File& nodeFile, size_t parentIndex, int listingPlace, int level)
-        : file(nodeFile), parent(parentIndex), place(listingPlace), depth(level)
+    Node(const juce::File& nodeFile, size_t parentIndex, int listingPlace, int level, juce::int64 modifiedTime)
+        : file(nodeFile), parent(parentIndex), place(listingPlace), depth(level), modified(modifiedTime)
     {
     }
 
@@ -44,8 +51,8 @@ struct Node
     // Its place among the parent's sub-folders, in listing order.
     int place;
     int depth;
+    juce::int64 modified;
     bool read = false;
-    std::vector<size_t> subFolders;
     juce::Array<juce::File> files;
 };
 
@@ -57,6 +64,22 @@ struct LinkedFolder
     int place;
     int depth;
 };
+
+// A link to a folder that is in the tree by another way.
+struct Shortcut
+{
+    size_t parent;
+    int place;
+    Identity target;
+    juce::String name;
+};
+}
+
+juce::int64 FolderTree::modificationTimeOf(const juce::File& folder)
+{
+    Identity identity;
+    juce::int64 modified = -1;
+    return identityOf(folder, identity, modified) ? modified : -1;
 }
 
 const FolderTree::Limits FolderTree::menuLimits { 1000, 20000, 16, 100000 };
@@ -69,13 +92,15 @@ FolderTree::FolderTree(const juce::File& root, bool withSubFolders, const juce::
         folders_.push_back({ root, {}, {} });
         return;
     }
-    std::vector<Node> nodes { Node(root, 0, 0, 0) };
-    std::set<Identity> seen;
     Identity identity;
-    if (identityOf(root, identity))
-        seen.insert(identity);
+    juce::int64 modified = -1;
+    std::map<Identity, size_t> seen;
+    if (identityOf(root, identity, modified))
+        seen.emplace(identity, 0);
+    std::vector<Node> nodes { Node(root, 0, 0, 0, modified) };
     std::deque<size_t> unlinked { 0 };
     std::deque<LinkedFolder> linked;
+    std::vector<Shortcut> shortcuts;
     int foldersLeft = limits.folders;
     int entriesLeft = limits.entries;
     int examinedLeft = limits.examined;
@@ -91,11 +116,16 @@ FolderTree::FolderTree(const juce::File& root, bool withSubFolders, const juce::
         {
             const LinkedFolder link = linked.front();
             linked.pop_front();
-            if (!identityOf(link.file, identity) || seen.count(identity) != 0 || leadsBackUp(link.file))
+            if (!identityOf(link.file, identity, modified) || leadsBackUp(link.file))
                 continue;
-            seen.insert(identity);
+            if (seen.count(identity) != 0)
+            {
+                shortcuts.push_back({ link.parent, link.place, identity, link.file.getFileName() });
+                continue;
+            }
             next = nodes.size();
-            nodes.emplace_back(link.file, link.parent, link.place, link.depth);
+            seen.emplace(identity, next);
+            nodes.emplace_back(link.file, link.parent, link.place, link.depth, modified);
         }
         else
         {
@@ -112,6 +142,7 @@ FolderTree::FolderTree(const juce::File& root, bool withSubFolders, const juce::
         entriesLeft -= contents.entriesListed;
         examinedLeft -= contents.entriesExamined;
         cutShort_ = cutShort_ || !contents.complete;
+        oldSaveLeftovers_.addArray(contents.oldSaveLeftovers);
         nodes[next].read = true;
         nodes[next].files = std::move(contents.files);
         if (!withSubFolders || contents.folders.isEmpty())
@@ -131,35 +162,41 @@ FolderTree::FolderTree(const juce::File& root, bool withSubFolders, const juce::
                 continue;
             }
             // Without a link no folder is reached twice, but a mount can show one again.
-            if (!identityOf(subFolder, identity) || !seen.insert(identity).second)
+            if (!identityOf(subFolder, identity, modified) || seen.count(identity) != 0)
                 continue;
+            seen.emplace(identity, nodes.size());
             unlinked.push_back(nodes.size());
-            nodes.emplace_back(subFolder, next, place, depth);
+            nodes.emplace_back(subFolder, next, place, depth, modified);
         }
     }
     // Unlisted: whatever was left in the queues when a limit was reached.
     cutShort_ = cutShort_ || !unlinked.empty() || !linked.empty();
 
     // The folders read, in the order they were found (each after its parent), with every folder's
-    // sub-folders in listing order.
+    // sub-folders and shortcuts in listing order.
     std::vector<size_t> index(nodes.size());
+    std::vector<std::vector<std::pair<int, SubFolder>>> placed(nodes.size());
     for (size_t i = 0; i < nodes.size(); ++i)
     {
         if (!nodes[i].read)
             continue;
         index[i] = folders_.size();
-        folders_.push_back({ nodes[i].file, {}, std::move(nodes[i].files) });
+        folders_.push_back({ nodes[i].file, {}, std::move(nodes[i].files), nodes[i].modified });
         if (i != 0)
-            nodes[nodes[i].parent].subFolders.push_back(i);
+            placed[nodes[i].parent].push_back({ nodes[i].place, { index[i], nodes[i].file.getFileName(), false } });
     }
+    // A shortcut to a folder the limits left unread is left out with it.
+    for (const Shortcut& shortcut : shortcuts)
+        if (const auto target = seen.find(shortcut.target); target != seen.end() && nodes[target->second].read)
+            placed[shortcut.parent].push_back({ shortcut.place, { index[target->second], shortcut.name, true } });
     for (size_t i = 0; i < nodes.size(); ++i)
     {
         if (!nodes[i].read)
             continue;
-        auto& subFolders = nodes[i].subFolders;
+        auto& subFolders = placed[i];
         std::sort(subFolders.begin(), subFolders.end(),
-                  [&nodes](size_t a, size_t b) { return nodes[a].place < nodes[b].place; });
-        for (const size_t subFolder : subFolders)
-            folders_[index[i]].subFolders.push_back(index[subFolder]);
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (auto& subFolder : subFolders)
+            folders_[index[i]].subFolders.push_back(std::move(subFolder.second));
     }
 }

@@ -1,11 +1,25 @@
 #include "ModalState.h"
 
+#include <map>
+
 namespace ModalState
 {
+namespace
+{
+// Per panel shown, the component that had the keyboard focus before it.
+std::map<const juce::Component*, juce::Component::SafePointer<juce::Component>>& focusBefore()
+{
+    static std::map<const juce::Component*, juce::Component::SafePointer<juce::Component>> owners;
+    return owners;
+}
+}
+
 // A component counts as modal while it is anywhere in the modal stack: entering the state twice
 // would stack it twice, and a panel underneath another modal one is still modal.
 void enter(juce::Component& component)
 {
+    // A panel given its modal state back keeps what it remembered when it was shown.
+    focusBefore().emplace(&component, juce::Component::getCurrentlyFocusedComponent());
     if (!component.isCurrentlyModal(false))
         component.enterModalState(true, nullptr, false);
 }
@@ -26,5 +40,23 @@ void restoreParent(juce::Component& component)
 {
     if (auto* parent = component.getParentComponent())
         enter(*parent);
+}
+
+void returnFocus(juce::Component& component)
+{
+    juce::Component::SafePointer<juce::Component> before;
+    if (const auto remembered = focusBefore().find(&component); remembered != focusBefore().end())
+    {
+        before = remembered->second;
+        focusBefore().erase(remembered);
+    }
+    if (before != nullptr && before->isShowing() && dynamic_cast<juce::TextEditor*>(before.getComponent()) != nullptr)
+    {
+        before->grabKeyboardFocus();
+        return;
+    }
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    if (focused != nullptr && component.getTopLevelComponent()->isParentOf(focused))
+        focused->giveAwayKeyboardFocus();
 }
 }

@@ -8,7 +8,8 @@
 namespace ModalState
 {
 // Makes the component modal (not deleted when dismissed, no callback), visible and focused,
-// unless it is already in the modal stack.
+// unless it is already in the modal stack. The component that had the keyboard focus before the
+// panel first took it is remembered for returnFocus.
 void enter(juce::Component& component);
 // Ends the component's modal state with result 1; nothing when it is not modal.
 void exit(juce::Component& component);
@@ -16,4 +17,8 @@ void exit(juce::Component& component);
 void suspendParent(juce::Component& component);
 // Gives the parent its modal state back when it has none.
 void restoreParent(juce::Component& component);
+// Once the panel is hidden: the keyboard focus goes back to where it was before the panel took it
+// when that was a text box still shown (a name being typed), and otherwise to nothing. Left to
+// itself the editor would give it to its first control, and a button holding it acts on Return.
+void returnFocus(juce::Component& component);
 }

@@ -8,15 +8,12 @@
 #include <cstring>
 #include <initializer_list>
 
+#include <unistd.h>
+
 namespace PresetFileWriter
 {
 namespace
 {
-// The longest file name, in bytes, that the file systems in use take.
-constexpr int maximumNameBytes = 255;
-// What the temporary file's name adds to the preset's: the leading '.', ".tmp" and eight
-// hexadecimal digits.
-constexpr int temporaryNameBytes = 1 + 4 + 8;
 
 bool isOneOf(const juce::Result& result, std::initializer_list<int> errorCodes)
 {
@@ -56,11 +53,36 @@ Outcome checkName(const juce::File& presetFolder, const juce::File& target)
             if (part.startsWithChar('.'))
                 return Outcome::hiddenName;
     for (const auto& part : parts)
-        if (static_cast<int>(part.getNumBytesAsUTF8()) > maximumNameBytes)
+        if (static_cast<int>(part.getNumBytesAsUTF8()) > WholeFileWriter::maximumNameBytes)
             return Outcome::nameTooLong;
-    if (static_cast<int>(target.getFileName().getNumBytesAsUTF8()) + temporaryNameBytes > maximumNameBytes)
-        return Outcome::nameTooLong;
     return Outcome::written;
+}
+
+Outcome checkWritable(const juce::File& destination)
+{
+    // Replacing the file by the temporary file would take the place of a folder of that name.
+    if (destination.isDirectory())
+        return Outcome::folderInTheWay;
+    if (WholeFileWriter::isWriteProtected(destination))
+        return Outcome::writeProtected;
+    // The temporary file is made in the folder and takes the file's place there. A folder still
+    // to be made is told by the write.
+    const juce::File folder = destination.getParentDirectory();
+    if (folder.isDirectory() && ::access(folder.getFullPathName().toRawUTF8(), W_OK | X_OK) != 0
+        && (errno == EACCES || errno == EPERM || errno == EROFS))
+        return Outcome::folderNotWritable;
+    return Outcome::written;
+}
+
+Outcome checkSave(const juce::File& presetFolder, const juce::File& target, juce::File& destination)
+{
+    destination = target;
+    Outcome refusal = checkName(presetFolder, target);
+    if (refusal == Outcome::written)
+        refusal = destinationOf(target, destination);
+    if (refusal == Outcome::written)
+        refusal = checkWritable(destination);
+    return refusal;
 }
 
 Outcome write(const juce::XmlElement& preset, const juce::File& target, const juce::File& temporary)
@@ -102,5 +124,16 @@ Outcome destinationOf(const juce::File& target, juce::File& destination)
 juce::File temporaryFileFor(const juce::File& target)
 {
     return WholeFileWriter::temporaryFileFor(target);
+}
+
+bool isTemporaryName(const juce::String& fileName)
+{
+    const int suffixLength = 4 + WholeFileWriter::temporaryDigits;
+    if (!fileName.startsWithChar('.') || fileName.length() <= 1 + suffixLength)
+        return false;
+    const juce::String suffix = fileName.getLastCharacters(suffixLength);
+    if (!suffix.startsWith(".tmp") || !suffix.substring(4).containsOnly("0123456789abcdef"))
+        return false;
+    return PresetPaths::matchesPattern(fileName.substring(1, fileName.length() - suffixLength), PresetPaths::presetPattern);
 }
 }

@@ -2,6 +2,7 @@
 
 #include "DialogPictures.h"
 #include "DspMath.h"
+#include "MessageText.h"
 #include "ModalState.h"
 
 TirnelAlertComponent::TirnelAlertComponent(const juce::String& name)
@@ -11,7 +12,7 @@ TirnelAlertComponent::TirnelAlertComponent(const juce::String& name)
     DialogPictures::setSizeFrom(*this, backgroundImage_, DialogPictures::dialogWidth, DialogPictures::dialogHeight);
     iconImage_ = DialogPictures::load(Picture::messageIcon);
 
-    titleText_ = std::make_unique<juce::Label>("titleText_", juce::String());
+    titleText_ = std::make_unique<MessageText>("titleText_");
     titleText_->setJustificationType(juce::Justification::centred);
     titleText_->setColour(juce::Label::textColourId, juce::Colours::black);
     addAndMakeVisible(*titleText_);
@@ -76,6 +77,7 @@ void TirnelAlertComponent::hide()
     if (parentModal_)
         ModalState::restoreParent(*this);
     setVisible(false);
+    ModalState::returnFocus(*this);
 }
 
 void TirnelAlertComponent::okClicked() { hide(); }

@@ -102,11 +102,12 @@ void TirnelFileBrowser::show()
     if (parentModal_)
         ModalState::suspendParent(*this);
     ModalState::enter(*this);
-    browserComponent_->refresh();
     browserComponent_->setFileName({});
     if (newFolderComponent_ != nullptr)
         newFolderComponent_->setBounds(62, 130, DialogPictures::dialogWidth, DialogPictures::dialogHeight);
     setVisible(true);
+    // Read now that it is shown: a hidden panel reads nothing.
+    rescan();
     timerCallback();
     startTimer(200);
 }
@@ -118,6 +119,13 @@ void TirnelFileBrowser::hide()
         ModalState::restoreParent(*this);
     setVisible(false);
     stopTimer();
+    ModalState::returnFocus(*this);
+}
+
+void TirnelFileBrowser::rescan()
+{
+    if (fileList_ != nullptr)
+        fileList_->rescan();
 }
 
 void TirnelFileBrowser::okClicked() { hide(); }
@@ -172,6 +180,8 @@ void TirnelFileBrowser::timerCallback()
 {
     if (browserComponent_ == nullptr)
         return;
+    // Entries made or removed elsewhere while the panel is open.
+    fileList_->rescanIfChanged();
     if (mode_ == saveMode)
         setButtonActive(okButton_.get(), browserComponent_->currentFileIsValid());
     else

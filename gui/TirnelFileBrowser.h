@@ -29,7 +29,7 @@ public:
                       int titleImageType, int okImageType);
     ~TirnelFileBrowser() override;
 
-    // Rescans the listed folder, clears the file name and opens the panel modally.
+    // Clears the file name, opens the panel modally and reads the listed folder.
     virtual void show();
     virtual void hide();
     virtual void okClicked();
@@ -37,6 +37,9 @@ public:
     virtual void newFolderClicked();
     // Set when the panel is shown over a modal parent, which it then suspends while shown.
     virtual void setParentModal(bool parentModal);
+
+    // Reads the listed folder again; a panel that is not shown reads it when it is shown.
+    void rescan();
 
     juce::FileBrowserComponent* getBrowserComponent() const { return browserComponent_.get(); }
 

@@ -34,9 +34,11 @@ void TirnelIrBrowser::show()
     const juce::String irPath = processor_->getIrPath();
     // Only an absolute path names a file here; a stored path from another system does not.
     const juce::File current = juce::File::isAbsolutePath(irPath) ? juce::File(irPath) : juce::File();
-    browserComponent_->setRoot(current.existsAsFile()
-                                   ? current.getParentDirectory()
-                                   : juce::File::getSpecialLocation(juce::File::userDocumentsDirectory));
+    const juce::File folder = current.existsAsFile() ? current.getParentDirectory()
+                                                     : juce::File::getSpecialLocation(juce::File::userDocumentsDirectory);
+    // Set again, the folder it lists already would be read twice.
+    if (browserComponent_->getRoot() != folder)
+        browserComponent_->setRoot(folder);
     TirnelFileBrowser::show();
 }
 

@@ -38,7 +38,7 @@ void TirnelIrMenu::setIrFile(const juce::String& fullPath)
         rootFolder_ = juce::File();
         currentPath_ = PresetPaths::fileNameOf(fullPath);
     }
-    if (rebuild())
+    if (refresh())
     {
         setText(itemNames_[selectedIndex_ - 1], juce::dontSendNotification);
         setColour(juce::Label::textColourId, juce::Colours::white);

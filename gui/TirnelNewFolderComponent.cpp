@@ -1,6 +1,7 @@
 #include "TirnelNewFolderComponent.h"
 
 #include "DialogPictures.h"
+#include "FolderFirstFileList.h"
 #include "ModalState.h"
 #include "PresetFileWriter.h"
 
@@ -89,6 +90,7 @@ void TirnelNewFolderComponent::hide()
         ModalState::restoreParent(*this);
     setVisible(false);
     stopTimer();
+    ModalState::returnFocus(*this);
 }
 
 void TirnelNewFolderComponent::paint(juce::Graphics& g) { g.drawImageAt(backgroundImage_, 0, 0); }
@@ -140,7 +142,10 @@ void TirnelNewFolderComponent::createFolder(juce::Button* button)
     // The new folder is highlighted and the name box emptied, so that OK acts on nothing chosen
     // before the folder was made (a name the highlight no longer shows).
     browserComponent_->setFileName({});
-    browserComponent_->refresh();
-    browserComponent_->getDisplayComponent()->setSelectedFile(target);
+    if (auto* list = FolderFirstFileList::of(*browserComponent_))
+    {
+        list->rescan();
+        list->highlight(target);
+    }
     hide();
 }

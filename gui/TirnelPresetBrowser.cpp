@@ -43,6 +43,19 @@ juce::String shownName(const juce::String& typed)
     return PresetPaths::matchesPattern(typed, PresetPaths::presetPattern) ? typed : typed + ".dwrp";
 }
 
+// The name as it is saved: white space around it, and before the extension when it was typed, is
+// left out, since no list would show it and "Clean " would read as "Clean". Empty when nothing else
+// is left.
+juce::String trimmedName(const juce::String& typed)
+{
+    const juce::String name = typed.trim();
+    if (!PresetPaths::matchesPattern(name, PresetPaths::presetPattern))
+        return name;
+    const int dot = name.lastIndexOfChar('.');
+    const juce::String stem = name.substring(0, dot).trimEnd();
+    return stem.isEmpty() ? juce::String() : stem + name.substring(dot);
+}
+
 // The preset file a chosen name saves to. The extension is recognised in any letter case, as
 // the menus list it, and is appended otherwise; a preset already there under the same name with
 // the extension in another letter case is that file, so that saving over it asks first instead
@@ -132,6 +145,7 @@ void TirnelPresetBrowser::timerCallback()
 {
     if (browserComponent_ == nullptr)
         return;
+    fileList_->rescanIfChanged();
     const juce::File folder = presetFolder();
     // New folders go into the listed folder, so it must be inside as well as the chosen name.
     const bool listedInside = isWithin(browserComponent_->getRoot(), folder);
@@ -171,10 +185,10 @@ void TirnelPresetBrowser::savePreset()
     if (menu_ == nullptr || processor_ == nullptr || browserComponent_ == nullptr)
         return;
     const juce::File folder = presetFolder();
-    const juce::File chosenFile = browserComponent_->getSelectedFile(0);
-    const juce::String typed = typedName();
+    const juce::String typed = trimmedName(typedName());
     if (typed.isEmpty())
         return showSaveFailure(EditorOptionsMenu::noPresetNameMessage());
+    const juce::File chosenFile = browserComponent_->getRoot().getChildFile(typed);
     // A name is one name: '/' would make folders, and a leading '.' hide the preset ("." and ".."
     // name folders).
     if (typed.containsChar('/'))
@@ -191,13 +205,11 @@ void TirnelPresetBrowser::savePreset()
     const juce::String chosen = target.getFullPathName();
     const juce::String relative = chosen.getLastCharacters(chosen.length() - folder.getFullPathName().length() - 1);
     // A name that cannot be saved (a path the program could not store, or a name longer than
-    // the file system takes), or a link whose file cannot be written, is refused before anything
-    // is asked or written.
+    // the file system takes), or a file that cannot be written (a write-protected preset, a link
+    // that leads nowhere, a folder that cannot be written to), is refused before anything is asked
+    // or written.
     juce::File destination;
-    Outcome refusal = PresetFileWriter::checkName(folder, target);
-    if (refusal == Outcome::written)
-        refusal = PresetFileWriter::destinationOf(target, destination);
-    if (refusal != Outcome::written)
+    if (const Outcome refusal = PresetFileWriter::checkSave(folder, target, destination); refusal != Outcome::written)
         return showSaveFailure(EditorOptionsMenu::saveFailedMessage(relative, refusal));
 
     if (target.existsAsFile())
@@ -213,7 +225,7 @@ void TirnelPresetBrowser::savePreset()
     if (const auto outcome = menu_->savePresetFile(processor_, chosen); outcome != Outcome::written)
         return showSaveFailure(EditorOptionsMenu::saveFailedMessage(relative, outcome));
     processor_->setCurrentPresetPath(menu_->getCurrentPath());
-    browserComponent_->refresh();
+    // The listing is read again at the next show.
     hide();
 }
 

@@ -10,11 +10,14 @@ class DurovexCorvantisAudioProcessor;
 class TirnelPresetMenu;
 
 // The panel that saves the processor's preset under a new name. It saves only inside the
-// processor's preset folder, appends ".dwrp" unless the name ends in it (in any letter case),
-// refuses a name that cannot be saved (one with '/' or beginning with '.', a path the program
-// could not store, a name longer than the file system takes), asks before overwriting and writes through the preset menu, which then
-// shows the new preset. A preset that is a link is saved through it. A save that fails or is
-// refused is told, naming the preset, and the panel stays open: OK never ends without either.
+// processor's preset folder, leaves out white space around the name, appends ".dwrp" unless the
+// name ends in it (in any letter case), refuses a name that cannot be saved (none at all, one with
+// '/' or beginning with '.', a path the program could not store, a name longer than the file
+// system takes) and a preset it could not write (write-protected, in a folder that cannot be
+// written to) before it asks anything, asks before overwriting and writes through the preset menu,
+// which then shows the new preset. A preset that is a link is saved through it. A save that fails
+// or is refused is told, naming the preset, and the panel stays open: OK never ends without
+// either.
 class TirnelPresetBrowser : public TirnelFileBrowser
 {
 public:

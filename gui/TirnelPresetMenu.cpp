@@ -77,11 +77,9 @@ PresetFileWriter::Outcome TirnelPresetMenu::savePresetFile(DurovexCorvantisAudio
         return Outcome::failed;
     if (!PresetPaths::isInside(rootFolder_, file))
         return Outcome::outsidePresetFolder;
-    if (const Outcome refusal = PresetFileWriter::checkName(rootFolder_, file); refusal != Outcome::written)
-        return refusal;
     // A preset that is a link keeps it: the file it leads to takes the save.
     juce::File destination;
-    if (const Outcome refusal = PresetFileWriter::destinationOf(file, destination); refusal != Outcome::written)
+    if (const Outcome refusal = PresetFileWriter::checkSave(rootFolder_, file, destination); refusal != Outcome::written)
         return refusal;
     const auto xml = processor->createStateXml(true);
     const Outcome outcome = xml == nullptr ? Outcome::failed
@@ -96,6 +94,12 @@ PresetFileWriter::Outcome TirnelPresetMenu::savePresetFile(DurovexCorvantisAudio
 juce::File TirnelPresetMenu::temporaryFileFor(const juce::File& target) const
 {
     return PresetFileWriter::temporaryFileFor(target);
+}
+
+void TirnelPresetMenu::treeRead(const FolderTree& tree)
+{
+    for (const auto& leftover : tree.oldSaveLeftovers())
+        leftover.deleteFile();
 }
 
 juce::String TirnelPresetMenu::emptyTreeNote() const

@@ -43,6 +43,8 @@ public:
 protected:
     // Names the preset folder, which holds no presets.
     juce::String emptyTreeNote() const override;
+    // Removes what saves cut short long ago left in the folders read: nothing will finish them.
+    void treeRead(const FolderTree& tree) override;
     // The temporary file a save of target writes first.
     virtual juce::File temporaryFileFor(const juce::File& target) const;
 

@@ -29,6 +29,7 @@ void TirnelSplashScreen::hide()
 {
     ModalState::exit(*this);
     setVisible(false);
+    ModalState::returnFocus(*this);
 }
 
 void TirnelSplashScreen::setVersionText(const juce::String& text)

@@ -144,12 +144,28 @@ Destination destinationOf(const juce::File& target, juce::File& destination)
 
 juce::File temporaryFileFor(const juce::File& target)
 {
+    // What the temporary name adds: the leading '.', ".tmp" and the digits.
+    constexpr int addedBytes = 1 + 4 + temporaryDigits;
+    juce::String stem = target.getFileNameWithoutExtension();
+    const juce::String extension = target.getFileExtension();
+    const auto bytesOver = [&] {
+        return static_cast<int>((stem + extension).getNumBytesAsUTF8()) + addedBytes - maximumNameBytes;
+    };
+    // A whole character at a time.
+    while (bytesOver() > 0 && stem.isNotEmpty())
+        stem = stem.dropLastCharacters(1);
     auto& random = juce::Random::getSystemRandom();
     juce::File temporary;
     do
-        temporary = target.getSiblingFile("." + target.getFileName() + ".tmp"
-                                          + juce::String::toHexString(random.nextInt()).paddedLeft('0', 8));
+        temporary = target.getSiblingFile("." + stem + extension + ".tmp"
+                                          + juce::String::toHexString(random.nextInt()).paddedLeft('0', temporaryDigits));
     while (temporary.exists() || temporary.isSymbolicLink());
     return temporary;
+}
+
+bool isWriteProtected(const juce::File& file)
+{
+    struct stat info {};
+    return ::stat(file.getFullPathName().toRawUTF8(), &info) == 0 && isWriteProtected(file, info);
 }
 }

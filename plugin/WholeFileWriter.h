@@ -11,6 +11,11 @@
 // the link stays and whatever shares the file sees the new one.
 namespace WholeFileWriter
 {
+// The longest file name, in bytes, that the file systems in use take.
+constexpr int maximumNameBytes = 255;
+// The hexadecimal digits that end a temporary file's name.
+constexpr int temporaryDigits = 8;
+
 struct Outcome
 {
     enum Kind
@@ -52,6 +57,11 @@ Destination destinationOf(const juce::File& target, juce::File& destination);
 Outcome write(const void* data, size_t size, const juce::File& target, const juce::File& temporary);
 
 // A new temporary file for a write of target, beside it, hidden and named as no file the
-// program lists can be: ".<name>.tmp<8 hexadecimal digits>".
+// program lists can be: ".<name>.tmp<8 hexadecimal digits>". A name near the file system's
+// limit is shortened before its extension, so that every name it takes can be written.
 juce::File temporaryFileFor(const juce::File& target);
+
+// Write-protected as the user sees it: no write permission in its mode for anyone (which root
+// would ignore), or none for this user. False for a file that is not there.
+bool isWriteProtected(const juce::File& file);
 }

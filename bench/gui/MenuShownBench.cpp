@@ -1,6 +1,8 @@
-// What a click on the preset name costs until the menu is on the screen: the rebuild, the popup
-// window made and laid out, and every item drawn. Runs on a display (a virtual one: run it through
-// tests/gui/with_display.sh); presets in one folder, the way downloaded libraries come.
+// What a click on the preset name costs until the menu is on the screen: a look at whether the
+// folder changed since the editor read it, the popup's menus built, its window made and laid out,
+// and every entry drawn. Runs on a display (a virtual one: run it through
+// tests/gui/with_display.sh); presets in one folder, the way downloaded libraries come, unchanged
+// for a while.
 #include "BenchPresetFolder.h"
 #include "TirnelPresetMenu.h"
 
@@ -28,13 +30,16 @@ public:
     }
     ~ShownPresetMenu() override { window_.removeFromDesktop(); }
 
+    // The popup opens at the release.
     void click()
     {
-        mouseDown(juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), {}, {},
-                                   juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                                   juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                                   juce::MouseInputSource::defaultTiltY, this, this, juce::Time::getCurrentTime(), {},
-                                   juce::Time::getCurrentTime(), 1, false));
+        const juce::MouseEvent event(juce::Desktop::getInstance().getMainMouseSource(), {}, {},
+                                     juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                     juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                                     juce::MouseInputSource::defaultTiltY, this, this, juce::Time::getCurrentTime(), {},
+                                     juce::Time::getCurrentTime(), 1, false);
+        mouseDown(event);
+        mouseUp(event);
     }
     // Items in the first popup shown.
     int itemsShown = 0;
@@ -70,6 +75,7 @@ const BenchPresetFolder& flatFolder(int presets)
         // Named as libraries name them, in no particular order on the disk.
         for (int i = 0; i < presets; ++i)
             folder->addPreset("Preset " + juce::String::toHexString(random.nextInt64()) + ".dwrp");
+        folder->settle();
     }
     return *folder;
 }
@@ -77,6 +83,8 @@ const BenchPresetFolder& flatFolder(int presets)
 void BM_MenuShownForPresetsInOneFolder(benchmark::State& state)
 {
     ShownPresetMenu menu(flatFolder(static_cast<int>(state.range(0))).presets());
+    // The editor reads the tree when it opens, as it shows the preset in use.
+    menu.refresh();
     for (auto _ : state)
     {
         menu.click();

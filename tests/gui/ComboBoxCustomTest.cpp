@@ -1,5 +1,6 @@
 #include "ComboBoxCustom.h"
 #include "MouseEvents.h"
+#include "PopupDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -39,21 +40,9 @@ struct MenuEntry
     int height = 0;
 };
 
-std::vector<juce::Component*> openMenus()
-{
-    std::vector<juce::Component*> menus;
-    auto& desktop = juce::Desktop::getInstance();
-
-    for (int i = 0; i < desktop.getNumComponents(); ++i)
-        if (auto* c = desktop.getComponent(i); c->getName() == "menu" && c->isVisible())
-            menus.push_back(c);
-
-    return menus;
-}
-
 juce::Component* theOpenMenu()
 {
-    const auto menus = openMenus();
+    const auto menus = popup::windows();
     return menus.size() == 1 ? menus.front() : nullptr;
 }
 
@@ -428,7 +417,7 @@ TEST_F(ComboBoxCustomTest, ReturnKeyOpensTheMenu)
     showWindow();
     EXPECT_TRUE(box.keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
     EXPECT_TRUE(box.isPopupActive());
-    EXPECT_EQ(openMenus().size(), 1u);
+    EXPECT_EQ(popup::windows().size(), 1u);
 }
 
 TEST_F(ComboBoxCustomTest, BoxWithoutItemsOffersOnlyADisabledNoChoicesEntry)
@@ -519,7 +508,7 @@ TEST_F(ComboBoxCustomTest, ChoosingFromTheMenuNotifiesOnceAsynchronously)
     EXPECT_EQ(box.getSelectedId(), 3);
     EXPECT_EQ(box.getText(), "Sum L+R");
     EXPECT_FALSE(box.isPopupActive());
-    EXPECT_TRUE(openMenus().empty());
+    EXPECT_TRUE(popup::windows().empty());
 }
 
 TEST_F(ComboBoxCustomTest, ChoosingTheSelectedItemFromTheMenuDoesNotNotify)
@@ -559,7 +548,7 @@ TEST_F(ComboBoxCustomTest, OpenMenuBlocksASecondOne)
     box.mouseUp(mouseEventOn(box, juce::ModifierKeys()));
     box.keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
 
-    EXPECT_EQ(openMenus().size(), 1u);
+    EXPECT_EQ(popup::windows().size(), 1u);
     EXPECT_TRUE(box.isPopupActive());
 }
 
@@ -605,7 +594,7 @@ TEST_F(ComboBoxCustomTest, MouseOpensTheMenuOnlyOnAnEnabledBoxWithTheMainButton)
             box.mouseUp(mouseEventOn(box, juce::ModifierKeys()));
 
         EXPECT_EQ(box.isPopupActive(), c.opens) << c.what;
-        EXPECT_EQ(openMenus().size(), c.opens ? 1u : 0u) << c.what;
+        EXPECT_EQ(popup::windows().size(), c.opens ? 1u : 0u) << c.what;
 
         box.mouseUp(mouseEventOn(target, juce::ModifierKeys()));
         juce::PopupMenu::dismissAllActiveMenus();
@@ -717,7 +706,7 @@ TEST_F(ComboBoxCustomTest, DeletingTheBoxClosesItsOpenMenu)
 
     doomed.reset();
     deliverMessages();
-    EXPECT_TRUE(openMenus().empty());
+    EXPECT_TRUE(popup::windows().empty());
 }
 
 TEST_F(ComboBoxCustomTest, LongMenuOpensWithTheSelectedItemInView)

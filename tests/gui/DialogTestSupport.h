@@ -56,16 +56,23 @@ inline void postClick(juce::Button& button)
     deliverPending();
 }
 
-// The list of files a panel's browser shows the user, once its scan has finished.
+// The list of files a panel's browser shows the user.
 inline juce::ListBox& visibleFileList(juce::FileBrowserComponent& browser)
 {
-    const auto& listing = browser.getDisplayComponent()->directoryContentsList;
-    deliverUntil([&listing] { return !listing.isStillLoading(); });
     deliverPending();
     for (auto* child : browser.getChildren())
         if (auto* list = dynamic_cast<juce::ListBox*>(child); list != nullptr && list->isVisible())
             return *list;
     throw std::runtime_error("no visible file list");
+}
+
+// The names a file list shows, top first.
+inline juce::StringArray rowNames(juce::ListBox& list)
+{
+    juce::StringArray names;
+    for (int row = 0; row < list.getModel()->getNumRows(); ++row)
+        names.add(list.getModel()->getNameForRow(row));
+    return names;
 }
 
 // The row of a file list that shows the name, or -1.

@@ -853,37 +853,30 @@ TEST_F(EditorFixture, SavePresetAsksBeforeOverwritingAnExistingFileAndOtherwiseO
     EXPECT_FALSE(question.isVisible());
 }
 
-// A preset made elsewhere under a name the file system takes, but too long for the temporary file
-// every save writes first: saving over it is refused by name and why, and the preset in use
-// stays as it was shown, marker and all.
-TEST_F(EditorFixture, SavePresetOverAPresetThatCannotBeWrittenTellsWhyAndKeepsThePresetInUse)
+// A preset under the longest name the file system takes (made elsewhere, or saved here) is saved
+// over like any other: the temporary file the save writes first is named within the limit too.
+TEST_F(EditorFixture, SavePresetOverAPresetWithTheLongestNameTheFileSystemTakesSavesIt)
 {
-    const juce::String name = juce::String::repeatedString("n", 240) + ".dwrp";
-    const juce::File file = presets.root().getChildFile(name);
+    const juce::String name = juce::String::repeatedString("n", 250) + ".dwrp";
     {
-        juce::FileOutputStream out(file);
+        // Written in place: JUCE's own temporary file would pass the limit.
+        juce::FileOutputStream out(presets.root().getChildFile(name));
         ASSERT_TRUE(out.openedOk());
         out.writeText(processor.createStateXml(true)->toString(), false, false, nullptr);
     }
-    const juce::String before = file.loadFileAsString();
     openEditorThenMoveAKnob(name, 0.7f);
     auto& menu = control<TirnelPresetMenu>("presetMenu_");
     ASSERT_EQ(menu.getText(), name.upToLastOccurrenceOf(".", false, false) + "*");
 
     ASSERT_TRUE(saveOverThePresetInUse());
 
-    auto& alert = control<TirnelAlertComponent>("alert_");
-    EXPECT_FALSE(control<TirnelOverwriteComponent>("overwritePresetComponent_").isVisible());
-    EXPECT_TRUE(alert.isVisible());
-    EXPECT_EQ(messageOf(alert), "\"" + name
-                                    + "\"\ncannot be saved: the name is too long for the file system. Please use a "
-                                      "shorter name.");
-    EXPECT_EQ(file.loadFileAsString(), before);
-    EXPECT_EQ(processor.getCurrentPresetPath(), name);
-    EXPECT_EQ(menu.getText(), name.upToLastOccurrenceOf(".", false, false) + "*");
-    EXPECT_TRUE(menu.isModified());
-    editor->timerCallback();
-    EXPECT_EQ(menu.getText(), name.upToLastOccurrenceOf(".", false, false) + "*");
+    EXPECT_FALSE(control<TirnelAlertComponent>("alert_").isVisible());
+    EXPECT_EQ(menu.getText(), name.upToLastOccurrenceOf(".", false, false));
+    EXPECT_FALSE(menu.isModified());
+    auto saved = juce::XmlDocument::parse(presets.root().getChildFile(name));
+    ASSERT_NE(saved, nullptr);
+    EXPECT_FALSE(processor.isPresetModified(std::move(saved)));
+    EXPECT_EQ(namesIn(presets.root()), juce::StringArray { name });
 }
 
 // A preset the user made read-only is not replaced, whoever runs the program: the mode the user
@@ -896,7 +889,8 @@ TEST_F(EditorFixture, SavePresetOverAWriteProtectedPresetTellsSoAndLeavesItAsItW
     openEditorThenMoveAKnob("Locked.dwrp", 0.7f);
     auto& menu = control<TirnelPresetMenu>("presetMenu_");
 
-    ASSERT_TRUE(saveOverThePresetInUse());
+    // Told at once: no question first about replacing a preset that will not be replaced.
+    EXPECT_FALSE(saveOverThePresetInUse());
 
     auto& alert = control<TirnelAlertComponent>("alert_");
     EXPECT_TRUE(alert.isVisible());
@@ -1851,4 +1845,40 @@ TEST_F(EditorFixture, ChannelSwitchesAgainstAHostThreadsStateRestoresStaySaneAnd
     EXPECT_LT(wrapperaudio::largestDifference(wrapperaudio::renderStroke(processor, 44100.0, 512),
                                               wrapperaudio::renderStroke(fresh, 44100.0, 512)),
               wrapperaudio::sameSettingTolerance);
+}
+
+// After the save panel closes the keyboard focus is on no control of the editor: a Return pressed
+// then (the user still at the keys after typing the name) switches no channel and presses no
+// button, whichever the editor would have handed the focus to.
+TEST_F(EditorFixture, ReturnAfterTheSavePanelClosedActsOnNoControl)
+{
+    openEditor();
+    editor->addToDesktop(0);
+    editor->setVisible(true);
+    editor->timerCallback();
+    // The options button was clicked to open the panel, which gave it the focus.
+    control<juce::Button>("fileButton_").grabKeyboardFocus();
+    editor->performOptionsMenuItem(EditorOptionsMenu::savePresetAs);
+    auto& panel = control<TirnelPresetBrowser>("savePresetBrowser_");
+    ASSERT_TRUE(panel.isVisible());
+    juce::TextEditor* box = nullptr;
+    for (auto* child : panel.getBrowserComponent()->getChildren())
+        if (auto* text = dynamic_cast<juce::TextEditor*>(child))
+            box = text;
+    ASSERT_NE(box, nullptr);
+    box->grabKeyboardFocus();
+    box->setText("Typed", true);
+    panel.timerCallback();
+    dynamic_cast<juce::Button*>(editortest::findByName(panel, "OK"))->triggerClick();
+    editortest::deliverMessages();
+    ASSERT_FALSE(panel.isVisible());
+    ASSERT_TRUE(presets.root().getChildFile("Typed.dwrp").existsAsFile());
+
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    ASSERT_TRUE(focused == nullptr || !editor->isParentOf(focused)) << focused->getName();
+    const int channel = processor.getActiveChannel();
+    editor->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::returnKey));
+    editortest::deliverMessages();
+    EXPECT_EQ(processor.getActiveChannel(), channel);
+    EXPECT_EQ(control<juce::Button>("presetABButton_").getToggleState(), channel != 0);
 }

@@ -3,12 +3,12 @@
 #include "DurovexCorvantisAudioProcessor.h"
 #include "DurovexCorvantisAudioProcessorEditor.h"
 #include "EditorOptionsMenu.h"
+#include "FindByName.h"
 #include "MenuTestFolder.h"
 #include "TirnelOverwriteComponent.h"
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <memory>
 #include <vector>
 
@@ -30,25 +30,6 @@ public:
     }
     void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails&) override { ++stateChanges; }
 };
-
-// The first component of that name below root, nearest first (dialogs hold children with the
-// editor's member names).
-inline juce::Component* findByName(juce::Component& root, const juce::String& name)
-{
-    std::deque<juce::Component*> queue { &root };
-    while (!queue.empty())
-    {
-        juce::Component* c = queue.front();
-        queue.pop_front();
-        for (auto* child : c->getChildren())
-        {
-            if (child->getName() == name)
-                return child;
-            queue.push_back(child);
-        }
-    }
-    return nullptr;
-}
 
 inline void deliverMessages() { juce::MessageManager::getInstance()->runDispatchLoopUntil(30); }
 

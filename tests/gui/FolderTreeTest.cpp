@@ -76,19 +76,23 @@ TEST(FolderTree, LimitsCutTheTreeShortFromTheDeepestPart)
 
 namespace
 {
-std::vector<juce::String> subFolderNames(const FolderTree& tree, size_t index)
+// The sub-folders of a folder by the names the menus give them, a shortcut as "name -> the path
+// of the folder it leads to from root".
+std::vector<juce::String> subFolderNames(const FolderTree& tree, size_t index, const juce::File& root = {})
 {
     std::vector<juce::String> names;
-    for (const size_t subFolder : tree.folders()[index].subFolders)
-        names.push_back(tree.folders()[subFolder].file.getFileName());
+    for (const auto& subFolder : tree.folders()[index].subFolders)
+        names.push_back(subFolder.isShortcut
+                            ? subFolder.name + " -> " + tree.folders()[subFolder.index].file.getRelativePathFrom(root)
+                            : subFolder.name);
     return names;
 }
 }
 
 // A library with a link to one of its own folders ("Favourites"), links back up and a link to a
-// shared folder outside: every folder is listed where it really is, the link to a folder listed
-// already is not listed again, links back up are left out, and the shared folder is listed where
-// its link is.
+// shared folder outside: every folder is listed where it really is, a link to a folder listed
+// already is a shortcut to it under its own name, links back up are left out, and the shared
+// folder is listed where its first link is.
 TEST(FolderTree, EveryFolderIsListedWhereItIsHoweverLinksLeadToIt)
 {
     MenuTestFolder folder;
@@ -107,7 +111,10 @@ TEST(FolderTree, EveryFolderIsListedWhereItIsHoweverLinksLeadToIt)
     EXPECT_EQ(describe(tree, presets),
               juce::StringArray({ ": ", "Genre05: ", "Genre06: ", "Genre05/Sub02: a.dwrp", "Genre05/Sub03: b.dwrp",
                                   "Genre05/Sub04: c.dwrp", "Genre06/Sub03: d.dwrp", "Shared: e.dwrp" }));
-    EXPECT_EQ(subFolderNames(tree, 0), std::vector<juce::String>({ "Genre05", "Genre06", "Shared" }));
+    EXPECT_EQ(subFolderNames(tree, 0, presets),
+              std::vector<juce::String>({ "Favourites -> Genre05/Sub03", "Genre05", "Genre06", "Shared",
+                                          "Shared again -> Shared" }));
+    EXPECT_EQ(subFolderNames(tree, 2), std::vector<juce::String>({ "Sub03" }));
     EXPECT_FALSE(tree.isCutShort());
 }
 

@@ -34,14 +34,12 @@ std::vector<std::string> itemNames(const TirnelOptionMenuTree& menu)
     return sorted(names);
 }
 
-// Every file the panel lists once its background scan has finished.
+// Every file the panel lists.
 std::vector<std::string> panelNames(TirnelFileBrowser& panel)
 {
-    const auto& list = panel.getBrowserComponent()->getDisplayComponent()->directoryContentsList;
-    deliverUntil([&list] { return !list.isStillLoading(); });
     std::vector<std::string> names;
-    for (int i = 0; i < list.getNumFiles(); ++i)
-        names.push_back(list.getFile(i).getFileName().toStdString());
+    for (const auto& name : rowNames(visibleFileList(*panel.getBrowserComponent())))
+        names.push_back(name.toStdString());
     return sorted(names);
 }
 }

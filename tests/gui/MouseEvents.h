@@ -23,6 +23,11 @@ inline void press(juce::Component& target, float x, float y)
     target.mouseDown(event(target, {x, y}, {x, y}));
 }
 
+inline void release(juce::Component& target, float x, float y)
+{
+    target.mouseUp(event(target, {x, y}, {x, y}, 1, false, juce::ModifierKeys()));
+}
+
 inline void drag(juce::Component& target, float fromX, float fromY, float x, float y)
 {
     target.mouseDrag(event(target, {x, y}, {fromX, fromY}, 1, true));

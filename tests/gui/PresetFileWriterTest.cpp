@@ -19,18 +19,37 @@ juce::XmlElement preset()
 }
 
 // The temporary file is hidden, so that what a save cut short leaves behind is never listed, and
-// no name a user gives a preset is ever taken for one.
+// no name a user gives a preset is ever taken for one. For a name near the file system's limit it
+// is shortened before the extension, a whole character at a time, to fit.
 TEST(PresetFileWriter, TheTemporaryFileIsAHiddenFileBesideThePresetThatNoPresetNameCanBe)
 {
     MenuTestFolder folder;
-    for (const char* target : { "Lead.dwrp", "Lead_temp1.dwrp", "a.b.dwrp", "Crunch 2.DWRP", "Sub/Solo_tempfade.dwrp" })
+    const juce::String e = juce::String::fromUTF8("\xc3\xa9"); // two bytes
+    const struct
     {
-        const juce::File preset = folder.root().getChildFile(target);
+        juce::String target;
+        juce::String start; // of the temporary file's name, before ".tmp"
+    } cases[] = {
+        { "Lead.dwrp", ".Lead.dwrp" },
+        { "Lead_temp1.dwrp", ".Lead_temp1.dwrp" },
+        { "a.b.dwrp", ".a.b.dwrp" },
+        { "Crunch 2.DWRP", ".Crunch 2.DWRP" },
+        { "Sub/Solo_tempfade.dwrp", ".Solo_tempfade.dwrp" },
+        { juce::String::repeatedString("n", 237) + ".dwrp", "." + juce::String::repeatedString("n", 237) + ".dwrp" },
+        { juce::String::repeatedString("n", 250) + ".dwrp", "." + juce::String::repeatedString("n", 237) + ".dwrp" },
+        { juce::String::repeatedString(e, 125) + ".dwrp", "." + juce::String::repeatedString(e, 118) + ".dwrp" },
+    };
+    for (const auto& c : cases)
+    {
+        const juce::File preset = folder.root().getChildFile(c.target);
         const juce::File temporary = PresetFileWriter::temporaryFileFor(preset);
-        EXPECT_TRUE(temporary.getFileName().startsWith("." + preset.getFileName() + ".tmp")) << target;
-        EXPECT_EQ(temporary.getFileName().length(), preset.getFileName().length() + 13) << target;
-        EXPECT_EQ(temporary.getParentDirectory(), preset.getParentDirectory()) << target;
-        EXPECT_FALSE(PresetPaths::matchesPattern(temporary.getFileName(), PresetPaths::presetPattern)) << target;
+        const juce::String name = temporary.getFileName();
+        EXPECT_EQ(name.upToLastOccurrenceOf(".tmp", false, false), c.start) << c.target;
+        EXPECT_EQ(name.length(), c.start.length() + 12) << c.target;
+        EXPECT_LE(name.getNumBytesAsUTF8(), 255u) << c.target;
+        EXPECT_EQ(temporary.getParentDirectory(), preset.getParentDirectory()) << c.target;
+        EXPECT_FALSE(PresetPaths::matchesPattern(name, PresetPaths::presetPattern)) << c.target;
+        EXPECT_TRUE(PresetFileWriter::isTemporaryName(name)) << c.target;
     }
     // One that is there already is not taken again.
     const juce::File lead = folder.root().getChildFile("Lead.dwrp");
@@ -40,9 +59,9 @@ TEST(PresetFileWriter, TheTemporaryFileIsAHiddenFileBesideThePresetThatNoPresetN
         EXPECT_NE(PresetFileWriter::temporaryFileFor(lead), first);
 }
 
-// The file system takes names of up to 255 bytes, and the write goes through a temporary file
-// whose name is 13 bytes longer: the longest preset name is 242 bytes, however many characters.
-TEST(PresetFileWriter, ANameIsRefusedWhenItOrItsTemporaryFileWouldPassTheFileSystemsLimit)
+// The file system takes names of up to 255 bytes: the longest preset name is 255 bytes, however
+// many characters, and it is written whole through its temporary file.
+TEST(PresetFileWriter, ANameIsRefusedWhenItWouldPassTheFileSystemsLimit)
 {
     MenuTestFolder folder;
     const juce::String e = juce::String::fromUTF8("\xc3\xa9"); // two bytes
@@ -51,11 +70,11 @@ TEST(PresetFileWriter, ANameIsRefusedWhenItOrItsTemporaryFileWouldPassTheFileSys
         juce::String path;
         Outcome outcome;
     } cases[] = {
-        { juce::String::repeatedString("n", 237) + ".dwrp", Outcome::written },
-        { juce::String::repeatedString("n", 238) + ".dwrp", Outcome::nameTooLong },
-        { juce::String::repeatedString("n", 240) + ".dwrp", Outcome::nameTooLong },
-        { juce::String::repeatedString(e, 118) + "n.dwrp", Outcome::written },
-        { juce::String::repeatedString(e, 119) + ".dwrp", Outcome::nameTooLong },
+        { juce::String::repeatedString("n", 238) + ".dwrp", Outcome::written },
+        { juce::String::repeatedString("n", 250) + ".dwrp", Outcome::written },
+        { juce::String::repeatedString("n", 251) + ".dwrp", Outcome::nameTooLong },
+        { juce::String::repeatedString(e, 125) + ".dwrp", Outcome::written },
+        { juce::String::repeatedString(e, 125) + "n.dwrp", Outcome::nameTooLong },
         { juce::String::repeatedString(e, 128) + "/Lead.dwrp", Outcome::nameTooLong },
         { juce::String::repeatedString(e, 127) + "n/Lead.dwrp", Outcome::written },
         { "Lead\tTone.dwrp", Outcome::unstorablePath },
@@ -70,10 +89,12 @@ TEST(PresetFileWriter, ANameIsRefusedWhenItOrItsTemporaryFileWouldPassTheFileSys
         EXPECT_EQ(PresetFileWriter::checkName(folder.root(), target), c.outcome) << c.path;
         if (c.outcome == Outcome::written)
         {
-            // The longest names allowed are written, through the longest temporary name.
-            const juce::File temporary = target.getSiblingFile("." + target.getFileName() + ".tmpffffffff");
-            EXPECT_EQ(PresetFileWriter::write(preset(), target, temporary), Outcome::written) << c.path;
+            EXPECT_EQ(PresetFileWriter::write(preset(), target, PresetFileWriter::temporaryFileFor(target)),
+                      Outcome::written)
+                << c.path;
             EXPECT_TRUE(target.existsAsFile()) << c.path;
+            EXPECT_EQ(namesIn(target.getParentDirectory()).size(), 1) << c.path;
+            target.deleteFile();
         }
     }
 }

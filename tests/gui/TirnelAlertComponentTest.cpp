@@ -1,4 +1,5 @@
 #include "DialogTestSupport.h"
+#include "MessageText.h"
 #include "TirnelAlertComponent.h"
 
 #include <gtest/gtest.h>
@@ -183,4 +184,34 @@ TEST(TirnelAlertComponent, TheIconIsDrawnCentredTwelvePixelsFromTheTop)
     EXPECT_FALSE(isRed(240, 11));
     EXPECT_FALSE(isRed(240, 62));
     alert.hide();
+}
+
+// A message that names a long preset is shown whole: every character of it on a line inside the
+// box, the reason's last line too, whatever the length of the name.
+TEST_F(AlertFixture, ALongMessageIsShownWholeInsideTheBox)
+{
+    const juce::String longName = juce::String::repeatedString("n", 251) + ".dwrp";
+    const juce::String spacedName = juce::String::repeatedString("Blues Lead Tone ", 14) + ".dwrp";
+    for (const juce::String& message :
+         { juce::String("Please enter a name for the preset."),
+           "\"" + longName + "\"\ncannot be saved: the name is too long for the file system. Please use a shorter name.",
+           "\"" + spacedName + "\"\ncould not be saved: the folder cannot be written to. Nothing was saved." })
+    {
+        alert.setMessage(message);
+        alert.show(1, 1);
+        auto* text = findChild<MessageText>(alert, "titleText_");
+        ASSERT_NE(text, nullptr);
+        juce::GlyphArrangement glyphs = text->arrangement();
+        juce::String drawn;
+        for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
+        {
+            const auto& glyph = glyphs.getGlyph(i);
+            if (glyph.isWhitespace())
+                continue;
+            drawn += glyph.getCharacter();
+            EXPECT_TRUE(text->getLocalBounds().toFloat().contains(glyph.getBounds())) << message << " " << i;
+        }
+        EXPECT_EQ(drawn, message.removeCharacters(" \n")) << message;
+        alert.hide();
+    }
 }

@@ -1,4 +1,5 @@
 #include "DialogTestSupport.h"
+#include "FolderFirstFileList.h"
 #include "MouseEvents.h"
 #include "TirnelFileBrowser.h"
 #include "TirnelIrMenu.h"
@@ -11,14 +12,10 @@ using namespace DialogTestSupport;
 
 namespace
 {
-// The names the panel lists in its folder once the background scan has finished.
+// The names the panel lists in its folder, sorted.
 juce::StringArray listedNames(TirnelFileBrowser& panel)
 {
-    const auto& list = panel.getBrowserComponent()->getDisplayComponent()->directoryContentsList;
-    deliverUntil([&list] { return !list.isStillLoading(); });
-    juce::StringArray names;
-    for (int i = 0; i < list.getNumFiles(); ++i)
-        names.add(list.getFile(i).getFileName());
+    juce::StringArray names = rowNames(visibleFileList(*panel.getBrowserComponent()));
     names.sort(true);
     return names;
 }
@@ -52,14 +49,7 @@ void forEachPanel(DesktopHost& host, const juce::File& folder,
 }
 
 // Its rows, top first.
-juce::StringArray shownRows(TirnelFileBrowser& panel)
-{
-    juce::ListBox& list = visibleFileList(*panel.getBrowserComponent());
-    juce::StringArray rows;
-    for (int row = 0; row < list.getModel()->getNumRows(); ++row)
-        rows.add(list.getModel()->getNameForRow(row));
-    return rows;
-}
+juce::StringArray shownRows(TirnelFileBrowser& panel) { return rowNames(visibleFileList(*panel.getBrowserComponent())); }
 }
 
 TEST(TirnelFileBrowser, ListsFilesOfItsPatternAndEveryFileForABlankPattern)
@@ -138,7 +128,7 @@ TEST(TirnelFileBrowser, BothPanelsShowFoldersFirstThenFilesInTheMenusOrderWithou
 
         // A folder made while the panel is open takes its place among the folders.
         folder.get().getChildFile("Set 1").createDirectory();
-        panel.getBrowserComponent()->refresh();
+        panel.rescan();
         expected.insert(1, "Set 1");
         EXPECT_EQ(shownRows(panel).joinIntoString(", "), expected.joinIntoString(", ")) << mode;
         folder.get().getChildFile("Set 1").deleteRecursively();
@@ -198,7 +188,7 @@ TEST(TirnelFileBrowser, ARescanKeepsTheHighlightOnItsEntryAndNeverOnAFileTheName
             // Entries that sort before both, among the folders and among the files.
             writeWavFile(folder.get().getChildFile("a.wav"));
             createdFolder(folder.get().getChildFile("Aaa"));
-            browser.refresh();
+            panel.rescan();
             visibleFileList(browser);
             EXPECT_EQ(highlightedName(list), juce::String(c.highlighted)) << mode << " " << c.clicked << " " << c.typedAfter;
             EXPECT_EQ(nameBox(browser).getText(), juce::String(c.name)) << mode << " " << c.clicked << " " << c.typedAfter;
@@ -206,4 +196,46 @@ TEST(TirnelFileBrowser, ARescanKeepsTheHighlightOnItsEntryAndNeverOnAFileTheName
             folder.get().getChildFile("a.wav").deleteFile();
             folder.get().getChildFile("Aaa").deleteRecursively();
         });
+}
+
+// A panel hidden in the editor costs nothing whatever its folder holds: neither it nor the
+// framework's own list behind it reads the folder, not when it is made, nor when the framework
+// rereads at the program's return to the front. Shown, it lists its folder at once, and the folder
+// it moves to.
+TEST(TirnelFileBrowser, AHiddenPanelReadsNothingAndAShownOneListsItsFolderAtOnce)
+{
+    TemporaryFolder folder;
+    for (const char* name : { "b.wav", "a.wav" })
+        writeWavFile(folder.get().getChildFile(name));
+    writeWavFile(folder.get().getChildFile("Sub/c.wav"));
+    DesktopHost host;
+    for (const int mode : { TirnelFileBrowser::openMode, TirnelFileBrowser::saveMode })
+    {
+        TirnelFileBrowser panel { "panel", "Panel", folder.get(), "*.wav", mode, 2, 6 };
+        host.addChildComponent(panel);
+        panel.setBounds(20, 80, 610, 480);
+        juce::FileBrowserComponent& browser = *panel.getBrowserComponent();
+        const auto& frameworkList = browser.getDisplayComponent()->directoryContentsList;
+        auto readsNothing = [&] {
+            deliverPending();
+            EXPECT_EQ(frameworkList.getNumFiles(), 0) << mode;
+            EXPECT_FALSE(frameworkList.isStillLoading()) << mode;
+            EXPECT_TRUE(rowNames(*FolderFirstFileList::of(browser)).isEmpty()) << mode;
+        };
+        readsNothing();
+        browser.refresh();
+        panel.rescan();
+        readsNothing();
+
+        panel.show();
+        juce::ListBox& list = *FolderFirstFileList::of(browser);
+        EXPECT_EQ(rowNames(list), juce::StringArray({ "Sub", "a.wav", "b.wav" })) << mode;
+        browser.setRoot(folder.get().getChildFile("Sub"));
+        EXPECT_EQ(rowNames(list), juce::StringArray({ "c.wav" })) << mode;
+        EXPECT_EQ(frameworkList.getNumFiles(), 0) << mode;
+
+        panel.hide();
+        browser.setRoot(folder.get());
+        readsNothing();
+    }
 }

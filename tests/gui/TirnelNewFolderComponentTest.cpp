@@ -161,13 +161,9 @@ TEST_F(NewFolderFixture, ASuccessfulCreationClosesTheDialogAndThePanelListsTheFo
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_TRUE(panel.isVisible());
     EXPECT_TRUE(panel.isCurrentlyModal());
-    const auto& list = panel.getBrowserComponent()->getDisplayComponent()->directoryContentsList;
-    EXPECT_TRUE(deliverUntil([&list] {
-        for (int i = 0; i < list.getNumFiles(); ++i)
-            if (list.getFile(i).getFileName() == "Heavy")
-                return true;
-        return false;
-    }));
+    juce::ListBox& list = visibleFileList(*panel.getBrowserComponent());
+    EXPECT_GE(rowNamed(list, "Heavy"), 0);
+    EXPECT_EQ(highlightedName(list), "Heavy");
 }
 
 TEST_F(NewFolderFixture, EscapeCancelsAndGivesThePanelItsModalStateBack)

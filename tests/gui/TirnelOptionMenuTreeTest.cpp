@@ -1,6 +1,8 @@
+#include "DialogTestSupport.h"
 #include "FolderTree.h"
 #include "MenuTestFolder.h"
 #include "MouseEvents.h"
+#include "PopupDriver.h"
 #include "TirnelIrMenu.h"
 #include "TirnelOptionMenuTree.h"
 #include "TirnelPresetMenu.h"
@@ -20,6 +22,9 @@ public:
     using Menu::Menu;
     std::function<int(juce::PopupMenu&)> answer = [](juce::PopupMenu&) { return 0; };
     int timesShown = 0;
+    // The entries a popup holds; the screen's when 0.
+    int entries = 0;
+    int entriesThatFit() const { return Menu::entriesPerPopup(); }
 
 protected:
     int showRootMenu(juce::PopupMenu& rootMenu) override
@@ -27,11 +32,13 @@ protected:
         ++timesShown;
         return answer(rootMenu);
     }
+    int entriesPerPopup() const override { return entries > 0 ? entries : Menu::entriesPerPopup(); }
 };
 
 void click(juce::Component& component)
 {
     mouse::press(component, 0.0f, 0.0f);
+    mouse::release(component, 0.0f, 0.0f);
 }
 
 // Records each notification with what the menu reported at that moment.
@@ -65,6 +72,15 @@ std::vector<MenuEntry> entriesOf(const juce::PopupMenu& menu)
         entries.push_back({ item.text, item.itemID, item.subMenu != nullptr, item.isEnabled, item.isTicked });
     }
     return entries;
+}
+
+// The id of the entry the popup shows with this text (searched through its sub-menus).
+int idShownAs(const juce::PopupMenu& shown, const juce::String& text)
+{
+    for (juce::PopupMenu::MenuItemIterator it(shown, true); it.next();)
+        if (it.getItem().text == text)
+            return it.getItem().itemID;
+    return 0;
 }
 
 class OptionMenuTreeTest : public ::testing::Test
@@ -172,16 +188,22 @@ TEST_F(OptionMenuTreeTest, EmptySubFolderIsAGreyedSubMenuWithoutIds)
     }
 }
 
-TEST_F(OptionMenuTreeTest, CurrentFileIsTickedAndSelected)
+TEST_F(OptionMenuTreeTest, CurrentFileIsTickedAndSelectedWithTheFolderItIsIn)
 {
     folder.addFile("a.dwrp");
     folder.addFile("S/c.dwrp");
+    folder.addFile("T/d.dwrp");
     menu.setCurrentPath("S\\c.dwrp");
 
     EXPECT_EQ(menu.getSelectedItemId(), 1);
     EXPECT_EQ(menu.getText(), "c");
     for (juce::PopupMenu::MenuItemIterator it(*menu.getRootMenu(), true); it.next();)
-        EXPECT_EQ(it.getItem().isTicked, it.getItem().text == "c.dwrp") << it.getItem().text;
+        EXPECT_EQ(it.getItem().isTicked, it.getItem().text == "c.dwrp" || it.getItem().text == "S") << it.getItem().text;
+
+    // A step moves the ticks with it.
+    menu.selectNext();
+    for (juce::PopupMenu::MenuItemIterator it(*menu.getRootMenu(), true); it.next();)
+        EXPECT_EQ(it.getItem().isTicked, it.getItem().text == "d.dwrp" || it.getItem().text == "T") << it.getItem().text;
 }
 
 TEST_F(OptionMenuTreeTest, SteppingWrapsAroundAtBothEnds)
@@ -324,39 +346,72 @@ TEST_F(OptionMenuTreeTest, ATreeTooLargeToListEndsTheRootMenuWithANote)
     EXPECT_EQ(entriesOf(*menu.getRootMenu()).size(), 1u);
 }
 
-// A folder longer than a popup shows is grouped into sub-menus by name (and those into sub-menus
-// as far as it takes), each titled by the starts of the names it runs from and to; the ids, the
-// order and the tick are those of the folder.
-TEST_F(OptionMenuTreeTest, ALongFolderIsGroupedIntoSubMenusTitledByTheNamesTheyRunFromAndTo)
+juce::String range(const char* from, const char* to)
+{
+    return juce::String(from) + juce::String::fromUTF8(" \xe2\x80\x93 ") + to;
+}
+
+// The titles of the groups of a menu, with those of the groups inside them ("outer/inner").
+std::vector<juce::String> groupTitles(const juce::PopupMenu& menu, const juce::String& outer = {})
+{
+    std::vector<juce::String> titles;
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+    {
+        const auto& item = it.getItem();
+        if (item.subMenu == nullptr)
+            continue;
+        const juce::String title = outer.isEmpty() ? item.text : outer + "/" + item.text;
+        titles.push_back(title);
+        for (const auto& inner : groupTitles(*item.subMenu, title))
+            titles.push_back(inner);
+    }
+    return titles;
+}
+
+// A folder longer than a popup holds is grouped into sub-menus by name, and those into sub-menus
+// as far as it takes, none longer than a popup holds. A group is titled by where it starts and
+// ends: the shortest starts of its first and last names that tell them from their neighbours in
+// the folder, with a number shown whole (the order counts numbers by value). The ids, the order
+// and the tick are those of the folder.
+TEST_F(OptionMenuTreeTest, ALongFolderIsGroupedIntoSubMenusTitledByWhereTheyStartAndEnd)
 {
     const struct
     {
-        int files;
+        const char* what;
+        juce::StringArray names; // in the folder's order
+        int entriesPerPopup;
         std::vector<juce::String> titles;
     } cases[] = {
-        { TirnelOptionMenuTree::maxMenuEntries, {} },
-        { TirnelOptionMenuTree::maxMenuEntries + 1,
-          { juce::String::fromUTF8("A00 \xe2\x80\x93 A074"), juce::String::fromUTF8("A075 \xe2\x80\x93 A1") } },
-        { 400, { juce::String::fromUTF8("A0 \xe2\x80\x93 A132"), juce::String::fromUTF8("A133 \xe2\x80\x93 A265"),
-                 juce::String::fromUTF8("A266 \xe2\x80\x93 A3") } },
+        { "fits", { "A1", "A2", "A3" }, 3, {} },
+        { "shortest starts", { "Clean", "Crunch", "Lead Heavy", "Lead Light" }, 2,
+          { range("Cl", "Cr"), range("Lead H", "Lead L") } },
+        { "numbers whole",
+          { "Preset 1", "Preset 2", "Preset 3", "Preset 4", "Preset 5", "Preset 6", "Preset 7", "Preset 8",
+            "Preset 9", "Preset 10", "Preset 11", "Preset 12" },
+          4, { range("Preset 1", "Preset 4"), range("Preset 5", "Preset 8"), range("Preset 9", "Preset 12") } },
+        { "a name that starts its neighbour's", { "Preset 01", "Preset 010001", "Preset 010002", "Preset 010003" }, 2,
+          { range("Preset 01", "Preset 010001"), range("Preset 010002", "Preset 010003") } },
+        { "letter case aside", { "ab", "AC", "ad", "AE" }, 2, { range("ab", "AC"), range("ad", "AE") } },
+        { "nested",
+          { "n01", "n02", "n03", "n04", "n05", "n06", "n07", "n08", "n09", "n10", "n11", "n12" },
+          3,
+          { range("n01", "n06"), range("n01", "n06") + "/" + range("n01", "n03"),
+            range("n01", "n06") + "/" + range("n04", "n06"), range("n07", "n12"),
+            range("n07", "n12") + "/" + range("n07", "n09"), range("n07", "n12") + "/" + range("n10", "n12") } },
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.files);
+        SCOPED_TRACE(c.what);
         folder.root().deleteRecursively();
         folder.root().createDirectory();
-        for (int i = c.files; --i >= 0;)
-            folder.addFile("A" + juce::String(i).paddedLeft('0', 3) + ".dwrp");
-        menu.setCurrentPath("A100.dwrp");
-        ASSERT_EQ(menu.getNumItems(), c.files);
+        for (const auto& name : c.names)
+            folder.addFile(name + ".dwrp");
+        menu.entries = c.entriesPerPopup;
+        const juce::String current = c.names[c.names.size() / 2] + ".dwrp";
+        menu.setCurrentPath(current);
+        ASSERT_EQ(menu.getNumItems(), c.names.size());
+        EXPECT_EQ(groupTitles(*menu.getRootMenu()), c.titles);
 
-        const auto top = entriesOf(*menu.getRootMenu());
-        std::vector<juce::String> titles;
-        for (const auto& entry : top)
-            if (entry.isSubMenu)
-                titles.push_back(entry.text);
-        EXPECT_EQ(titles, c.titles);
-        EXPECT_LE(top.size(), static_cast<size_t>(TirnelOptionMenuTree::maxMenuEntries));
         // Every file, in id order and name order, through the groups; the current one ticked.
         int expectedId = 1;
         for (juce::PopupMenu::MenuItemIterator it(*menu.getRootMenu(), true); it.next();)
@@ -364,36 +419,178 @@ TEST_F(OptionMenuTreeTest, ALongFolderIsGroupedIntoSubMenusTitledByTheNamesTheyR
             const auto& item = it.getItem();
             if (item.subMenu != nullptr)
             {
-                EXPECT_LE(item.subMenu->getNumItems(), TirnelOptionMenuTree::maxMenuEntries);
+                EXPECT_LE(item.subMenu->getNumItems(), c.entriesPerPopup);
                 continue;
             }
             EXPECT_EQ(item.itemID, expectedId);
-            EXPECT_EQ(item.text, "A" + juce::String(expectedId - 1).paddedLeft('0', 3) + ".dwrp");
-            EXPECT_EQ(item.isTicked, item.text == "A100.dwrp");
+            EXPECT_EQ(item.text, c.names[expectedId - 1] + ".dwrp");
+            EXPECT_EQ(item.isTicked, item.text == current);
             ++expectedId;
         }
-        EXPECT_EQ(expectedId, c.files + 1);
-        EXPECT_EQ(menu.getSelectedItemId(), 101);
+        EXPECT_LE(menu.getRootMenu()->getNumItems(), c.entriesPerPopup);
+        EXPECT_EQ(expectedId, c.names.size() + 1);
     }
 }
 
-// The largest folder a rebuild reads: every file is two choices away, and no popup shows more
-// than a popup holds.
-TEST_F(OptionMenuTreeTest, TheLargestFolderReadIsGroupedInTwoLevels)
+// The way to the current file is ticked at every level: the folders it is in, the groups that
+// hold it, and a shortcut to a folder that holds it; nothing else.
+TEST_F(OptionMenuTreeTest, TheEntriesOnTheWayToTheCurrentFileAreTickedAtEveryLevel)
+{
+    for (int i = 1; i <= 12; ++i)
+        folder.addFile("Blues/Set/Blues " + juce::String(i).paddedLeft('0', 2) + ".dwrp");
+    folder.addFile("Blues/Other.dwrp");
+    folder.addFile("Clean/c.dwrp");
+    ASSERT_TRUE(folder.root().getChildFile("Blues/Set").createSymbolicLink(folder.root().getChildFile("Shortcut"), true));
+    menu.entries = 3;
+    menu.setCurrentPath("Blues/Set/Blues 05.dwrp");
+    ASSERT_TRUE(menu.getText() == "Blues 05");
+
+    std::vector<juce::String> ticked;
+    for (juce::PopupMenu::MenuItemIterator it(*menu.getRootMenu(), true); it.next();)
+        if (it.getItem().isTicked)
+            ticked.push_back(it.getItem().text);
+    // The shortcut shows the folder's entries again: the way through it is ticked too.
+    EXPECT_EQ(ticked, std::vector<juce::String>({ "Blues", "Set", range("Blues 01", "Blues 06"),
+                                                  range("Blues 04", "Blues 06"), "Blues 05.dwrp", "Shortcut",
+                                                  range("Blues 01", "Blues 06"), range("Blues 04", "Blues 06"),
+                                                  "Blues 05.dwrp" }));
+}
+
+// The largest folder a read lists: no popup holds more entries than fit in one column on the
+// screen, and every file is a few choices away.
+TEST_F(OptionMenuTreeTest, TheLargestFolderReadIsGroupedSoThatEveryPopupFitsTheScreen)
 {
     for (int i = 0; i < FolderTree::menuLimits.entries; ++i)
         folder.root().getChildFile("Preset " + juce::String(i) + ".dwrp").create();
     menu.rebuild();
     ASSERT_EQ(menu.getNumItems(), FolderTree::menuLimits.entries);
-    const juce::PopupMenu& root = *menu.getRootMenu();
-    EXPECT_LE(root.getNumItems(), TirnelOptionMenuTree::maxMenuEntries);
-    for (juce::PopupMenu::MenuItemIterator group(root); group.next();)
-    {
-        ASSERT_NE(group.getItem().subMenu, nullptr);
-        EXPECT_LE(group.getItem().subMenu->getNumItems(), TirnelOptionMenuTree::maxMenuEntries);
-        for (juce::PopupMenu::MenuItemIterator item(*group.getItem().subMenu); item.next();)
-            EXPECT_EQ(item.getItem().subMenu, nullptr);
-    }
+    const int fits = menu.entriesThatFit();
+    ASSERT_GE(fits, 8);
+    std::function<int(const juce::PopupMenu&)> depthOf = [&](const juce::PopupMenu& popup) {
+        EXPECT_LE(popup.getNumItems(), fits);
+        int depth = 0;
+        for (juce::PopupMenu::MenuItemIterator it(popup); it.next();)
+            if (it.getItem().subMenu != nullptr)
+                depth = juce::jmax(depth, depthOf(*it.getItem().subMenu));
+        return depth + 1;
+    };
+    EXPECT_LE(depthOf(*menu.getRootMenu()), 4);
+}
+
+// On the display: the root popup of a library of thousands and the sub-menu of a group each show
+// every entry in one column inside the screen, and the sub-menu opens beside the root popup, not
+// over it.
+TEST(OptionMenuTreePopup, EveryPopupOfALargeLibraryIsOneColumnOnTheScreenBesideItsParent)
+{
+    MenuTestFolder folder;
+    for (int i = 0; i < 5000; ++i)
+        folder.root().getChildFile("Preset " + juce::String(i).paddedLeft('0', 5) + ".dwrp").create();
+    DialogTestSupport::DesktopHost host;
+    TirnelPresetMenu menu("presetMenu_");
+    host.addAndMakeVisible(menu);
+    menu.setBounds(172, 5, 138, 20);
+    menu.setRootFolder(folder.root().getFullPathName());
+    menu.setWildcard("*.dwrp");
+    menu.setCurrentPath("Preset 00000.dwrp");
+    ASSERT_TRUE(popup::activate(host));
+    popup::movePointer(host, menu.getScreenBounds().getCentre().toFloat());
+
+    std::vector<juce::Rectangle<int>> shown;
+    auto check = [&shown](juce::Component& window) {
+        const auto user = juce::Desktop::getInstance().getDisplays().getDisplayForRect(window.getScreenBounds())->userArea;
+        EXPECT_TRUE(user.contains(window.getScreenBounds())) << window.getScreenBounds().toString();
+        const auto entries = popup::entriesOf(window);
+        ASSERT_FALSE(entries.empty());
+        for (auto* entry : entries)
+        {
+            EXPECT_EQ(entry->getX(), entries.front()->getX());
+            EXPECT_TRUE(window.getLocalBounds().contains(entry->getBounds())) << entry->getBounds().toString();
+        }
+        shown.push_back(window.getScreenBounds());
+    };
+    popup::Script script;
+    script.then(popup::openFor(100), [&] {
+              check(*popup::windows().front());
+              popup::pressKey(host, juce::KeyPress::downKey);
+              popup::pressKey(host, juce::KeyPress::rightKey);
+          })
+        .then([] { return popup::windows().size() == 2; }, [&] { check(*popup::windows().back()); })
+        .then([&] { popup::pressKey(host, juce::KeyPress::escapeKey); });
+    script.start();
+    mouse::press(menu, 5.0f, 5.0f);
+    mouse::release(menu, 5.0f, 5.0f);
+
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_FALSE(shown[0].intersects(shown[1])) << shown[0].toString() << " " << shown[1].toString();
+    EXPECT_EQ(menu.getCurrentPath(), "Preset 00000.dwrp");
+}
+
+// The tree read is kept: showing a file, a step and a click read the disk again only when a folder
+// of the tree changed since (its modification time). A folder changed in the moments before it was
+// read is read again at the next look, since a change in the same moment leaves the same time.
+TEST_F(OptionMenuTreeTest, TheTreeIsReadAgainOnlyWhenAFolderOfItChanged)
+{
+    folder.addFile("a.dwrp");
+    folder.addFile("b.dwrp");
+    const juce::File sub = folder.addFile("S/c.dwrp").getParentDirectory();
+    const juce::Time hourAgo = juce::Time::getCurrentTime() - juce::RelativeTime::hours(1);
+    for (const juce::File& f : { folder.root(), sub })
+        ASSERT_TRUE(f.setLastModificationTime(hourAgo));
+    menu.setCurrentPath("a.dwrp");
+    ASSERT_EQ(menu.getNumItems(), 3);
+
+    // A file the disk shows without a change of its folder's time is not seen: nothing is read.
+    folder.addFile("S/d.dwrp");
+    ASSERT_TRUE(sub.setLastModificationTime(hourAgo));
+    menu.setCurrentPath("b.dwrp");
+    menu.selectNext();
+    EXPECT_TRUE(menu.refresh());
+    EXPECT_EQ(menu.getNumItems(), 3);
+    EXPECT_EQ(menu.getText(), "c");
+
+    // Its folder's time changed: the tree is read again, and the current file found in it.
+    ASSERT_TRUE(sub.setLastModificationTime(hourAgo + juce::RelativeTime::minutes(1)));
+    EXPECT_TRUE(menu.refresh());
+    EXPECT_EQ(menu.getNumItems(), 4);
+    EXPECT_EQ(menu.getSelectedItemId(), idOf("S/c.dwrp"));
+
+    // Read moments after a change: read again at the next look, whatever its time says.
+    const juce::Time justNow = juce::Time::getCurrentTime();
+    ASSERT_TRUE(sub.setLastModificationTime(justNow));
+    menu.refresh();
+    folder.addFile("S/e.dwrp");
+    ASSERT_TRUE(sub.setLastModificationTime(justNow));
+    menu.refresh();
+    EXPECT_EQ(menu.getNumItems(), 5);
+}
+
+// A link the user made to a folder of the tree is a shortcut under its own name: it shows that
+// folder's entries, and a file chosen there is the file where it really is.
+TEST_F(OptionMenuTreeTest, AShortcutShowsTheFolderItLeadsToAndAChoiceThereIsTheRealFile)
+{
+    folder.addFile("Genre/Deep/Lead.dwrp");
+    folder.addFile("Genre/Clean.dwrp");
+    ASSERT_TRUE(folder.root().getChildFile("Genre/Deep").createSymbolicLink(folder.root().getChildFile("Shared"), true));
+    menu.rebuild();
+    ASSERT_EQ(menu.getNumItems(), 2);
+    const auto root = entriesOf(*menu.getRootMenu());
+    ASSERT_EQ(root.size(), 2u);
+    EXPECT_EQ(root[0].text, "Genre");
+    EXPECT_EQ(root[1].text, "Shared");
+    EXPECT_TRUE(root[1].isSubMenu && root[1].enabled);
+
+    int shownInShortcut = 0;
+    for (juce::PopupMenu::MenuItemIterator it(*menu.getRootMenu()); it.next();)
+        if (it.getItem().text == "Shared")
+            shownInShortcut = idShownAs(*it.getItem().subMenu, "Lead.dwrp");
+    ASSERT_EQ(shownInShortcut, idOf("Genre/Deep/Lead.dwrp"));
+    RecordingListener listener;
+    menu.addListener(&listener);
+    menu.answer = [shownInShortcut](juce::PopupMenu&) { return shownInShortcut; };
+    click(menu);
+    ASSERT_EQ(listener.calls.size(), 1u);
+    EXPECT_EQ(listener.calls[0].path, "Genre\\Deep\\Lead.dwrp");
+    menu.removeListener(&listener);
 }
 
 TEST_F(OptionMenuTreeTest, GetCurrentFileIsEmptyWithoutRootOrPath)
@@ -459,14 +656,6 @@ TEST_F(OptionMenuTreeTest, ChoosingTheLastChosenFileAgainNotifiesOnlyWhenTheText
     menu.removeListener(&listener);
 }
 
-// The id of the entry the popup shows with this text (searched through its sub-menus).
-int idShownAs(const juce::PopupMenu& shown, const juce::String& text)
-{
-    for (juce::PopupMenu::MenuItemIterator it(shown, true); it.next();)
-        if (it.getItem().text == text)
-            return it.getItem().itemID;
-    return 0;
-}
 
 TEST_F(OptionMenuTreeTest, AChoiceLoadsTheFileShownEvenWhenTheTreeWasReadAgainMeanwhile)
 {

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace DialogTestSupport;
 
 namespace
@@ -266,13 +268,17 @@ TEST_F(PresetBrowserFixture, ANameWhosePathCannotBeStoredIsRefusedByName)
 
 // A save that does not write its file is told, naming the preset and why, and the panel stays
 // open with the name as typed, to be corrected; the preset in use, the menu and the files stay as
-// they were. A name the file system cannot take is refused before anything is asked or written.
+// they were. A name the file system cannot take, and a write-protected preset, are refused before
+// anything is asked or written.
 TEST_F(PresetBrowserFixture, ASaveThatFailsIsToldByNameAndWhyAndTheNameCanBeCorrected)
 {
-    const juce::String longName = juce::String::repeatedString("n", 238);
+    const juce::String longName = juce::String::repeatedString("n", 251);
     presetFolder.getChildFile("Blocked").replaceWithText("a file");
     presetFolder.getChildFile("Lead.dwrp").replaceWithText("old");
     presetFolder.getChildFile("Clean.dwrp").replaceWithText("clean");
+    const juce::File locked = presetFolder.getChildFile("Locked.dwrp");
+    locked.replaceWithText("locked");
+    ASSERT_EQ(::chmod(locked.getFullPathName().toRawUTF8(), 0444), 0);
     const struct
     {
         const char* what;
@@ -284,6 +290,8 @@ TEST_F(PresetBrowserFixture, ASaveThatFailsIsToldByNameAndWhyAndTheNameCanBeCorr
         { "a name too long for the file system", {}, longName, false, false,
           "\"" + longName
               + ".dwrp\"\ncannot be saved: the name is too long for the file system. Please use a shorter name." },
+        { "a write-protected preset", {}, "Locked", false, false,
+          "\"Locked.dwrp\"\ncould not be saved: the preset is write-protected. Nothing was saved." },
         // The listed folder was replaced by a file of its name while the panel was open.
         { "a file in the place of its folder", "Blocked", "Lead", false, false,
           "\"Blocked/Lead.dwrp\"\ncould not be saved: the folder cannot be written to. Nothing was saved." },
@@ -331,6 +339,7 @@ TEST_F(PresetBrowserFixture, ASaveThatFailsIsToldByNameAndWhyAndTheNameCanBeCorr
         EXPECT_EQ(menu.getCurrentPath(), "Clean.dwrp");
         EXPECT_EQ(menu.getText(), "Clean*");
         EXPECT_EQ(presetFolder.getChildFile("Lead.dwrp").loadFileAsString(), "old");
+        EXPECT_EQ(locked.loadFileAsString(), "locked");
         EXPECT_EQ(namesIn(presetFolder), filesBefore);
 
         // Told, the user corrects the name, which saves and closes the panel.
@@ -776,4 +785,42 @@ TEST_F(PresetBrowserFixture, LinksInsideThePresetFolderThatLeadOutsideTakeNoSave
     }
     EXPECT_EQ(outside.getChildFile("Taken.dwrp").loadFileAsString(), "theirs");
     EXPECT_EQ(outside.getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1);
+}
+
+// White space around a name is left out, as no list would show it: "Clean   " is saved as
+// "Clean.dwrp", not as a second "Clean". A name of white space alone is no name.
+TEST_F(PresetBrowserFixture, WhiteSpaceAroundANameIsLeftOutAndANameOfWhiteSpaceAloneIsRefused)
+{
+    const struct
+    {
+        const char* typed;
+        const char* saved; // nothing when refused
+    } cases[] = {
+        { "Clean   ", "Clean.dwrp" },
+        { "  Lead Tone  ", "Lead Tone.dwrp" },
+        { "Solo   .dwrp", "Solo.dwrp" },
+        { "   ", "" },
+        { "  .dwrp", "" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.typed);
+        choose(presetFolder, c.typed);
+        pressOk();
+        if (juce::String(c.saved).isEmpty())
+        {
+            ASSERT_NE(alert(), nullptr);
+            EXPECT_TRUE(alert()->isVisible());
+            EXPECT_EQ(findChild<juce::Label>(*alert(), "titleText_")->getText(), EditorOptionsMenu::noPresetNameMessage());
+            EXPECT_TRUE(panel.isVisible());
+            EXPECT_TRUE(namesIn(presetFolder).isEmpty());
+            postClick(*findChild<juce::Button>(*alert(), "OK"));
+            panel.hide();
+            continue;
+        }
+        EXPECT_EQ(namesIn(presetFolder), juce::StringArray { c.saved });
+        EXPECT_EQ(processor.getCurrentPresetPath(), c.saved);
+        EXPECT_FALSE(panel.isVisible());
+        presetFolder.getChildFile(c.saved).deleteFile();
+    }
 }

@@ -262,12 +262,12 @@ TEST_F(PresetMenuTest, SaveOntoAFolderKeepsTheFolder)
 }
 
 // A save that does not write its file says why and leaves the menu on the preset in use, as it
-// was shown (name and marker); the files keep what they held. A name too long for the file system
-// (the write goes through a temporary file 13 bytes longer) is refused before anything is written.
+// was shown (name and marker); the files keep what they held. A name longer than the file system
+// takes is refused before anything is written.
 TEST_F(PresetMenuTest, ASaveThatDoesNotWriteLeavesTheMenuAsItWasAndSaysWhy)
 {
     using Outcome = PresetFileWriter::Outcome;
-    const juce::String longName = juce::String::repeatedString("n", 240) + ".dwrp";
+    const juce::String longName = juce::String::repeatedString("n", 251) + ".dwrp";
     const struct
     {
         const char* what;
@@ -290,13 +290,8 @@ TEST_F(PresetMenuTest, ASaveThatDoesNotWriteLeavesTheMenuAsItWasAndSaysWhy)
             if (c.fullDisk && !FullDiskPresetMenu::isAvailable())
                 continue;
             const juce::File target = folder.root().getChildFile(c.path);
-            if (!target.isDirectory() && !target.getParentDirectory().existsAsFile())
-            {
-                // Written in place: writing through a temporary file fails for the long name.
-                juce::FileOutputStream out(target);
-                ASSERT_TRUE(out.openedOk());
-                out.writeText("old", false, false, nullptr);
-            }
+            if (!target.isDirectory() && !target.getParentDirectory().existsAsFile() && c.outcome != Outcome::nameTooLong)
+                target.replaceWithText("old");
             menu.setCurrentPath("Clean.dwrp");
             if (modified)
                 menu.markModified();
@@ -316,7 +311,7 @@ TEST_F(PresetMenuTest, ASaveThatDoesNotWriteLeavesTheMenuAsItWasAndSaysWhy)
                 EXPECT_EQ(target.loadFileAsString(), "old");
             }
             EXPECT_EQ(folder.root().findChildFiles(juce::File::findFilesAndDirectories, true, "*").size(),
-                      c.fullDisk || c.outcome == Outcome::nameTooLong ? 4 : 3);
+                      c.fullDisk ? 4 : 3);
             if (target.existsAsFile())
                 target.deleteFile();
         }
@@ -411,4 +406,39 @@ TEST_F(PresetMenuTest, PresetsNamedLikeTemporaryFilesAreListedAndWhatASaveCutSho
         EXPECT_EQ(menu.getSelectedItemId(), idOf(name)) << name;
         EXPECT_NE(idOf(name), 0) << name;
     }
+}
+
+// What saves cut short left behind (hidden temporary files) is removed when the menu reads its
+// folders, once it is more than a day old; a save still under way, the user's own hidden files and
+// a preset merely named like a temporary file are left alone.
+TEST_F(PresetMenuTest, LeftoversOfSavesCutShortMoreThanADayAgoAreRemovedWhenTheFolderIsRead)
+{
+    const juce::Time twoDaysAgo = juce::Time::getCurrentTime() - juce::RelativeTime::days(2);
+    const struct
+    {
+        const char* path;
+        bool old;
+        bool removed;
+    } cases[] = {
+        { ".Lead.dwrp.tmp0123abcd", true, true },
+        { "Sub/.Crunch 2.DWRP.tmpffffffff", true, true },
+        { ".Lead.dwrp.tmp89abcdef", false, false },
+        { ".notes", true, false },
+        { ".Lead.dwrp.tmp0123ABCD", true, false },
+        { "Solo.dwrp.tmp01234567", true, false },
+        { ".Solo.txt.tmp01234567", true, false },
+    };
+    folder.addFile("Lead.dwrp");
+    for (const auto& c : cases)
+    {
+        const juce::File file = folder.addFile(c.path);
+        if (c.old)
+        {
+            ASSERT_TRUE(file.setLastModificationTime(twoDaysAgo)) << c.path;
+        }
+    }
+    menu.setCurrentPath("Lead.dwrp");
+    for (const auto& c : cases)
+        EXPECT_EQ(folder.root().getChildFile(c.path).existsAsFile(), !c.removed) << c.path;
+    EXPECT_EQ(menu.getText(), "Lead");
 }
