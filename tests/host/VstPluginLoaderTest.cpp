@@ -275,8 +275,9 @@ TEST_F (VstPluginLoaderTest, ProcessesAudioToFiniteOutputOnceResumed)
     effect->dispatcher (effect.get(), effMainsChanged, 0, 0, nullptr, 0.0f);
 }
 
-// The plug-in record carries the look-ahead delay of the rate the host resumes at, and the host
-// is told each time it changes, under the VST 2.4 opcode, never under a number no host knows.
+// The plug-in record carries the delay of the rate the host resumes at (the amplifier slot's and
+// the limiter's look-ahead), and the host is told each time it changes, under the VST 2.4
+// opcode, never under a number no host knows.
 TEST_F (VstPluginLoaderTest, HostIsToldTheDelayOfEachRateUnderTheVst24Opcode)
 {
     auto effect = openEffect();
@@ -288,7 +289,7 @@ TEST_F (VstPluginLoaderTest, HostIsToldTheDelayOfEachRateUnderTheVst24Opcode)
         float rate;
         int delay;
     };
-    for (const Case& c : { Case { 44100.0f, 21 }, Case { 96000.0f, 47 } })
+    for (const Case& c : { Case { 44100.0f, 31 }, Case { 96000.0f, 56 } })
     {
         SCOPED_TRACE (c.rate);
         {
