@@ -67,12 +67,6 @@ const VstPluginLibrary& library()
     return instance;
 }
 
-struct EffectCloser
-{
-    void operator() (AEffect* effect) const { effect->dispatcher (effect, effClose, 0, 0, nullptr, 0.0f); }
-};
-using Effect = std::unique_ptr<AEffect, EffectCloser>;
-
 Effect openEffect()
 {
     hostVersion = 2400;
@@ -87,16 +81,6 @@ std::string dispatchString (AEffect* effect, int opcode, int index = 0)
     char text[256] = {};
     effect->dispatcher (effect, opcode, index, 0, text, 0.0f);
     return text;
-}
-
-std::vector<char> getChunk (AEffect* effect, int isPreset)
-{
-    void* data = nullptr;
-    const auto size = effect->dispatcher (effect, effGetChunk, isPreset, 0, &data, 0.0f);
-    if (size <= 0 || data == nullptr)
-        return {};
-    const auto* bytes = static_cast<const char*> (data);
-    return { bytes, bytes + size };
 }
 
 class VstPluginLoaderTest : public ::testing::Test
@@ -195,11 +179,6 @@ std::vector<std::vector<float>> allPrograms (AEffect* effect)
     }
     effect->dispatcher (effect, effSetProgram, 0, current, nullptr, 0.0f);
     return programs;
-}
-
-void setChunk (AEffect* effect, const std::vector<char>& chunk)
-{
-    effect->dispatcher (effect, effSetChunk, 0, (VstIntPtr) chunk.size(), const_cast<char*> (chunk.data()), 0.0f);
 }
 } // namespace
 
