@@ -3,9 +3,11 @@
 #include "AmpChannel.h"
 #include "AmpModelParameter.h"
 #include "DspMath.h"
+#include "OversamplingBase2.h"
 #include "RenderPace.h"
 
 #include <algorithm>
+#include <cmath>
 #include <thread>
 
 namespace
@@ -16,6 +18,14 @@ const float parameterDefaults[numAmpModelParameters] = { 1.0f, 0.0f, 0.5f, 0.5f,
 
 // The period at which a parked model may be taken back after an oversampling change.
 constexpr double reinitTickSeconds = 0.1;
+
+// A channel's pre and power amplifier each filter the signal up and down.
+constexpr int filtersPerChannel = 4;
+
+int channelDelay(int exponent, float rate)
+{
+    return static_cast<int>(std::lround(filtersPerChannel * OversamplingBase2::filterDelay(exponent, rate)));
+}
 }
 
 AmpModelBase::AmpModelBase() = default;
@@ -29,6 +39,14 @@ void AmpModelBase::setSampleRate(float rate)
     const std::lock_guard<std::mutex> lock(stageWorkLock_);
     sampleRate_ = rate;
     asToneWriter([&] { setStageSampleRates(rate); });
+
+    for (int exponent = 0; exponent < static_cast<int>(factorDelays_.size()); ++exponent)
+    {
+        const int inForce = OversamplingBase2::cappedExponent(exponent, rate);
+        factorDelays_[static_cast<size_t>(exponent)] = channelDelay(inForce, rate);
+    }
+    delay_ = std::min(*std::max_element(factorDelays_.begin(), factorDelays_.end()), DelayLine::maximumDelay);
+    stageInputDelay_.store(delay_ - factorDelays_[0], std::memory_order_release);
 }
 
 void AmpModelBase::reset()
@@ -157,6 +175,12 @@ void AmpModelBase::prepare()
     const int channel = requestedChannel_.load(std::memory_order_acquire);
     crossfading_.store(false, std::memory_order_release);
     resetChannel(channel, false);
+    // The delayed input starts from silence, as the stages do.
+    for (int c = 0; c < 2; ++c)
+    {
+        passedDelay_[c].clear();
+        stageDelay_[c].clear();
+    }
 
     const bool on = requestedOn_.load(std::memory_order_acquire);
     currentOn_ = on;
@@ -183,6 +207,9 @@ void AmpModelBase::resetChannel(int channel, bool fromSilence)
         loadChannel(channel, exponent, false);
         warmUpChannel(channel);
     });
+    // A channel that runs no stage passes its input with the whole delay.
+    const int loaded = std::clamp(getLoadedOversampling(channel), 0, static_cast<int>(factorDelays_.size()) - 1);
+    stageInputDelay_.store(delay_ - factorDelays_[static_cast<size_t>(loaded)], std::memory_order_release);
 
     dryGain_ = 1.0f;
     wetGain_ = 0.0f;
@@ -311,6 +338,8 @@ void AmpModelBase::processMono(float* samples, int numSamples) { processBlock<1>
 template <int Channels>
 void AmpModelBase::processBlock(float* left, float* right, int numSamples)
 {
+    if (numSamples > maxBlockSize_)
+        setMaxBlockSize(numSamples);
     if (numSamples <= 0)
     {
         processRun<Channels>(left, right, 0);
@@ -445,11 +474,15 @@ int AmpModelBase::processRun(float* left, float* right, int numSamples)
         }
         if (muted_.load(std::memory_order_acquire))
         {
-            const int run = static_cast<int>(std::min<long long>(numSamples, std::max(1LL, reinitDue_ - position)));
+            const int run = numSamples == 0 ? 0 : static_cast<int>(std::min<long long>(numSamples, std::max(1LL, reinitDue_ - position)));
+            delayInput<Channels>(left, right, run);
+            delayStageInput<Channels>(left, right, run, false);
             if (parkedInSilence_.load(std::memory_order_relaxed))
                 for (int c = 0; c < Channels; ++c)
-                    std::fill(channels[c], channels[c] + std::max(numSamples == 0 ? 0 : run, 0), 0.0f);
-            position_ += numSamples == 0 ? 0 : run;
+                    std::fill(channels[c], channels[c] + run, 0.0f);
+            else
+                passDelayedInput<Channels>(left, right, run);
+            position_ += run;
             return run;
         }
     }
@@ -489,6 +522,9 @@ int AmpModelBase::processRun(float* left, float* right, int numSamples)
             crossfading_.store(false, std::memory_order_release);
         }
         fadeState_.store(static_cast<int>(state), std::memory_order_release);
+        delayInput<Channels>(left, right, run);
+        delayStageInput<Channels>(left, right, run, false);
+        passDelayedInput<Channels>(left, right, run);
         position_ += run;
         return run;
     }
@@ -500,6 +536,9 @@ int AmpModelBase::processRun(float* left, float* right, int numSamples)
     run = std::max(std::min(run, numSamples), std::min(numSamples, 1));
     if (run > maxBlockSize_)
         setMaxBlockSize(run);
+    delayInput<Channels>(left, right, run);
+    // Read only now: a re-initialisation that landed at this run has set the delay for its factor.
+    delayStageInput<Channels>(left, right, run, true);
 
     switch (state)
     {
@@ -563,10 +602,7 @@ int AmpModelBase::samplesUntilCrossfadeEnds() const
 template <int Channels>
 bool AmpModelBase::mixFade(float* left, float* right, int numSamples, bool rising, bool fromInput)
 {
-    float* channels[2] = { left, right };
-    if (fromInput)
-        for (int c = 0; c < Channels; ++c)
-            std::copy(channels[c], channels[c] + numSamples, dryBuffers_[c].get());
+    // The input faded with is in dryBuffers_ already, as late as the stages' output.
     runChannels<Channels>(left, right, numSamples);
 
     const float step = fadeStep_.load(std::memory_order_relaxed);
@@ -633,6 +669,56 @@ bool AmpModelBase::mixFade(float* left, float* right, int numSamples, bool risin
     wetGain_ = wet;
     dryGain_ = dry;
     return ended;
+}
+
+template <int Channels>
+void AmpModelBase::delayInput(float* left, float* right, int numSamples)
+{
+    if constexpr (Channels == 2)
+    {
+        if (monoBefore_)
+        {
+            passedDelay_[1] = passedDelay_[0];
+            stageDelay_[1] = stageDelay_[0];
+        }
+    }
+    monoBefore_ = Channels == 1;
+
+    float* channels[2] = { left, right };
+    for (int c = 0; c < Channels; ++c)
+        passedDelay_[c].process(channels[c], dryBuffers_[c].get(), numSamples, delay_);
+}
+
+template <int Channels>
+void AmpModelBase::delayStageInput(float* left, float* right, int numSamples, bool stagesRun)
+{
+    float* channels[2] = { left, right };
+    const int stageDelay = stageInputDelay_.load(std::memory_order_acquire);
+    for (int c = 0; c < Channels; ++c)
+    {
+        if (stagesRun)
+            stageDelay_[c].process(channels[c], channels[c], numSamples, stageDelay);
+        else
+            stageDelay_[c].push(channels[c], numSamples);
+    }
+}
+
+void AmpModelBase::followInput(const float* left, const float* right, int numSamples)
+{
+    const float* channels[2] = { left, right != nullptr ? right : left };
+    for (int c = 0; c < 2; ++c)
+    {
+        passedDelay_[c].push(channels[c], numSamples);
+        stageDelay_[c].push(channels[c], numSamples);
+    }
+}
+
+template <int Channels>
+void AmpModelBase::passDelayedInput(float* left, float* right, int numSamples)
+{
+    float* channels[2] = { left, right };
+    for (int c = 0; c < Channels; ++c)
+        std::copy(dryBuffers_[c].get(), dryBuffers_[c].get() + std::max(numSamples, 0), channels[c]);
 }
 
 template <int Channels>

@@ -3,8 +3,10 @@
 #include "AmpFadeState.h"
 #include "DeferredJob.h"
 #include "DeferredLanding.h"
+#include "DelayLine.h"
 #include "FxBase.h"
 
+#include <array>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -79,6 +81,15 @@ public:
     // How long after the block that brings it a channel switch starts its crossfade: time
     // enough for the worker to load and warm up a channel at 8x in playback.
     static constexpr double channelSwitchDelaySeconds = 0.05;
+    // Samples by which the model delays its input at its rate, whatever the factor and whether
+    // it is on or off: the delay of the oversampling filters at the highest factor the rate
+    // allows. A lower factor's input, and the input passed or faded with, are delayed to match,
+    // so that a change of factor or switch never moves the signal in time.
+    int getDelay() const { return delay_; }
+    // Audio thread: a block that goes by the model unprocessed (the plug-in switched off). The
+    // model's delays take it in, so that once the model is processed again its delayed input
+    // goes on from there. right may be null (mono).
+    void followInput(const float* left, const float* right, int numSamples);
 
 protected:
     // The concrete model's destructor calls this first, before its stages go.
@@ -110,6 +121,15 @@ private:
     void runChannels(float* left, float* right, int numSamples);
     template <int Channels>
     bool mixFade(float* left, float* right, int numSamples, bool rising, bool fromInput);
+    // The input, delayed by delay_, into dryBuffers_.
+    template <int Channels>
+    void delayInput(float* left, float* right, int numSamples);
+    // The input the stages take, in place: delayed by what their factor lacks of delay_. A block
+    // they do not run is only taken in.
+    template <int Channels>
+    void delayStageInput(float* left, float* right, int numSamples, bool stagesRun);
+    template <int Channels>
+    void passDelayedInput(float* left, float* right, int numSamples);
 
     // Sets what the parameter index controls from its stored value.
     void applyControl(int index, float value);
@@ -150,6 +170,18 @@ private:
 
     std::unique_ptr<float[]> dryBuffers_[2];
     std::unique_ptr<float[]> crossfadeBuffers_[2];
+
+    // Set with the rate, while the model is not processed: the delay of the filters at each
+    // requested factor, and the largest of them, which every path has.
+    std::array<int, 4> factorDelays_ {};
+    int delay_ = 0;
+    // What the loaded factor lacks of delay_; set where a channel is loaded while the model is
+    // parked or not processed.
+    std::atomic<int> stageInputDelay_ { 0 };
+    // Audio thread. A stereo block after mono ones starts the right lines from the left's.
+    DelayLine passedDelay_[2];
+    DelayLine stageDelay_[2];
+    bool monoBefore_ = false;
 
     // Written by the audio thread while it runs the model, by the job only while the model is
     // parked (muted_), by activation while it is not processed.

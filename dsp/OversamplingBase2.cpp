@@ -1,6 +1,8 @@
 #include "OversamplingBase2.h"
 
 #include <algorithm>
+#include <cmath>
+#include <complex>
 #include <initializer_list>
 
 namespace
@@ -76,16 +78,54 @@ void OversamplingBase2::setOversamplingExponent(int exponent)
     exponent_ = std::clamp(exponent, 0, 3);
 }
 
+int OversamplingBase2::cappedExponent(int exponent, float hostRate)
+{
+    const float r = hostRate;
+    if (r >= 68100.0f && r < 136200.0f && exponent > 2)
+        return 2;
+    if (r >= 136200.0f && r < 272400.0f && exponent > 1)
+        return 1;
+    if (r >= 272400.0f)
+        return std::min(exponent, 0);
+    return exponent;
+}
+
 void OversamplingBase2::updateOversampledRate()
 {
-    const float r = baseRate_;
-    if (r >= 68100.0f && r < 136200.0f && exponent_ > 2)
-        exponent_ = 2;
-    else if (r >= 136200.0f && r < 272400.0f && exponent_ > 1)
-        exponent_ = 1;
-    else if (r >= 272400.0f)
-        exponent_ = std::min(exponent_, 0);
-    oversampledRate_ = static_cast<float>(1 << exponent_) * r;
+    exponent_ = cappedExponent(exponent_, baseRate_);
+    oversampledRate_ = static_cast<float>(1 << exponent_) * baseRate_;
+}
+
+double OversamplingBase2::filterDelay(int exponent, float hostRate)
+{
+    const double* b = numeratorFor(exponent);
+    const double* a = denominatorFor(exponent);
+    if (b == nullptr || hostRate <= 0.0f)
+        return 0.0;
+    const double factor = static_cast<double>(1 << exponent);
+    const double oversampledRate = factor * static_cast<double>(hostRate);
+    // Group delay of b/a at w: Re(sum k b_k e^-jwk / B) - Re(sum k a_k e^-jwk / A).
+    auto groupDelay = [&](double w) {
+        std::complex<double> bSum, bMoment, aSum, aMoment;
+        for (int k = 0; k <= kOrder; ++k)
+        {
+            const std::complex<double> z = std::polar(1.0, -w * k);
+            bSum += b[k] * z;
+            bMoment += static_cast<double>(k) * b[k] * z;
+            aSum += a[k] * z;
+            aMoment += static_cast<double>(k) * a[k] * z;
+        }
+        return (bMoment / bSum).real() - (aMoment / aSum).real();
+    };
+    constexpr double lowest = 100.0, highest = 3000.0;
+    constexpr int points = 30;
+    double sum = 0.0;
+    for (int i = 0; i < points; ++i)
+    {
+        const double frequency = lowest + (highest - lowest) * i / (points - 1);
+        sum += groupDelay(2.0 * M_PI * frequency / oversampledRate);
+    }
+    return sum / points / factor;
 }
 
 void OversamplingBase2::loadCoefficients()

@@ -88,6 +88,11 @@ public:
     // The coefficient set of an exponent 1..3 (a[0] and b[0] first), for tests and analysis.
     static const double* numeratorFor(int exponent);
     static const double* denominatorFor(int exponent);
+    // The exponent in force for a requested one at a host rate.
+    static int cappedExponent(int exponent, float hostRate);
+    // How late one filter of the exponent (1..3) passes a guitar's range, in host samples: its
+    // group delay averaged over 100 Hz to 3 kHz. 0 for other exponents, which run no filter.
+    static double filterDelay(int exponent, float hostRate);
 
 protected:
     // Histories are stored twice in a row, so the last kOrder values are always contiguous

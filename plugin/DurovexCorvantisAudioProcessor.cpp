@@ -566,8 +566,12 @@ void DurovexCorvantisAudioProcessor::prepareToPlay(double sampleRate, int sample
         module->setSampleRate(rate);
     }
 
-    // Every path through the processor keeps the limiter's look-ahead delay, switched on or off.
-    setLatencySamples(limiter_.getDelay());
+    // Every path through the processor keeps the amplifier slot's delay (the same at every
+    // oversampling factor) and the limiter's look-ahead, switched on or off.
+    ampDelay_ = ampFT_.getDelay();
+    for (DelayLine& line : dryDelay_)
+        line.clear();
+    setLatencySamples(ampDelay_ + limiter_.getDelay());
     prepareModules(true);
     worker_.pace().restart();
     isPrepared_.store(true);
@@ -646,20 +650,43 @@ void DurovexCorvantisAudioProcessor::processChunk(juce::AudioBuffer<float>& buff
 
 void DurovexCorvantisAudioProcessor::passThrough(juce::AudioBuffer<float>& buffer, int start, int numSamples)
 {
-    // The input keeps the limiter's delay, which is the delay the host compensates.
+    // The input keeps the amplifier slot's and the limiter's delay, which the host compensates.
     const int channels = buffer.getNumChannels();
     if (channels == 0)
         return;
     float* left = buffer.getWritePointer(0, start);
-    if (getTotalNumInputChannels() > 1 && channels > 1)
+    const bool stereo = getTotalNumInputChannels() > 1 && channels > 1;
+    // The models playing resume from the input that went by, as the dry signal does (the others
+    // may be being activated meanwhile).
+    const float* right = stereo ? buffer.getReadPointer(1, start) : nullptr;
+    auto follow = [&](int type) {
+        static_cast<AmpModelBase&>(router_.ampModel(type)).followInput(left, right, numSamples);
+    };
+    follow(previousAmpType_.load(std::memory_order_relaxed));
+    if (ampCrossfadeActive_.load(std::memory_order_acquire))
+        follow(currentAmpType_.load(std::memory_order_relaxed));
+    if (stereo)
     {
-        limiter_.delayStereo(left, buffer.getWritePointer(1, start), numSamples);
+        float* writeRight = buffer.getWritePointer(1, start);
+        delayDry(left, writeRight, numSamples);
+        limiter_.delayStereo(left, writeRight, numSamples);
         return;
     }
+    delayDry(left, nullptr, numSamples);
     limiter_.delayMono(left, numSamples);
     if (getTotalNumInputChannels() == 1 && channels > 1)
         for (int c = 1; c < std::min(getTotalNumOutputChannels(), channels); ++c)
             buffer.copyFrom(c, start, buffer, 0, start, numSamples);
+}
+
+void DurovexCorvantisAudioProcessor::delayDry(float* left, float* right, int numSamples)
+{
+    dryDelay_[0].process(left, left, numSamples, ampDelay_);
+    // A mono signal leaves the right line following the left, as the chain's right copies it.
+    if (right != nullptr)
+        dryDelay_[1].process(right, right, numSamples, ampDelay_);
+    else
+        dryDelay_[1] = dryDelay_[0];
 }
 
 void DurovexCorvantisAudioProcessor::updateMeterDecayOnly(int numSamples)
@@ -716,6 +743,7 @@ void DurovexCorvantisAudioProcessor::processRun(juce::AudioBuffer<float>& buffer
     {
         copySamples(dryLeft, left, n);
         copySamples(dryRight, right, n);
+        delayDry(dryLeft, dryRight, n);
         noiseGate_.processStereo(left, right, n);
         stereoChain = true;
     }
@@ -735,6 +763,7 @@ void DurovexCorvantisAudioProcessor::processRun(juce::AudioBuffer<float>& buffer
         }
         copySamples(dryLeft, left, n);
         copySamples(dryRight, left, n);
+        delayDry(dryLeft, dryRight, n);
         noiseGate_.processMono(left, n);
     }
 

@@ -4,6 +4,7 @@
 #include "BackgroundWorker.h"
 #include "DeferredJob.h"
 #include "DeferredLanding.h"
+#include "DelayLine.h"
 #include "FS.h"
 #include "FT.h"
 #include "FV.h"
@@ -225,6 +226,8 @@ private:
     void processChunk(juce::AudioBuffer<float>& buffer, int start, int numSamples);
     void processRun(juce::AudioBuffer<float>& buffer, int start, int numSamples);
     void passThrough(juce::AudioBuffer<float>& buffer, int start, int numSamples);
+    // The unprocessed signal, in place, as late as the amplifier slot makes the processed one.
+    void delayDry(float* left, float* right, int numSamples);
     float value(int index) const { return currentValues_[static_cast<size_t>(index)].load(); }
     int choice(int index) const { return ParameterTable::choiceEntry(index, value(index)); }
     void updateMeterDecayOnly(int numSamples);
@@ -322,6 +325,10 @@ private:
     std::unique_ptr<float[]> dryInputLeft_, dryInputRight_, ampFadeLeft_, ampFadeRight_;
     int workBufferSize_ = 0;
     int chunkSize_ = 0;
+    // Set by prepareToPlay: the amplifier models' delay, which every path through the
+    // amplifier slot has, and the dry signal's lines (for the on crossfade and the pass-through).
+    int ampDelay_ = 0;
+    DelayLine dryDelay_[2];
 
     bool onState_ = false;
     LinearRamp onRamp_, inputGain_, outputGain_;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -46,18 +47,21 @@ TYPED_TEST(AmpModelBehaviour, SwitchingOffFadesToTheBitExactInputAndEndsOnFrame2
     out.left.resize(2048);
     out.right.resize(2048);
     run(model, out, 512);
+    // What the model passes: the same sine, as late as the model's delay.
+    const auto passed = sine(8192, 44100.0f, 0.1f, 50.0f, 4096 - model.getDelay());
     EXPECT_EQ(model.getFadeState(), AmpFadeState::fadingOut);
-    EXPECT_FALSE(bitEqual(out.left[2047], input.left[2047]));
+    EXPECT_FALSE(bitEqual(out.left[2047], passed.left[2047]));
     float one[2] = { input.left[2048], input.right[2048] };
     model.processStereo(&one[0], &one[1], 1);
-    EXPECT_TRUE(bitEqual(one[0], input.left[2048]));
+    EXPECT_TRUE(bitEqual(one[0], passed.left[2048]));
     EXPECT_EQ(model.getFadeState(), AmpFadeState::bypassed);
 
-    // Bypassed blocks pass untouched, no stage runs.
-    auto again = input;
+    // Bypassed blocks pass untouched but for the delay, no stage runs.
+    auto again = sine(8192, 44100.0f, 0.1f, 50.0f, 4096 + 2049);
     run(model, again, 512);
-    EXPECT_EQ(again.left, input.left);
-    EXPECT_EQ(again.right, input.right);
+    const auto late = sine(8192, 44100.0f, 0.1f, 50.0f, 4096 + 2049 - model.getDelay());
+    EXPECT_EQ(again.left, late.left);
+    EXPECT_EQ(again.right, late.right);
 }
 
 TYPED_TEST(AmpModelBehaviour, OversamplingChangeAt48kFadesToExactZerosReloadsAtTheTickAndFadesBackIn)
@@ -104,6 +108,43 @@ TYPED_TEST(AmpModelBehaviour, OversamplingChangeAt48kFadesToExactZerosReloadsAtT
     EXPECT_EQ(model.getFadeState(), AmpFadeState::active);
 }
 
+// The input an on/off fade blends with is as late as the stages' output, also at a factor
+// below the highest, whose input the model delays by what its filters lack: the fade is the
+// weighted sum of a model left on and one left off, with no comb between the two.
+TYPED_TEST(AmpModelBehaviour, SwitchingOffBlendsTheStagesWithTheInputAsLateAsThem)
+{
+    auto& model = this->model_;
+    constexpr float rate = 44100.0f;
+    constexpr int block = 256;
+    constexpr float twoX = 1.0f / 3.0f;
+    TypeParam onRef, offRef;
+    prepareModel(model, rate, block, 0.0f, twoX, true);
+    prepareModel(onRef, rate, block, 0.0f, twoX, true);
+    prepareModel(offRef, rate, block, 0.0f, twoX, false);
+    ASSERT_GT(model.getDelay(), 0);
+    for (AmpModelBase* m : { static_cast<AmpModelBase*>(&model), static_cast<AmpModelBase*>(&onRef),
+                             static_cast<AmpModelBase*>(&offRef) })
+    {
+        auto lead = sine(1024, rate, 0.1f, 200.0f);
+        run(*m, lead, block);
+    }
+
+    change(model, ampOnBypass, 0.0f);
+    const auto x = sine(3072, rate, 0.1f, 200.0f, 1024);
+    auto m = x, on = x, off = x;
+    run(model, m, block);
+    run(onRef, on, block);
+    run(offRef, off, block);
+    // The fade at 44100 Hz runs over 2048 frames.
+    for (size_t i = 0; i < x.left.size(); ++i)
+    {
+        const float wet = std::max(0.0f, 1.0f - static_cast<float>(i) / 2048.0f);
+        ASSERT_NEAR(m.left[i], off.left[i] * (1.0f - wet) + on.left[i] * wet, 1e-6f) << i;
+        ASSERT_NEAR(m.right[i], off.right[i] * (1.0f - wet) + on.right[i] * wet, 1e-6f) << i;
+    }
+    EXPECT_EQ(model.getFadeState(), AmpFadeState::bypassed);
+}
+
 TYPED_TEST(AmpModelBehaviour, ChannelCrossfadeIsTheWeightedSumOfTwoReferenceModels)
 {
     auto& model = this->model_;
@@ -118,8 +159,11 @@ TYPED_TEST(AmpModelBehaviour, ChannelCrossfadeIsTheWeightedSumOfTwoReferenceMode
     run(normalRef, leadCopy, block);
 
     change(model, ampChannel, 1.0f);
-    // The old channel plays on until the switch is due.
+    // The old channel plays on until the switch is due; ending in silence, so that the incoming
+    // channel's delayed input holds what a fresh reference's does.
     auto wait = sine(model.channelSwitchDelay(), rate, 0.1f, 50.0f, 2048);
+    for (size_t i = wait.left.size() - 64; i < wait.left.size(); ++i)
+        wait.left[i] = wait.right[i] = 0.0f;
     auto waitCopy = wait;
     run(model, wait, block);
     run(normalRef, waitCopy, block);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -98,7 +99,10 @@ TEST_F(AmpModelLogic, AfterPrepareTheFirstBlockIsProcessedOrPassedAsTheSwitchSay
     auto in2 = constant(64, 0.5f);
     run(off, in2, 64);
     EXPECT_EQ(off.getFadeState(), AmpFadeState::bypassed);
-    EXPECT_EQ(in2.left, constant(64, 0.5f).left);
+    // Passed as late as the model's delay.
+    ASSERT_GT(off.getDelay(), 0);
+    for (int i = 0; i < 64; ++i)
+        EXPECT_EQ(in2.left[static_cast<size_t>(i)], i < off.getDelay() ? 0.0f : 0.5f) << i;
 }
 
 TEST_F(AmpModelLogic, OversamplingChangeRightAfterActivationRunsEvenWithTheSameFactor)
@@ -123,16 +127,23 @@ TEST_F(AmpModelLogic, OversamplingChangeWhileOffLeavesTheOutputAndReloadsOnTheNe
 {
     prepareModel(model_, 44100.0f, 512, 0.0f, 0.0f, false);
     change(model_, ampOversampling, 2.0f / 3.0f);
-    const auto input = sine(2048, 44100.0f);
-    auto out = input;
+    const int delay = model_.getDelay();
+    auto out = sine(2048, 44100.0f);
     run(model_, out, 512);
+    // From silence, as late as the model's delay.
+    auto passed = sine(2048, 44100.0f, 0.1f, 50.0f, -delay);
+    std::fill(passed.left.begin(), passed.left.begin() + delay, 0.0f);
+    EXPECT_EQ(out.left, passed.left);
     EXPECT_EQ(serve(model_), DeferredJob::Outcome::done);
     EXPECT_EQ(model_.getLoadedOversampling(Normal), 2);
     EXPECT_TRUE(model_.hasPendingWork()); // parked until the tick at 4410
-    // Two more passes over the same data, past the tick, must also leave it unchanged.
-    run(model_, out, 512);
-    run(model_, out, 512);
-    EXPECT_EQ(out.left, input.left);
+    // The input goes on passing as late as before, past the tick and the new factor.
+    for (int offset : { 2048, 4096 })
+    {
+        out = sine(2048, 44100.0f, 0.1f, 50.0f, offset);
+        run(model_, out, 512);
+        EXPECT_EQ(out.left, sine(2048, 44100.0f, 0.1f, 50.0f, offset - delay).left);
+    }
     EXPECT_EQ(model_.getLoadedOversampling(Normal), 2);
     EXPECT_EQ(model_.getFadeState(), AmpFadeState::bypassed);
     EXPECT_FALSE(model_.hasPendingWork());
@@ -276,11 +287,12 @@ TEST_F(AmpModelLogic, ChannelSwitchesWhileOffLandWhereDueWithoutWaitingForTheOnS
     change(model_, ampChannel, 0.0f);
     auto y = sine(2206, 44100.0f, 0.1f, 50.0f, 2206);
     run(model_, y, 256);
-    // Neither channel is heard: each switch completes at once, and the input passes untouched.
+    // Neither channel is heard: each switch completes at once, and the input passes untouched,
+    // as late as the stages would make it.
     EXPECT_EQ(model_.getCurrentChannel(), Normal);
     EXPECT_FALSE(model_.isCrossfading());
     EXPECT_EQ(model_.getActiveChannel(), Normal);
-    EXPECT_EQ(y.left, sine(2206, 44100.0f, 0.1f, 50.0f, 2206).left);
+    EXPECT_EQ(y.left, sine(2206, 44100.0f, 0.1f, 50.0f, 2206 - model_.getDelay()).left);
 }
 
 TEST_F(AmpModelLogic, ChangesFromAnyThreadAreWorkedOnByTheDeferredWorkAndHeardWhereDue)

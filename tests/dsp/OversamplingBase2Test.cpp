@@ -335,3 +335,35 @@ TEST(Oversampler, RightChannelTakesTheLeftHistoriesAndFiltersAsTheLeftDoes)
         }
     }
 }
+
+// The delay the amplifier models line their paths up by: one filter's group delay in a guitar's
+// range, in host samples, as its impulse response shows it at 100 Hz, 1 kHz and 3 kHz.
+TEST(Oversampler, FilterDelayIsHowLateTheFilterPassesTheGuitarRange)
+{
+    for (const float hostRate : { 44100.0f, 48000.0f, 96000.0f })
+    {
+        EXPECT_EQ(OversamplingBase2::filterDelay(0, hostRate), 0.0);
+        for (int e = 1; e <= 3; ++e)
+        {
+            SCOPED_TRACE(::testing::Message() << hostRate << " Hz, exponent " << e);
+            OversamplingBase2 o = loaded(44100.0f, e); // uncapped: the filter of the exponent itself
+            const std::vector<double> h = impulseResponse(o, 1 << 14, true);
+            const double factor = static_cast<double>(1 << e);
+            const double rate = factor * hostRate;
+            auto phase = [&](double hz) {
+                std::complex<double> sum = 0.0;
+                const double w = 2.0 * M_PI * hz / rate;
+                for (size_t n = 0; n < h.size(); ++n)
+                    sum += h[n] * std::polar(1.0, -w * static_cast<double>(n));
+                return std::arg(sum);
+            };
+            const double delay = OversamplingBase2::filterDelay(e, hostRate);
+            for (const double hz : { 100.0, 1000.0, 3000.0 })
+            {
+                const double dw = 2.0 * M_PI * 1.0 / rate;
+                const double groupDelay = -(phase(hz + 1.0) - phase(hz - 1.0)) / (2.0 * dw) / factor;
+                EXPECT_NEAR(delay, groupDelay, 0.05) << hz << " Hz";
+            }
+        }
+    }
+}

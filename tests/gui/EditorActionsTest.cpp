@@ -348,11 +348,16 @@ TEST_F(EditorFixture, MeterAndClipIndicatorShowTheProcessorsLevels)
     EXPECT_EQ(synthetic::frameAt(synthetic::render(meter), 21, 6), 0);
     EXPECT_EQ(synthetic::frameAt(synthetic::render(clip), 6, 6), 0);
 
-    // One block whose last sample peaks at 0.55 at unity input gain, 1.1 at the output.
+    // One block whose last sample peaks at 0.55 at unity input gain, 1.1 at the output; so does
+    // one early enough to reach the clip detection, after the amplifier slot's delay, within
+    // the block.
     juce::AudioBuffer<float> buffer(2, 512);
     buffer.clear();
-    buffer.setSample(0, 511, 0.55f);
-    buffer.setSample(1, 511, 0.55f);
+    for (const int peak : { 256, 511 })
+    {
+        buffer.setSample(0, peak, 0.55f);
+        buffer.setSample(1, peak, 0.55f);
+    }
     juce::MidiBuffer midi;
     processor.processBlock(buffer, midi);
     ASSERT_EQ(processor.getInputMeterLevel(), 0.55f);

@@ -22,3 +22,18 @@ AEffect* VstPluginLibrary::instantiate (audioMasterCallback host) const
 {
     return entry_ != nullptr ? entry_ (host) : nullptr;
 }
+
+std::vector<char> getChunk (AEffect* effect, int index)
+{
+    void* data = nullptr;
+    const auto size = effect->dispatcher (effect, effGetChunk, index, 0, &data, 0.0f);
+    if (size <= 0 || data == nullptr)
+        return {};
+    const auto* bytes = static_cast<const char*> (data);
+    return { bytes, bytes + size };
+}
+
+void setChunk (AEffect* effect, const std::vector<char>& chunk, int index)
+{
+    effect->dispatcher (effect, effSetChunk, index, (VstIntPtr) chunk.size(), const_cast<char*> (chunk.data()), 0.0f);
+}

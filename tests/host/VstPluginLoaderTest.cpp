@@ -67,12 +67,6 @@ const VstPluginLibrary& library()
     return instance;
 }
 
-struct EffectCloser
-{
-    void operator() (AEffect* effect) const { effect->dispatcher (effect, effClose, 0, 0, nullptr, 0.0f); }
-};
-using Effect = std::unique_ptr<AEffect, EffectCloser>;
-
 Effect openEffect()
 {
     hostVersion = 2400;
@@ -87,16 +81,6 @@ std::string dispatchString (AEffect* effect, int opcode, int index = 0)
     char text[256] = {};
     effect->dispatcher (effect, opcode, index, 0, text, 0.0f);
     return text;
-}
-
-std::vector<char> getChunk (AEffect* effect, int isPreset)
-{
-    void* data = nullptr;
-    const auto size = effect->dispatcher (effect, effGetChunk, isPreset, 0, &data, 0.0f);
-    if (size <= 0 || data == nullptr)
-        return {};
-    const auto* bytes = static_cast<const char*> (data);
-    return { bytes, bytes + size };
 }
 
 class VstPluginLoaderTest : public ::testing::Test
@@ -196,11 +180,6 @@ std::vector<std::vector<float>> allPrograms (AEffect* effect)
     effect->dispatcher (effect, effSetProgram, 0, current, nullptr, 0.0f);
     return programs;
 }
-
-void setChunk (AEffect* effect, const std::vector<char>& chunk)
-{
-    effect->dispatcher (effect, effSetChunk, 0, (VstIntPtr) chunk.size(), const_cast<char*> (chunk.data()), 0.0f);
-}
 } // namespace
 
 TEST_F (VstPluginLoaderTest, StateChunkCarriesProgramsToAnotherInstance)
@@ -275,8 +254,9 @@ TEST_F (VstPluginLoaderTest, ProcessesAudioToFiniteOutputOnceResumed)
     effect->dispatcher (effect.get(), effMainsChanged, 0, 0, nullptr, 0.0f);
 }
 
-// The plug-in record carries the look-ahead delay of the rate the host resumes at, and the host
-// is told each time it changes, under the VST 2.4 opcode, never under a number no host knows.
+// The plug-in record carries the delay of the rate the host resumes at (the amplifier slot's and
+// the limiter's look-ahead), and the host is told each time it changes, under the VST 2.4
+// opcode, never under a number no host knows.
 TEST_F (VstPluginLoaderTest, HostIsToldTheDelayOfEachRateUnderTheVst24Opcode)
 {
     auto effect = openEffect();
@@ -288,7 +268,7 @@ TEST_F (VstPluginLoaderTest, HostIsToldTheDelayOfEachRateUnderTheVst24Opcode)
         float rate;
         int delay;
     };
-    for (const Case& c : { Case { 44100.0f, 21 }, Case { 96000.0f, 47 } })
+    for (const Case& c : { Case { 44100.0f, 31 }, Case { 96000.0f, 56 } })
     {
         SCOPED_TRACE (c.rate);
         {

@@ -58,9 +58,10 @@ TEST(AudioPath, GlobalOffFadesToTheDryInputOverTheRampLengthOfTheRate)
             process(*p, block);
             out.copyFrom(0, start, block, 0, 0, 512);
         }
-        // The wet part falls by 1/N per sample: the dry input alone from sample N - 1 on, as
-        // every sample leaves the reported delay later.
-        const int delay = p->getLatencySamples();
+        // The wet part falls by 1/N per sample: the dry input alone from sample N - 1 on. The
+        // switch acts where it meets the signal, after the amplifier slot: the limiter's
+        // look-ahead later.
+        const int delay = p->getLimiter().getDelay();
         EXPECT_NE(out.getSample(0, delay + c.length - 2), 0.5f);
         EXPECT_EQ(out.getSample(0, delay + c.length - 1), 0.5f);
         EXPECT_EQ(out.getSample(0, total - 1), 0.5f);

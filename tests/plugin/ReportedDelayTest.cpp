@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <ostream>
 #include <vector>
 
@@ -63,7 +64,9 @@ class ReportedDelay : public ::testing::TestWithParam<DelayCase>
 };
 
 // With the amplifier and the cabinets off the chain is gains and the limiter: an impulse leaves
-// the limiter's look-ahead later, limited or not, and when the plug-in's own switch is off.
+// the amplifier slot's delay (that of the oversampling filters at the highest factor of the
+// rate) and the limiter's look-ahead later, limited or not, and when the plug-in's own switch
+// is off.
 TEST_P(ReportedDelay, IsTheDelayOfAnImpulse)
 {
     const DelayCase c = GetParam();
@@ -83,13 +86,13 @@ TEST_P(ReportedDelay, IsTheDelayOfAnImpulse)
 
 INSTANTIATE_TEST_SUITE_P(
     Configurations, ReportedDelay,
-    ::testing::Values(DelayCase { 44100.0, true, true, false, 21 }, DelayCase { 44100.0, false, true, false, 21 },
-                      DelayCase { 44100.0, true, false, false, 21 }, DelayCase { 48000.0, true, true, false, 23 },
-                      DelayCase { 48000.0, false, true, false, 23 }, DelayCase { 48000.0, false, false, false, 23 },
-                      DelayCase { 48000.0, true, true, true, 23 }, DelayCase { 48000.0, false, false, true, 23 },
-                      DelayCase { 96000.0, true, true, false, 47 }, DelayCase { 96000.0, false, true, false, 47 },
-                      DelayCase { 96000.0, false, false, false, 47 }, DelayCase { 22050.0, true, true, false, 10 },
-                      DelayCase { 192000.0, false, true, false, 95 }));
+    ::testing::Values(DelayCase { 44100.0, true, true, false, 31 }, DelayCase { 44100.0, false, true, false, 31 },
+                      DelayCase { 44100.0, true, false, false, 31 }, DelayCase { 48000.0, true, true, false, 33 },
+                      DelayCase { 48000.0, false, true, false, 33 }, DelayCase { 48000.0, false, false, false, 33 },
+                      DelayCase { 48000.0, true, true, true, 33 }, DelayCase { 48000.0, false, false, true, 33 },
+                      DelayCase { 96000.0, true, true, false, 56 }, DelayCase { 96000.0, false, true, false, 56 },
+                      DelayCase { 96000.0, false, false, false, 56 }, DelayCase { 22050.0, true, true, false, 20 },
+                      DelayCase { 192000.0, false, true, false, 103 }));
 
 // Switching the limiter and the plug-in while audio plays keeps every sample the reported delay
 // late: at unity chain gain the output is the input that many samples earlier, lowered by at
@@ -104,7 +107,7 @@ TEST(ReportedDelayWhilePlaying, HoldsAsTheLimiterAndThePluginAreSwitched)
     p.setParameter(outputVolumeIndex, 0.5f);  // output gain 1
     p.prepareToPlay(rate, blockSize);
     const int delay = p.getLatencySamples();
-    ASSERT_EQ(delay, 23);
+    ASSERT_EQ(delay, 33);
 
     // Block at which a switch moves, and the switch.
     struct Change
@@ -151,3 +154,110 @@ TEST(ReportedDelayWhilePlaying, HoldsAsTheLimiterAndThePluginAreSwitched)
             ASSERT_LE(out[c][n], high + 1e-6f) << "channel " << c << " sample " << n;
         }
 }
+
+namespace
+{
+constexpr int oversamplingIndex = 7;
+constexpr int ampOnIndex = 8;
+constexpr int ampTypeIndex = 9;
+
+// How the processor is set for one rendering: the amplifier on at a factor, or the amplifier
+// or the whole plug-in switched off.
+struct Setting
+{
+    const char* name;
+    float oversampling;
+    bool ampOn;
+    bool pluginOn;
+};
+
+// The left output of a second of guitar-range noise (a band of about 30 Hz to 3 kHz), with the
+// cabinets off so that the amplifier alone shapes it; the reported delay goes to latency.
+std::vector<float> render(double rate, float ampType, const Setting& s, int& latency)
+{
+    DurovexCorvantisAudioProcessor p;
+    p.setParameter(19, 0.0f); // cabOnA
+    p.setParameter(28, 0.0f); // cabOnB
+    p.setParameter(ampTypeIndex, ampType);
+    p.setParameter(oversamplingIndex, s.oversampling);
+    p.setParameter(ampOnIndex, s.ampOn ? 1.0f : 0.0f);
+    p.setParameter(onBypassIndex, s.pluginOn ? 1.0f : 0.0f);
+    const int blockSize = 512;
+    p.prepareToPlay(rate, blockSize);
+    latency = p.getLatencySamples();
+
+    const float lowpass = std::exp(-2.0f * static_cast<float>(M_PI) * 3000.0f / static_cast<float>(rate));
+    uint32_t noise = 12345u;
+    float low = 0.0f, band = 0.0f, previous = 0.0f;
+    std::vector<float> out;
+    for (int start = 0; start < static_cast<int>(rate); start += blockSize)
+    {
+        juce::AudioBuffer<float> block(2, blockSize);
+        for (int i = 0; i < blockSize; ++i)
+        {
+            noise = noise * 1664525u + 1013904223u;
+            const float white = static_cast<float>(noise >> 8) / 8388608.0f - 1.0f;
+            low = (1.0f - lowpass) * white + lowpass * low;
+            band = 0.995f * (band + low - previous);
+            previous = low;
+            block.setSample(0, i, 0.3f * band);
+            block.setSample(1, i, 0.3f * band);
+        }
+        process(p, block);
+        out.insert(out.end(), block.getReadPointer(0), block.getReadPointer(0) + blockSize);
+    }
+    return out;
+}
+
+// The lag (whole samples) at which late matches early best, over half a second after the
+// first quarter.
+int lagBehind(const std::vector<float>& late, const std::vector<float>& early, double rate)
+{
+    const size_t from = static_cast<size_t>(rate / 4.0), length = static_cast<size_t>(rate / 2.0);
+    int best = 0;
+    double bestMatch = -1.0e300;
+    for (int lag = -40; lag <= 40; ++lag)
+    {
+        double match = 0.0;
+        for (size_t k = from; k < from + length; ++k)
+            match += static_cast<double>(late[k + static_cast<size_t>(lag)]) * early[k];
+        if (match > bestMatch)
+        {
+            bestMatch = match;
+            best = lag;
+        }
+    }
+    return best;
+}
+} // namespace
+
+class DelayAtEveryFactor : public ::testing::TestWithParam<double>
+{
+};
+
+// A host blending the track with a dry copy lines them up by the reported delay. Every factor,
+// the amplifier switched off and the plug-in switched off report the same delay and play that
+// late: the output at each lags the output at 1x by the difference of the reports, none.
+TEST_P(DelayAtEveryFactor, TheOutputLagsThe1xOutputByTheDifferenceOfTheReportedDelays)
+{
+    const double rate = GetParam();
+    const Setting oneX { "1x", 0.0f, true, true };
+    const Setting others[] = { { "2x", 1.0f / 3.0f, true, true }, { "4x", 2.0f / 3.0f, true, true },
+                               { "8x", 1.0f, true, true },        { "amplifier off", 0.0f, false, true },
+                               { "plug-in off", 1.0f, true, false } };
+    for (const float ampType : { 0.0f, 1.0f })
+    {
+        int oneXLatency = 0;
+        const auto reference = render(rate, ampType, oneX, oneXLatency);
+        for (const Setting& s : others)
+        {
+            SCOPED_TRACE(::testing::Message() << s.name << ", amplifier type " << ampType);
+            int latency = 0;
+            const auto out = render(rate, ampType, s, latency);
+            EXPECT_EQ(latency, oneXLatency);
+            EXPECT_NEAR(lagBehind(out, reference, rate), latency - oneXLatency, 1);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, DelayAtEveryFactor, ::testing::Values(44100.0, 48000.0, 96000.0));

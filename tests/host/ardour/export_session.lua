@@ -337,8 +337,11 @@ local function recordStage ()
 	local bounces, bouncedWithout = {}, {}
 	for k, region in ipairs (bounceRegions) do bounces[k] = { readRegion (region) } end
 	for k, region in ipairs (withoutRegions) do bouncedWithout[k] = readRegion (region) end
-	-- The delay the plug-in reports, as Ardour has taken it.
+	-- The delay the plug-in reports, as Ardour has taken it: the amplifier slot's (as late as
+	-- its highest oversampling factor) and the limiter's look-ahead, which alone lies after the
+	-- point where each of these changes is made.
 	local latency = processor:signal_latency ()
+	local lookAhead = 23 -- the limiter's, at 48 kHz
 
 	local first, firstData, firstFrames = readWav (exportDir .. "/first.wav")
 	local second, secondData, secondFrames = readWav (exportDir .. "/second.wav")
@@ -357,15 +360,16 @@ local function recordStage ()
 	-- Where each change lands in the exports: where they leave the export without it. In an
 	-- export (as in playback) Ardour reads the track ahead by the plug-in's latency, to
 	-- compensate it, but sends the automation at the transport's position: the change reaches
-	-- the plug-in that many samples late against the audio.
+	-- the plug-in that many samples late against the audio, and is heard behind the limiter's
+	-- look-ahead alone.
 	local exportLandings = {}
 	for k, change in ipairs (changes) do
-		local due = change.at + change.span + latency
+		local due = change.at + change.span + lookAhead
 		local a, b = landing (without[k], first, change), landing (without[k], second, change)
 		exportLandings[k] = a
 		check (a == b and a >= due and a < due + landingWindow,
-		       string.format ("the exports land the %s at or up to %d samples after sample %d (point %d + %d + latency %d): first at %d, second at %d",
-		                      change.what, landingWindow - 1, due, change.at, change.span, latency, a, b))
+		       string.format ("the exports land the %s at or up to %d samples after sample %d (point %d + %d + look-ahead %d): first at %d, second at %d",
+		                      change.what, landingWindow - 1, due, change.at, change.span, lookAhead, a, b))
 	end
 
 	-- The bounces, made back to back: the second starts from the automation's first values, not
@@ -388,12 +392,14 @@ local function recordStage ()
 	                                           before, beforeAt))
 	local bounceLandings = {}
 	for k, change in ipairs (changes) do
-		local due = change.at + change.span
+		local due = change.at + change.span + lookAhead - latency
 		local at = landing (bouncedWithout[k], bounced, change)
 		bounceLandings[k] = at
-		check (at >= due and at < due + landingWindow and at + latency == exportLandings[k],
-		       string.format ("the bounce lands the %s at or up to %d samples after sample %d (point %d + %d), %d samples (the latency) before the exports: at %d, the exports at %d",
-		                      change.what, landingWindow - 1, due, change.at, change.span, latency, at, exportLandings[k]))
+		-- Within a sample: the first samples of a crossfade add so little that whether they change
+		-- a sample at all depends on the few millionths by which bounce and export differ.
+		check (at >= due and at < due + landingWindow and math.abs (at + latency - exportLandings[k]) <= 1,
+		       string.format ("the bounce lands the %s at or up to %d samples after sample %d (point %d + %d + look-ahead %d - latency %d), the latency before the exports: at %d, the exports at %d",
+		                      change.what, landingWindow - 1, due, change.at, change.span, lookAhead, latency, at, exportLandings[k]))
 	end
 
 	-- The real-time recording, where its audio stands against the exports'.

@@ -18,8 +18,9 @@ local rate = tonumber (os.getenv ("DUROVEX_SAMPLE_RATE") or "48000")
 local sessionDir = workDir .. "/latency"
 local sessionName = "latency"
 local pluginName = "Durovex Corvantis"
--- The limiter's look-ahead at the rates the test runs at.
-local lookAheadDelay = { [44100] = 21, [48000] = 23, [96000] = 47 }
+-- The plug-in's delay at the rates the test runs at: the amplifier slot's (the oversampling
+-- filters' at the highest factor of the rate, which every path has) and the limiter's look-ahead.
+local pluginDelay = { [44100] = 31, [48000] = 33, [96000] = 56 }
 local maximumLag = 200
 
 local function setParameter (processor, name, value)
@@ -73,7 +74,7 @@ local function checkAligned (what, processor)
 	print (string.format ("%s: the plug-in track arrives %d samples late; Ardour shows a latency of %d", what, lag, latency))
 	check (match > 0, what .. ": both tracks reach the master bus")
 	check (lag == 0, what .. ": the plug-in track is lined up with the dry track")
-	check (latency == lookAheadDelay[rate], what .. ": Ardour shows the look-ahead delay as the plug-in's latency")
+	check (latency == pluginDelay[rate], what .. ": Ardour shows the plug-in's delay as its latency")
 end
 
 local function connect (route, inputs, masterInput)
