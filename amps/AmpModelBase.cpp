@@ -369,19 +369,22 @@ void AmpModelBase::noteOversamplingChange(long long position, bool atOnce)
     reinitOrigin_ = position;
     setFadeLength(quarterSecond());
     if (muted_.load(std::memory_order_acquire))
-        requestReinitialisation(position, atOnce ? position : nextReinitialisationTick(position), atOnce);
+        requestReinitialisation(position, atOnce ? position : reinitialisationDue(position), atOnce);
     else if (atOnce)
         park(position, fadeState_.load(std::memory_order_relaxed) != static_cast<int>(AmpFadeState::bypassed), true);
     // A channel loaded for a switch still to come is loaded again at the new factor.
     if (channelLanding_.isWaiting())
-        requestChannelLoad(position, channelLanding_.dueAt(), channelLanding_.isAtOnce());
+    {
+        channelToLoad_.store(incomingChannel_, std::memory_order_release);
+        channelLanding_.request(position, channelLanding_.dueAt(), channelLanding_.isAtOnce(), false);
+    }
 }
 
 void AmpModelBase::park(long long position, bool silent, bool atOnce)
 {
     parkedInSilence_.store(silent, std::memory_order_relaxed);
     muted_.store(true, std::memory_order_release);
-    requestReinitialisation(position, atOnce ? position : nextReinitialisationTick(position), atOnce);
+    requestReinitialisation(position, atOnce ? position : reinitialisationDue(position), atOnce);
 }
 
 void AmpModelBase::requestReinitialisation(long long position, long long dueAt, bool atOnce)
@@ -805,6 +808,13 @@ bool AmpModelBase::reinitialisationRequested() const
 int AmpModelBase::reinitialisationTick() const
 {
     return std::max(1, static_cast<int>(static_cast<double>(sampleRate_) * reinitTickSeconds));
+}
+
+long long AmpModelBase::reinitialisationDue(long long position) const
+{
+    // A quarter of a tick at least (half of one after a change's own fade), so that the worker
+    // has time for it in playback however the model came to park.
+    return nextReinitialisationTick(position + reinitialisationTick() / 4);
 }
 
 long long AmpModelBase::nextReinitialisationTick(long long position) const

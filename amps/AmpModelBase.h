@@ -151,8 +151,10 @@ private:
     // Samples until the running fade or crossfade has ended, the one that ends it included.
     int samplesUntilFadeEnds(AmpFadeState state) const;
     int samplesUntilCrossfadeEnds() const;
-    // Audio thread: the first tick at or after position, counted from the latest change.
+    // Audio thread: the first tick at or after position, counted from the latest change, and the
+    // tick at which a re-initialisation asked for at position is due.
     long long nextReinitialisationTick(long long position) const;
+    long long reinitialisationDue(long long position) const;
     // fromSilence: the output the channel fades in from is silence, not the passed input.
     void resetChannel(int channel, bool fromSilence);
     void allocateBuffers(int n);

@@ -5,11 +5,11 @@
 
 #include <algorithm>
 
-void DeferredLanding::request(long long position, long long dueAt, bool atOnce)
+void DeferredLanding::request(long long position, long long dueAt, bool atOnce, bool roomInItsBlock)
 {
     const RenderPace* pace = job_.pace();
     requestBlock_ = pace != nullptr ? pace->blockIndex() : 0;
-    dueAfterRequest_ = dueAt > position;
+    roomInItsBlock_ = roomInItsBlock && dueAt > position;
     ticket_ = job_.request();
     dueAt_ = dueAt;
     atOnce_ = atOnce;
@@ -30,10 +30,10 @@ bool DeferredLanding::isReady(long long position)
     if (job_.isServed(ticket_))
         return true;
     const RenderPace* pace = job_.pace();
-    // Work asked for in a block and due later in it is waited for: that block's period is the
-    // room.
+    // Work asked for in a block and due later in it, with its full time, is waited for: that
+    // block's period is the room.
     const bool mayWait = pace == nullptr || atOnce_ || pace->mayWait()
-                         || (dueAfterRequest_ && pace->blockIndex() == requestBlock_);
+                         || (roomInItsBlock_ && pace->blockIndex() == requestBlock_);
     if (!mayWait)
         return false;
     job_.finish(ticket_);

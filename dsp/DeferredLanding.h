@@ -17,8 +17,11 @@ public:
     explicit DeferredLanding(DeferredJob& job) : job_(job) {}
 
     // Asks for the work at position, to land at dueAt. atOnce: the change came with the first
-    // block after a start, and is waited for wherever the render runs.
-    void request(long long position, long long dueAt, bool atOnce = false);
+    // block after a start, and is waited for wherever the render runs. roomInItsBlock: dueAt
+    // leaves the work its full time, so that where it falls in the same block the audio thread
+    // may wait for it there (a block that long has the time); not so for work asked for again
+    // for a point set before.
+    void request(long long position, long long dueAt, bool atOnce = false, bool roomInItsBlock = true);
     // The result, not done in time, lands at dueAt instead.
     void postpone(long long dueAt) { dueAt_ = dueAt; }
     // Forgets the request: the run may still happen, but its result never lands.
@@ -44,5 +47,5 @@ private:
     unsigned ticket_ = 0;
     long long dueAt_ = 0;
     unsigned long long requestBlock_ = 0;
-    bool dueAfterRequest_ = false;
+    bool roomInItsBlock_ = false;
 };

@@ -144,3 +144,13 @@ TEST_F(LandingFixture, WhereTheAudioThreadMayWaitItWaitsForTheWorkersRun)
         wall_ += 10.0;
     }
 }
+
+TEST_F(LandingFixture, WorkAskedForAgainForAPointSetBeforeIsNotWaitedForInItsBlock)
+{
+    playBlocks(2.0 * RenderPace::windowSeconds);
+    block(false);
+    // Asked for again at 2300 for a point at 2400: no full time for it, whatever the block.
+    landing_.request(2300, 2400, false, false);
+    EXPECT_FALSE(landing_.isReady(2400));
+    EXPECT_FALSE(ran());
+}

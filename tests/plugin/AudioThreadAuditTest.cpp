@@ -3,9 +3,10 @@
 // whose clock runs fast of the system's, a host that fills a large device buffer in bursts of
 // small blocks, one stall caught up. This program stands in front of the C library and the
 // allocator to count those calls on the thread that processes.
+#include "CountedAllocations.h"
 #include "SimulatedHost.h"
 
-#include "../dsp/WavFixture.h"
+#include "DeferredChangeKinds.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,8 @@ namespace
 {
 // Set on the audio thread while it processes or sets a value.
 thread_local bool auditing = false;
-std::atomic<int> sleeps { 0 }, yields { 0 }, locks { 0 }, allocations { 0 }, opens { 0 };
+std::atomic<int> sleeps { 0 }, yields { 0 }, locks { 0 }, opens { 0 };
+using countedallocations::allocations;
 
 template <class Function>
 Function next(const char* name)
@@ -39,12 +41,11 @@ void count(std::atomic<int>& counter)
         counter.fetch_add(1, std::memory_order_relaxed);
 }
 
-void* countedAllocation(std::size_t size)
+// The allocations are counted while the rest is.
+void audit(bool on)
 {
-    count(allocations);
-    if (void* p = std::malloc(size == 0 ? 1 : size))
-        return p;
-    throw std::bad_alloc();
+    auditing = on;
+    countedallocations::counting = on;
 }
 }
 
@@ -108,32 +109,10 @@ FILE* fopen(const char* path, const char* mode)
 }
 }
 
-void* operator new(std::size_t size) { return countedAllocation(size); }
-void* operator new[](std::size_t size) { return countedAllocation(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    try
-    {
-        return countedAllocation(size);
-    }
-    catch (...)
-    {
-        return nullptr;
-    }
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-
 using namespace simulatedhost;
 
 namespace
 {
-wavfixture::TempFolder responses;
-const std::string responseAt44k =
-    responses.write("room44.wav", wavfixture::floatWav({ 1.0f, 0.6f, -0.3f, 0.2f, 0.1f, -0.05f }, 1, 44100));
 
 struct Pacing
 {
@@ -179,14 +158,14 @@ class AudioThreadInPlayback : public ::testing::TestWithParam<Pacing>
 
 TEST(AudioThreadAudit, CountsWhatItShould)
 {
-    auditing = true;
+    audit(true);
     std::vector<int>* grown = new std::vector<int>(100);
     std::this_thread::sleep_for(std::chrono::microseconds(10));
     std::mutex m;
     m.lock();
     m.unlock();
     FILE* f = fopen("/dev/null", "r");
-    auditing = false;
+    audit(false);
     fclose(f);
     delete grown;
     EXPECT_GT(allocations.load(), 0);
@@ -199,7 +178,7 @@ TEST_P(AudioThreadInPlayback, NeverWaitsTakesALockAllocatesOrOpensAFileAfterAnyC
 {
     const Pacing& pacing = GetParam();
     DurovexCorvantisAudioProcessor p;
-    p.setIrPath(juce::String(responseAt44k));
+    p.setIrPath(juce::String(deferredchanges::responseAt44k()));
     Render r;
     r.blockSize = pacing.blockSize;
     r.pace = Pace::playback;
@@ -221,11 +200,11 @@ TEST_P(AudioThreadInPlayback, NeverWaitsTakesALockAllocatesOrOpensAFileAfterAnyC
     r.audioThreadAudit = [&](bool entering) {
         if (entering)
             counting = blocks++ * pacing.blockSize >= r.lead;
-        auditing = entering && counting;
+        audit(entering && counting);
     };
     sleeps = yields = locks = allocations = opens = 0;
     const auto out = render(p, r);
-    auditing = false;
+    audit(false);
     EXPECT_EQ(sleeps.load(), 0);
     EXPECT_EQ(yields.load(), 0);
     EXPECT_EQ(locks.load(), 0);

@@ -3,7 +3,7 @@
 // at any block size, whatever the host says of its pace.
 #include "SimulatedHost.h"
 
-#include "../dsp/WavFixture.h"
+#include "DeferredChangeKinds.h"
 
 #include <gtest/gtest.h>
 
@@ -16,42 +16,8 @@ using namespace simulatedhost;
 
 namespace
 {
-wavfixture::TempFolder responses;
-// An impulse response recorded at another rate, so that resampling it or not sounds different.
-const std::string responseAt44k =
-    responses.write("room44.wav", wavfixture::floatWav({ 1.0f, 0.6f, -0.3f, 0.2f, 0.1f, -0.05f }, 1, 44100));
-
-struct Kind
-{
-    const char* name;
-    int index;
-    float from;
-    float to;
-    // Samples from the block that brings the change to the first one it changes (48 kHz).
-    long long span;
-    bool withImpulseResponse = false;
-    bool monoInput = false;
-};
-
-void PrintTo(const Kind& k, std::ostream* os) { *os << k.name; }
-
-// The amplifier's type and channel switches start their crossfades 50 ms later; a new
-// oversampling factor starts its fade at once and is re-initialised while silent; a cabinet
-// change is heard 25 ms later, an impulse response 50 ms later.
-const Kind kinds[] = {
-    { "ampType", 9, 0.0f, 0.5f, 2400 },
-    { "ampChannel", 10, 0.0f, 1.0f, 2400 },
-    { "oversampling", 7, 0.0f, 1.0f / 3.0f, 0 },
-    { "cabTypeA", 20, 0.0f, 0.5f, 1200 },
-    { "micTypeA", 21, 0.0f, 0.5f, 1200 },
-    { "micPhaseOnA", 22, 0.0f, 1.0f, 1200 },
-    { "micAngledOnA", 23, 0.0f, 1.0f, 1200 },
-    { "micAxisA", 24, 0.5f, 0.9f, 1200 },
-    { "micDistanceA", 25, 0.0f, 0.7f, 1200 },
-    { "micMixAB", 37, 0.5f, 0.1f, 1200 },
-    { "stereoCabIrOn", 18, 0.0f, 1.0f, 1200, false, true },
-    { "autoIrResampleOn", 38, 0.0f, 1.0f, 2400, true },
-};
+using deferredchanges::Kind;
+using deferredchanges::kinds;
 
 std::unique_ptr<DurovexCorvantisAudioProcessor> processorFor(const Kind& k, bool changedFromStart = false)
 {
@@ -63,7 +29,7 @@ std::unique_ptr<DurovexCorvantisAudioProcessor> processorFor(const Kind& k, bool
         p->setBusesLayout(layout);
     }
     if (k.withImpulseResponse)
-        p->setIrPath(juce::String(responseAt44k));
+        p->setIrPath(juce::String(deferredchanges::responseAt44k()));
     p->setParameter(k.index, changedFromStart ? k.to : k.from);
     return p;
 }

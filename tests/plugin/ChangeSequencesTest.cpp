@@ -4,7 +4,7 @@
 // same rendered fast or played in real time.
 #include "SimulatedHost.h"
 
-#include "../dsp/WavFixture.h"
+#include "DeferredChangeKinds.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +18,6 @@ using namespace simulatedhost;
 
 namespace
 {
-wavfixture::TempFolder responses;
-const std::string responseAt44k =
-    responses.write("room44.wav", wavfixture::floatWav({ 1.0f, 0.6f, -0.3f, 0.2f, 0.1f, -0.05f }, 1, 44100));
 
 constexpr double rate = 48000.0;
 constexpr int blockSize = 512;
@@ -108,7 +105,7 @@ std::vector<Sequence> drawn()
 std::unique_ptr<DurovexCorvantisAudioProcessor> processor(const std::vector<Change>& fromStart = {})
 {
     auto p = std::make_unique<DurovexCorvantisAudioProcessor>();
-    p->setIrPath(juce::String(responseAt44k));
+    p->setIrPath(juce::String(deferredchanges::responseAt44k()));
     for (const Change& c : fromStart)
         p->setParameter(c.index, c.value);
     return p;

@@ -5,7 +5,7 @@
 #include "ProcessorTestSupport.h"
 #include "WrapperAudioThread.h"
 
-#include "../dsp/WavFixture.h"
+#include "DeferredChangeKinds.h"
 
 #include <gtest/gtest.h>
 
@@ -26,39 +26,9 @@ constexpr long changeSample = static_cast<long>(changeBlock) * blockSize;
 constexpr long settledFrom = 282L * blockSize;   // 3.0 s in, at the third stroke
 constexpr long hundredMilliseconds = 4800;
 
-wavfixture::TempFolder responses;
-// An impulse response recorded at another rate, so that resampling it or not sounds different.
-const std::string responseAt44k =
-    responses.write("room44.wav", wavfixture::floatWav({ 1.0f, 0.6f, -0.3f, 0.2f, 0.1f, -0.05f }, 1, 44100));
-
-struct Change
-{
-    const char* name;
-    int index;
-    float from;
-    float to;
-    bool withImpulseResponse = false;
-    bool monoInput = false;
-};
-
-void PrintTo(const Change& c, std::ostream* os) { *os << c.name; }
-
-// Every change that is made away from the audio thread: the amplifier's type switch, channel
-// switch and re-initialisation, the cabinet's rebuilds and the impulse response's reload.
-const Change changes[] = {
-    { "ampType", 9, 0.0f, 0.5f },
-    { "ampChannel", 10, 0.0f, 1.0f },
-    { "oversampling", 7, 0.0f, 1.0f / 3.0f },
-    { "cabTypeA", 20, 0.0f, 0.5f },
-    { "micTypeA", 21, 0.0f, 0.5f },
-    { "micPhaseOnA", 22, 0.0f, 1.0f },
-    { "micAngledOnA", 23, 0.0f, 1.0f },
-    { "micAxisA", 24, 0.5f, 0.9f },
-    { "micDistanceA", 25, 0.0f, 0.7f },
-    { "micMixAB", 37, 0.5f, 0.1f },
-    { "stereoCabIrOn", 18, 0.0f, 1.0f, false, true },
-    { "autoIrResampleOn", 38, 0.0f, 1.0f, true },
-};
+using Change = deferredchanges::Kind;
+using deferredchanges::responseAt44k;
+const auto& changes = deferredchanges::kinds;
 
 // How the host renders: where its message loop is, and whether it says it renders offline.
 enum class Host
@@ -84,7 +54,7 @@ std::vector<float> renderBlocks(const Render& r)
     if (c.monoInput)
         useMonoInput(p);
     if (c.withImpulseResponse)
-        p.setIrPath(juce::String(responseAt44k));
+        p.setIrPath(juce::String(responseAt44k()));
     p.setParameter(c.index, r.fromStart ? c.to : c.from);
     p.setNonRealtime(r.saysOffline);
     p.prepareToPlay(rate, blockSize);
