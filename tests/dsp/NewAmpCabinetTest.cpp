@@ -322,9 +322,10 @@ TEST(NewAmpCabinet, RequestsFromAnotherThreadAreCoalescedIntoTheWorkersRebuildAn
         while (!release.load())
             std::this_thread::yield();
     });
+    // Both attached first: the worker holds its list of jobs while it runs one.
     hold.attach(worker);
-    hold.request();
     cab.attachWorker(worker);
+    hold.request();
     std::thread host([&] {
         for (int i = 0; i < 50; ++i)
         {

@@ -36,7 +36,7 @@ std::unique_ptr<DurovexCorvantisAudioProcessor> processorFor(const Kind& k, bool
 
 // Past the seconds in which the pace of a new start is not known yet, so that playback is
 // playback.
-constexpr long long lead = 21 * 8192;
+constexpr long long lead = 8 * 8192;
 constexpr long long changeAt = 6 * 8192; // a block start at every block size below
 constexpr long long length = 2 * 48000;
 
@@ -78,7 +78,18 @@ TEST_P(ChangeLanding, LandsAtTheSameSampleInRendersAndPlaybackAtEveryBlockSize)
             r.length = length;
             r.pace = pace;
             r.changes = { { changeAt, k.index, k.to } };
-            const auto out = deinterleaved(render(*processorFor(k), r), blockSize, length);
+            auto p = processorFor(k);
+            // Playback is known for playback where the change comes: the audio thread may not
+            // wait there.
+            bool mayWaitAtTheChange = true;
+            long long block = 0;
+            r.audioThreadAudit = [&](bool entering) {
+                if (entering && block++ * blockSize == lead + changeAt)
+                    mayWaitAtTheChange = p->getWorker().pace().mayWait();
+            };
+            const auto out = deinterleaved(render(*p, r), blockSize, length);
+            if (pace == Pace::playbackKeepingUp)
+                EXPECT_FALSE(mayWaitAtTheChange) << "blocks of " << blockSize;
             const char* paceName = pace == Pace::fast ? "fast" : "playback";
             if (first.empty())
             {

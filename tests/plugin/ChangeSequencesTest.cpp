@@ -158,7 +158,7 @@ TEST_P(ChangeSequences, NeverFallSilentSettleOnTheirLastSettingsAndLandAlikeFast
     // Past the first seconds after the start, so that playback is playback.
     Render plain;
     plain.length = length;
-    plain.lead = 330 * blockSize;
+    plain.lead = 128 * blockSize;
     const auto reference = render(*processor(fromStart), plain);
 
     Render r = plain;

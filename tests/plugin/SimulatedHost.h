@@ -59,8 +59,11 @@ struct Render
     Pace pace = Pace::fast;
     bool saysOffline = false;
     std::function<double(long, double)> arrival;
-    // Played before the changes' time counts, on the same pace (a host that has run a while).
+    // Played before the changes' time counts (a host that has run a while). In playback the
+    // simulated clock lets leadSeconds pass over it (at least the seconds in which the pace of a
+    // start is not known yet), so that a short lead stands for a long one.
     long long lead = 0;
+    double leadSeconds = RenderPace::windowSeconds + 0.5;
     double rate = 48000.0;
     // Called on this thread, the audio thread, around each block and each change.
     std::function<void(bool)> audioThreadAudit;
@@ -113,7 +116,9 @@ inline std::vector<float> render(DurovexCorvantisAudioProcessor& p, const Render
         {
             while (!p.getWorker().isIdle())
                 std::this_thread::yield();
-            advanceClock(blockSeconds);
+            const long long leadBlocks = (r.lead + r.blockSize - 1) / r.blockSize;
+            advanceClock(start < r.lead ? std::max(blockSeconds, r.leadSeconds / static_cast<double>(leadBlocks))
+                                        : blockSeconds);
         }
     }
     return out;
